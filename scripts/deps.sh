@@ -1,0 +1,46 @@
+# Installs the Debian packages the program needs when they are missing.
+# Usage: source scripts/deps.sh; zborn_ensure_packages runtime|test
+
+ZBORN_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+libsodium-dev libgl-dev fonts-dejavu-core"
+ZBORN_TEST_PACKAGES="libgtest-dev libgmock-dev postgresql poppler-utils"
+
+zborn_missing_packages() {
+    local missing=""
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $p"
+        fi
+    done
+    echo "$missing"
+}
+
+zborn_ensure_packages() {
+    local wanted="$ZBORN_BUILD_PACKAGES"
+    if [ "${1:-}" = "test" ]; then
+        wanted="$wanted $ZBORN_TEST_PACKAGES"
+    fi
+    local missing
+    # shellcheck disable=SC2086
+    missing=$(zborn_missing_packages $wanted)
+    if [ -z "$missing" ]; then
+        return 0
+    fi
+    echo "Instaluji chybějící balíčky:$missing"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo="sudo"
+        else
+            echo "Chybí balíčky:$missing. Nainstalujte je jako root (apt-get install$missing)." >&2
+            return 1
+        fi
+    fi
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    # ccache only speeds builds up; its absence is no failure.
+    if ! command -v ccache >/dev/null 2>&1; then
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q ccache || true
+    fi
+}

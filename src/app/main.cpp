@@ -1,0 +1,58 @@
+// The desktop program: one instance per computer, the session's start-up, then the main window.
+
+#include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include "core/config/TData.h"
+#include "core/ui/TZakladniForm.h"
+#include "core/ui/WidgetUser.h"
+
+namespace {
+
+const QString kInstanceName = QStringLiteral("zborn-single-instance");
+
+// A second start only wakes the first one.
+bool signalRunningInstance() {
+    QLocalSocket socket;
+    socket.connectToServer(kInstanceName);
+    if (!socket.waitForConnected(300)) {
+        return false;
+    }
+    socket.write("raise");
+    socket.waitForBytesWritten(300);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zborn"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zborn"));
+    if (signalRunningInstance()) {
+        return 0;
+    }
+    QLocalServer::removeServer(kInstanceName);
+    QLocalServer server;
+    server.listen(kInstanceName);
+
+    zborn::WidgetUser user;
+    zborn::TData data(user);
+    if (data.DataCreate() != zborn::TData::StartResult::Ready) {
+        return 1;
+    }
+    zborn::TZakladniForm window(data);
+    QObject::connect(&server, &QLocalServer::newConnection, &window, [&server, &window]() {
+        if (QLocalSocket* s = server.nextPendingConnection()) {
+            s->deleteLater();
+        }
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    window.show();
+    const int rc = QApplication::exec();
+    data.DataModuleDestroy();
+    return rc;
+}

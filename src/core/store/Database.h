@@ -1,0 +1,126 @@
+#pragma once
+// One connection to a unit's database (SQLite file or PostgreSQL database), the table names of
+// the session, checked statements with bound values, and the one-at-a-time write transaction.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/schema/Schema.h"
+#include "core/store/Record.h"
+#include "core/store/TableNames.h"
+
+namespace zborn {
+
+enum class Engine { Sqlite, Postgres };
+
+struct ConnectionParams {
+    Engine engine = Engine::Sqlite;
+    QString dataDir;  // SQLite: the folder of the unit database files
+    QString alias;    // unit number: the SQLite file name or the PostgreSQL database
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString applicationName = QStringLiteral("USER");
+};
+
+// A failed statement: the operation's name and the driver's text.
+class StoreError : public std::runtime_error {
+public:
+    StoreError(QString operation, QString driverText);
+    const QString& operation() const { return operation_; }
+    const QString& driverText() const { return driverText_; }
+    // A Czech message for the user.
+    QString userMessage() const;
+
+private:
+    QString operation_;
+    QString driverText_;
+};
+
+// Why a connection could not be opened.
+enum class OpenFailure { None, NoDriver, ServerDown, NoDatabase, NotADatabase };
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing unit database. `create` makes a new SQLite file (refused when one exists).
+    OpenFailure open(const ConnectionParams& params, QString* detail, bool create = false);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return params_.engine; }
+    const ConnectionParams& params() const { return params_; }
+    QSqlDatabase& sql() { return db_; }
+
+    TableNames& names() { return names_; }
+    const TableNames& names() const { return names_; }
+    // The session's name of a table by its prefix ("SOR" -> "SOR0001").
+    QString t(const char* prefix) const { return names_.name(prefix); }
+
+    // Runs a statement; "{SOR}" in the text stands for the session's name of that table.
+    // Every value is bound. Throws StoreError naming `op`.
+    QSqlQuery exec(const QString& sqlText, const QVariantList& binds = {}, const char* op = "");
+    std::vector<Record> select(const QString& sqlText, const QVariantList& binds = {},
+                               const char* op = "");
+    std::optional<Record> selectOne(const QString& sqlText, const QVariantList& binds = {},
+                                    const char* op = "");
+    QVariant scalar(const QString& sqlText, const QVariantList& binds = {}, const char* op = "");
+
+    // One record by the table prefix; text values are cut to their field's width, booleans,
+    // dates and times stored as the engine keeps them. Returns the auto-increment value or 0.
+    qint64 insert(const char* prefix, const QVariantMap& values, const char* op = "");
+    // Updates the records matching `where` (fields and "?"); returns the count.
+    int update(const char* prefix, const QVariantMap& values, const QString& where,
+               const QVariantList& whereBinds, const char* op = "");
+    int remove(const char* prefix, const QString& where, const QVariantList& whereBinds,
+               const char* op = "");
+
+    // Write transactions. Only one at a time: begin() while one is open throws. On SQLite the
+    // transaction takes the write lock at once, so what it reads stays as read until commit.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+    // " FOR UPDATE" on PostgreSQL, empty on SQLite (its write lock is already held).
+    QString forUpdate() const;
+
+    // The value as the engine stores it for a field of this type.
+    QVariant toStored(const FieldDef& field, const QVariant& value) const;
+
+private:
+    QSqlDatabase db_;
+    QString connectionName_;
+    ConnectionParams params_;
+    TableNames names_;
+    bool inTransaction_ = false;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// The SQLite file of a unit alias in the data folder.
+QString sqliteFileFor(const QString& dataDir, const QString& alias);
+// A unit alias or table suffix must be a plain name: letters and digits only.
+bool isValidUnitName(const QString& name);
+
+}  // namespace zborn

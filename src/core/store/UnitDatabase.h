@@ -1,0 +1,33 @@
+#pragma once
+// Creating a unit database: every table and index, the owner record with the database version,
+// the number series, the catalogue of rights, an administrators' group and the first user.
+
+#include <QString>
+
+#include "core/store/Database.h"
+
+namespace zborn {
+
+struct UnitCreateOptions {
+    QString suffix = QStringLiteral("0001");  // table suffix of the per-unit tables
+    QString login;                            // the first user's login name
+    QString password;
+    bool demo = false;
+};
+
+// Creates the database of params.alias; refuses (and changes nothing) when it exists already.
+bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions& options,
+                        QString* error);
+
+// Fills the base records of a freshly created schema (inside the caller's transaction).
+void writeBaseRecords(Database& db, const UnitCreateOptions& options);
+
+// The rights the program asks for, with their descriptions.
+struct RightDef {
+    const char* code;
+    const char* description;
+    const char* group;
+};
+const std::vector<RightDef>& programRights();
+
+}  // namespace zborn

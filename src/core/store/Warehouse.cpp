@@ -1,0 +1,62 @@
+#include "core/store/Warehouse.h"
+
+#include "core/config/TData.h"
+
+namespace zborn {
+
+std::vector<LocalUnit> localUnits(TData& d) {
+    std::vector<LocalUnit> units;
+    const QString lok = d.db.engine() == Engine::Postgres ? QStringLiteral("ORG_LOK")
+                                                          : QStringLiteral("ORG_LOK <> 0");
+    for (const Record& r : d.db.select(QStringLiteral("SELECT ORG_KOD, ORG_NAC FROM {ORG} WHERE ") +
+                                           lok + QStringLiteral(" ORDER BY ORG_KOD"),
+                                       {}, "localUnits")) {
+        units.push_back({r.text(QStringLiteral("ORG_KOD")), r.text(QStringLiteral("ORG_NAC"))});
+    }
+    return units;
+}
+
+bool ChangeWarehouse(TData& d, const QString& orgKod, const QString& orgNac) {
+    const QString oldAlias = d.db.params().alias;
+    const QString oldCaption = d.mainCaption;
+    const QString kod = orgKod.trimmed();
+
+    auto goBack = [&]() {
+        d.db.close();
+        QString ignored;
+        d.db.open(d.connectionParams(oldAlias), &ignored);
+        d.mainCaption = oldCaption;
+    };
+
+    QString detail;
+    if (d.db.open(d.connectionParams(kod), &detail) != OpenFailure::None) {
+        goBack();
+        d.user().message(QStringLiteral("Data skladu ") + kod +
+                         QStringLiteral(" nelze připojit !!"));
+        return false;
+    }
+    d.mainCaption = oldCaption.left(10) + QStringLiteral(" - ") + kod + u' ' + orgNac;
+    try {
+        const auto r =
+            d.db.selectOne(QStringLiteral("SELECT * FROM {USR} WHERE USR_LNA = ? ORDER BY ROW_ID"),
+                           {d.currentUser.USR_LNA}, "ChangeWarehouse");
+        if (!r) {
+            goBack();
+            d.user().message(QStringLiteral("Uživatel '") + d.currentUser.USR_LNA +
+                             QStringLiteral("'nebyl nalezen v seznamu uživatelů !!"));
+            return false;
+        }
+        d.currentUser.USR_NAC = r->text(QStringLiteral("USR_NAC"));
+        d.currentUser.USR_INI = r->text(QStringLiteral("USR_INI"));
+        d.currentUser.USR_KOD = r->text(QStringLiteral("USR_KOD"));
+        d.currentUser.USR_GRP = r->text(QStringLiteral("USR_GRP"));
+    } catch (const StoreError&) {
+        goBack();
+        d.user().message(QStringLiteral("Data skladu ") + kod +
+                         QStringLiteral(" nelze připojit !!"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zborn

@@ -1,0 +1,34 @@
+#pragma once
+// A private PostgreSQL server for the tests: its own initdb folder, loopback only, a free port,
+// trust authentication; started as the postgres user when the tests run as root.
+
+#include <QString>
+
+namespace zborn::test {
+
+class PgServer {
+public:
+    // The one server of this test program, started on first use; nullptr when it cannot start.
+    static PgServer* instance();
+    ~PgServer();
+
+    const QString& host() const { return host_; }
+    int port() const { return port_; }
+    const QString& user() const { return user_; }
+    // Drops a database if it exists (tests start from an empty server).
+    void dropDatabase(const QString& name);
+
+private:
+    bool start();
+    void stop();
+
+    QString dir_;
+    QString host_ = QStringLiteral("127.0.0.1");
+    QString user_;
+    QString binDir_;
+    int port_ = 0;
+    bool asPostgres_ = false;
+    bool running_ = false;
+};
+
+}  // namespace zborn::test
