@@ -32,6 +32,14 @@ public:
         return true;
     }
     virtual void progressEnd() {}
+    virtual void progressText(const QString& text) { Q_UNUSED(text); }
+
+    // The catalogue's pick list, ordered by name, opened on the given card; false when cancelled.
+    virtual bool pickCard(const QString& startKav, QString* kav) {
+        Q_UNUSED(startKav);
+        Q_UNUSED(kav);
+        return false;
+    }
 };
 
 }  // namespace zborn

@@ -1,0 +1,524 @@
+#include "stock/Posting.h"
+
+#include <QTime>
+#include <cmath>
+#include <optional>
+
+#include "core/config/TData.h"
+
+namespace zborn {
+
+namespace {
+
+const QString F_SKL = QStringLiteral("SOR_SKL");
+
+// Stock figures that agree to within rounding noise of repeated additions.
+bool sameStock(double a, double b) {
+    return std::fabs(a - b) < 1e-9;
+}
+
+struct Item {
+    bool stockTracked = false;
+    QString name;
+    double free = 0;
+};
+
+struct Variant {
+    double sta = 0;
+    double snc = 0;
+    double poc = 0;
+    double stp = 0;
+    double pop = 0;
+};
+
+// Reads the item; inside a write transaction on PostgreSQL the row stays locked until commit, so
+// postings of one card queue up instead of overtaking each other.
+std::optional<Item> readItem(TData& d, const QString& kav, bool lock) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT SOR_SKL, SOR_NAC, SOR_STA, SOR_BLO FROM "
+                                                 "{SOR} WHERE SOR_KAV = ? ORDER BY ROW_ID") +
+                                      (lock ? d.db.forUpdate() : QString()),
+                                  {kav}, "item");
+    if (!r) {
+        return std::nullopt;
+    }
+    return Item{r->boolean(F_SKL), r->text(QStringLiteral("SOR_NAC")),
+                r->number(QStringLiteral("SOR_STA")) - r->number(QStringLiteral("SOR_BLO"))};
+}
+
+std::optional<Variant> readVariant(TData& d, const QString& kav, const QString& ind, bool lock) {
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT SKL_STA, SKL_SNC, SKL_POC, SKL_STP, SKL_POP FROM {SKL} WHERE "
+                       "SKL_KAV = ? AND SKL_IND = ? ORDER BY ROW_ID") +
+            (lock ? d.db.forUpdate() : QString()),
+        {kav, ind}, "variant");
+    if (!r) {
+        return std::nullopt;
+    }
+    return Variant{r->number(QStringLiteral("SKL_STA")), r->number(QStringLiteral("SKL_SNC")),
+                   r->number(QStringLiteral("SKL_POC")), r->number(QStringLiteral("SKL_STP")),
+                   r->number(QStringLiteral("SKL_POP"))};
+}
+
+// The stock after the variant's newest journal record, or nullopt when it has none.
+std::optional<double> newestZas(TData& d, const char* journal, const QString& kav,
+                                const QString& ind) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT DEN_ZAS FROM {%1} WHERE DEN_KAV = ? AND "
+                                                 "DEN_IND = ? ORDER BY DEN_RAD DESC LIMIT 1")
+                                      .arg(QLatin1String(journal)),
+                                  {kav, ind}, "journal");
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->number(QStringLiteral("DEN_ZAS"));
+}
+
+// The journal agrees with the stock card when the newest record shows the card's stock; a
+// variant without records agrees when it still stands at its opening stock.
+bool journalAgrees(TData& d, const char* journal, const QString& kav, const QString& ind,
+                   double stock, double opening) {
+    const auto zas = newestZas(d, journal, kav, ind);
+    return sameStock(zas ? *zas : opening, stock);
+}
+
+struct JournalRecord {
+    QString kav, ind, ope, dok;
+    double kus = 0, hpc = 0, hnc = 0, dan = 0, zas = 0;
+    bool commission = false;  // DEN_POZ written as 0
+};
+
+void appendJournal(TData& d, const char* journal, const JournalRecord& r, const QDate& day,
+                   const QTime& time) {
+    QVariantMap v{
+        {QStringLiteral("DEN_DAT"), day},   {QStringLiteral("DEN_KDY"), time},
+        {QStringLiteral("DEN_DOK"), r.dok}, {QStringLiteral("DEN_KAV"), r.kav},
+        {QStringLiteral("DEN_IND"), r.ind}, {QStringLiteral("DEN_OPE"), r.ope},
+        {QStringLiteral("DEN_KUS"), r.kus}, {QStringLiteral("DEN_HPC"), r.hpc},
+        {QStringLiteral("DEN_HNC"), r.hnc}, {QStringLiteral("DEN_DAN"), r.dan},
+        {QStringLiteral("DEN_ZAS"), r.zas}, {QStringLiteral("DEN_REF"), d.currentUser.USR_INI}};
+    if (r.commission) {
+        v.insert(QStringLiteral("DEN_POZ"), 0.0);
+    }
+    d.db.insert(journal, v, "posting");
+}
+
+void moveStock(TData& d, const QString& kav, const QString& ind, double newStock, double quantity,
+               const QDate& day) {
+    d.db.update("SKL", {{QStringLiteral("SKL_STA"), newStock}},
+                QStringLiteral("SKL_KAV = ? AND SKL_IND = ?"), {kav, ind}, "posting");
+    d.db.exec(
+        QStringLiteral("UPDATE {SOR} SET SOR_STA = SOR_STA + ?, SOR_PPO = ? WHERE SOR_KAV = ?"),
+        {quantity, day.toString(Qt::ISODate), kav}, "posting");
+}
+
+void touchItem(TData& d, const QString& kav, const QDate& day) {
+    d.db.exec(QStringLiteral("UPDATE {SOR} SET SOR_PPO = ? WHERE SOR_KAV = ?"),
+              {day.toString(Qt::ISODate), kav}, "posting");
+}
+
+double journalSum(TData& d, const char* journal, const QString& kav, const QString& ind,
+                  const QDate& upTo = {}) {
+    QString sql = QStringLiteral(
+                      "SELECT COALESCE(SUM(DEN_KUS), 0) FROM {%1} WHERE DEN_KAV = ? AND "
+                      "DEN_IND = ?")
+                      .arg(QLatin1String(journal));
+    QVariantList binds{kav, ind};
+    if (upTo.isValid()) {
+        sql += QStringLiteral(" AND DEN_DAT <= ?");
+        binds << upTo.toString(Qt::ISODate);
+    }
+    return d.db.scalar(sql, binds, "journal sum").toDouble();
+}
+
+QStringList variantsOf(TData& d, const QString& kav) {
+    QStringList out;
+    for (const Record& r : d.db.select(QStringLiteral("SELECT SKL_IND FROM {SKL} WHERE SKL_KAV = ? "
+                                                      "AND SKL_IND BETWEEN '000' AND '999' "
+                                                      "ORDER BY SKL_IND"),
+                                       {kav}, "variants")) {
+        out << r.text(QStringLiteral("SKL_IND"));
+    }
+    return out;
+}
+
+// Recomputes the card inside the caller's transaction. The progress window is shown per variant.
+void rebuildCard(TData& d, const QString& kav, const Item& item, bool rental) {
+    const char* journal = rental ? "Dep" : "Den";
+    const QStringList variants = variantsOf(d, kav);
+    double total = 0;
+    if (!rental && !item.stockTracked) {
+        d.db.exec(QStringLiteral("UPDATE {SKL} SET SKL_STA = 0 WHERE SKL_KAV = ? AND SKL_IND "
+                                 "BETWEEN '000' AND '999'"),
+                  {kav}, "rebuild");
+        d.db.update("SOR", {{QStringLiteral("SOR_STA"), 0.0}}, QStringLiteral("SOR_KAV = ?"), {kav},
+                    "rebuild");
+        return;
+    }
+    d.user().progressStart(QStringLiteral("Rekonstrukce skladové karty"), int(variants.size()));
+    d.user().progressText(QStringLiteral("Název sortimentu ") + item.name);
+    int done = 0;
+    for (const QString& ind : variants) {
+        const auto v = readVariant(d, kav, ind, false);
+        if (!v) {
+            continue;
+        }
+        const double opening = rental ? v->pop : v->poc;
+        const double current = rental ? v->stp : v->sta;
+        const double s = opening + journalSum(d, journal, kav, ind);
+        double kept = current;
+        if (s != current) {
+            d.db.update("SKL",
+                        {{rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA"), s}},
+                        QStringLiteral("SKL_KAV = ? AND SKL_IND = ?"), {kav, ind}, "rebuild");
+            kept = s;
+        }
+        total += rental ? std::round(kept) : kept;
+        d.user().progressStep(++done);
+    }
+    d.user().progressEnd();
+    d.db.update("SOR", {{rental ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA"), total}},
+                QStringLiteral("SOR_KAV = ?"), {kav}, "rebuild");
+}
+
+bool rebuildOwnTransaction(TData& d, const QString& kav, bool rental) {
+    if (d.db.inTransaction()) {
+        return false;
+    }
+    try {
+        Transaction tx(d.db);
+        const auto item = readItem(d, kav, true);
+        if (!item) {
+            return false;
+        }
+        rebuildCard(d, kav, *item, rental);
+        tx.commit();
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+// One movement, with or without the value-only record for a price difference.
+struct Movement {
+    QString kav, ind, ope, dok, diffCode;
+    double qty = 0, vat = 0, price = 0;  // price values the main record
+    double soldPrice = 0;                // with a difference record: the price sold at
+    bool withDifference = false;
+    bool guardMessage = true;  // the rebuild before posting shows the stock
+};
+
+// Runs inside an open transaction; returns the message to show after commit (may be empty).
+// Throws StoreError on a write error; returns false when the card or variant is missing.
+bool postMovement(TData& d, const Movement& m, QString* message) {
+    const QDate day = QDate::currentDate();
+    const QTime time = QTime::currentTime();
+    const auto item = readItem(d, m.kav, true);
+    if (!item) {
+        return false;
+    }
+    JournalRecord rec{m.kav,           m.ind, m.ope, m.dok, m.qty,
+                      m.price * m.qty, 0,     m.vat, 0,     m.withDifference};
+    if (!item->stockTracked) {
+        const auto v = readVariant(d, m.kav, m.ind, false);
+        rec.hnc = (v ? v->snc : 0.0) * m.qty;
+        appendJournal(d, "Den", rec, day, time);
+    } else {
+        auto v = readVariant(d, m.kav, m.ind, true);
+        if (!v) {
+            return false;
+        }
+        if (!journalAgrees(d, "Den", m.kav, m.ind, v->sta, v->poc)) {
+            rebuildCard(d, m.kav, *item, false);
+            v = readVariant(d, m.kav, m.ind, true);
+            if (m.guardMessage && message) {
+                *message = quantityText(v->sta);
+            }
+        }
+        rec.hnc = v->snc * m.qty;
+        rec.zas = v->sta + m.qty;
+        appendJournal(d, "Den", rec, day, time);
+    }
+    if (m.withDifference) {
+        const double difference = (m.soldPrice - m.price) * m.qty;
+        if (difference != 0) {
+            JournalRecord diff = rec;
+            diff.ope = m.diffCode;
+            diff.kus = 0;
+            diff.hpc = difference;
+            diff.hnc = 0;
+            appendJournal(d, "Den", diff, day, time);
+        }
+    }
+    if (item->stockTracked) {
+        moveStock(d, m.kav, m.ind, rec.zas, m.qty, day);
+    } else {
+        touchItem(d, m.kav, day);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString quantityText(double value) {
+    QString s = QString::number(value, 'g', 15);
+    s.replace(u'.', u',');
+    return s.trimmed();
+}
+
+/*
+ * Posting one movement:
+ *  1. refuse inside a caller's transaction (the posting must own its transaction);
+ *  2. lock the item and the variant, and repair a card whose journal and stock disagree;
+ *  3. append the journal record with the stock after it, move variant and item stock;
+ *  4. commit; on any error roll back and rebuild the card from the journal.
+ */
+bool ZapisPohybuVar(TData& d, const QString& kav, const QString& ind, double quantity, double vat,
+                    double unitPrice, const QString& operation, const QString& document) {
+    if (d.db.inTransaction()) {
+        return false;
+    }
+    Movement m{kav, ind, operation, document, {}, quantity, vat, unitPrice, 0, false, true};
+    QString message;
+    try {
+        Transaction tx(d.db);
+        if (!postMovement(d, m, &message)) {
+            return false;
+        }
+        tx.commit();
+    } catch (const StoreError&) {
+        rebuildOwnTransaction(d, kav, false);
+        return false;
+    }
+    if (!message.isEmpty()) {
+        d.user().message(message);
+    }
+    return true;
+}
+
+bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, double referencePrice,
+                           double quantity, double vat, double soldPrice,
+                           const QString& differenceCode, const QString& operation,
+                           const QString& document) {
+    Movement m{kav,       ind,  operation, document, differenceCode, quantity, vat, referencePrice,
+               soldPrice, true, false};
+    if (d.db.inTransaction()) {
+        // The caller's transaction: it commits or rolls back.
+        try {
+            return postMovement(d, m, nullptr);
+        } catch (const StoreError&) {
+            return false;
+        }
+    }
+    try {
+        Transaction tx(d.db);
+        if (!postMovement(d, m, nullptr)) {
+            return false;
+        }
+        tx.commit();
+    } catch (const StoreError&) {
+        rebuildOwnTransaction(d, kav, false);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool postValueOnly(TData& d, bool rental, const QString& kav, const QString& ind, double vat,
+                   double stockValue, double saleValue, const QString& operation,
+                   const QString& document) {
+    if (d.db.inTransaction()) {
+        return false;
+    }
+    const char* journal = rental ? "Dep" : "Den";
+    try {
+        Transaction tx(d.db);
+        const auto item = readItem(d, kav, true);
+        if (!item) {
+            return false;
+        }
+        double zas = 0;
+        if (item->stockTracked || rental) {
+            auto v = readVariant(d, kav, ind, true);
+            if (!v) {
+                return false;
+            }
+            const double stock = rental ? v->stp : v->sta;
+            const double opening = rental ? v->pop : v->poc;
+            if (!journalAgrees(d, journal, kav, ind, stock, opening)) {
+                rebuildCard(d, kav, *item, rental);
+                v = readVariant(d, kav, ind, true);
+            }
+            zas = rental ? v->stp : v->sta;
+        }
+        JournalRecord rec{kav, ind, operation, document, 0, saleValue, stockValue, vat, zas, false};
+        appendJournal(d, journal, rec, QDate::currentDate(), QTime::currentTime());
+        tx.commit();
+    } catch (const StoreError&) {
+        rebuildOwnTransaction(d, kav, rental);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ZapisSleva(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
+                double saleValue, const QString& operation, const QString& document) {
+    return postValueOnly(d, false, kav, ind, vat, stockValue, saleValue, operation, document);
+}
+
+bool ZapisSlevaPuj(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
+                   double saleValue, const QString& operation, const QString& document) {
+    return postValueOnly(d, true, kav, ind, vat, stockValue, saleValue, operation, document);
+}
+
+bool RekonstrukceKarty(TData& d, const QString& kav) {
+    return rebuildOwnTransaction(d, kav, false);
+}
+
+bool RekonstrukceKartyPuj(TData& d, const QString& kav) {
+    return rebuildOwnTransaction(d, kav, true);
+}
+
+bool KontrolaStavu(TData& d, const QString& kav, const QString& ind, double shown, double change) {
+    const auto v = readVariant(d, kav, ind, false);
+    if (!v) {
+        return false;
+    }
+    if (v->sta + change >= 0) {
+        return true;
+    }
+    d.user().message(QStringLiteral("Na skladě je pouze ") + quantityText(v->sta + shown) +
+                     QStringLiteral(" kusů !"));
+    return false;
+}
+
+bool KontrolaStavuFree(TData& d, const QString& kav, const QString& ind, double shown,
+                       double change) {
+    const auto item = readItem(d, kav, false);
+    const auto v = readVariant(d, kav, ind, false);
+    if (!item || !v) {
+        return false;
+    }
+    if (v->sta + change >= 0 && item->free + change >= 0) {
+        return true;
+    }
+    if (v->sta + change < 0) {
+        d.user().message(QStringLiteral("Na skladě je pouze ") + quantityText(v->sta + shown) +
+                         QStringLiteral(" kusů !"));
+    } else {
+        d.user().message(QStringLiteral("Na skladě je volných pouze ") +
+                         quantityText(item->free + shown) + QStringLiteral(" kusů !"));
+    }
+    return false;
+}
+
+bool KontrolaStavuKarta(TData& d, const QString& kav, double shown, double change) {
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT COUNT(*) AS N, COALESCE(SUM(SKL_STA), 0) AS T FROM {SKL} WHERE "
+                       "SKL_KAV = ?"),
+        {kav}, "stock check");
+    if (!r || r->integer(QStringLiteral("N")) == 0) {
+        return false;
+    }
+    const double total = r->number(QStringLiteral("T"));
+    if (total + change >= 0) {
+        return true;
+    }
+    d.user().message(QStringLiteral("Na skladě je pouze ") + quantityText(total + shown) +
+                     QStringLiteral(" kusů !"));
+    return false;
+}
+
+double KartaZasoba(TData& d, const QString& kav) {
+    return d.db
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(SKL_STA), 0) FROM {SKL} WHERE SKL_KAV = ? AND "
+                               "SKL_IND BETWEEN '000' AND '999'"),
+                {kav}, "stock")
+        .toDouble();
+}
+
+bool SorValid(TData& d, QString& kav) {
+    if (kav.trimmed().size() > 5 && readItem(d, kav, false)) {
+        d.SetLastSor(kav, QStringLiteral("KAV"));
+        return true;
+    }
+    QString last;
+    QString index;
+    d.GetLastSor(&last, &index);
+    QString picked;
+    if (!d.user().pickCard(last, &picked)) {
+        return false;
+    }
+    kav = picked;
+    d.SetLastSor(kav, QStringLiteral("KAV"));
+    return true;
+}
+
+bool SklValid(TData& d, QString& kav, QString& ind) {
+    if (readVariant(d, kav, ind, false)) {
+        return true;
+    }
+    QList<QStringList> rows;
+    QStringList inds;
+    for (const Record& r : d.db.select(
+             QStringLiteral("SELECT SKL_KAV, SKL_IND, SKL_SNC, SKL_STA, SKL_POZ FROM {SKL} WHERE "
+                            "SKL_KAV = ? AND SKL_IND BETWEEN '000' AND '999' ORDER BY SKL_IND"),
+             {kav}, "variants")) {
+        inds << r.text(QStringLiteral("SKL_IND"));
+        rows.append(
+            {r.text(QStringLiteral("SKL_KAV")), r.text(QStringLiteral("SKL_IND")),
+             QString::number(r.number(QStringLiteral("SKL_SNC")), 'f', 2).replace(u'.', u','),
+             quantityText(r.number(QStringLiteral("SKL_STA"))), r.text(QStringLiteral("SKL_POZ"))});
+    }
+    const int picked =
+        d.user().pick(QStringLiteral("Nákupní ceny karty ") + kav,
+                      {QStringLiteral("Karta"), QStringLiteral("Var."), QStringLiteral("Nák.cena"),
+                       QStringLiteral("Zásoba"), QStringLiteral("Poznámka")},
+                      rows);
+    if (picked < 0 || picked >= inds.size()) {
+        ind = QStringLiteral("   ");
+    } else {
+        ind = inds[picked];
+    }
+    return readVariant(d, kav, ind, false).has_value();
+}
+
+double GetStavKartaVarKDatu(TData& d, const QString& kav, const QString& ind, const QDate& date) {
+    const auto v = readVariant(d, kav, ind, false);
+    if (!v) {
+        return 0;
+    }
+    return v->poc + journalSum(d, "Den", kav, ind, date);
+}
+
+double GetStavKartaKDatu(TData& d, const QString& kav, const QDate& date) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?"),
+                                  {kav}, "stock at date");
+    if (!r) {
+        return 0;
+    }
+    const double remembered = r->number(QStringLiteral("SOR_STA"));
+    // One grouped query over the card's variants instead of one walk per variant.
+    const auto rows = d.db.select(
+        QStringLiteral(
+            "SELECT k.SKL_IND, k.SKL_POC, (SELECT COALESCE(SUM(j.DEN_KUS), 0) FROM {Den} j "
+            "WHERE j.DEN_KAV = k.SKL_KAV AND j.DEN_IND = k.SKL_IND AND j.DEN_DAT <= ?) "
+            "AS MOVED FROM {SKL} k WHERE k.SKL_KAV = ? ORDER BY k.SKL_IND"),
+        {date.toString(Qt::ISODate), kav}, "stock at date");
+    double sum = 0;
+    for (const Record& row : rows) {
+        sum += row.number(QStringLiteral("SKL_POC")) + row.number(QStringLiteral("MOVED"));
+    }
+    if (date == QDate::currentDate() && !sameStock(sum, remembered) && !d.db.inTransaction()) {
+        try {
+            d.db.update("SOR", {{QStringLiteral("SOR_STA"), sum}}, QStringLiteral("SOR_KAV = ?"),
+                        {kav}, "stock at date");
+        } catch (const StoreError&) {
+            // The figure is returned all the same.
+        }
+    }
+    return sum;
+}
+
+}  // namespace zborn

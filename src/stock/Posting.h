@@ -1,0 +1,55 @@
+#pragma once
+// The stock journal's postings: every movement appends one journal record and moves the stock of
+// the card variant and of the item in the same transaction; plus the stock checks and look-ups.
+
+#include <QDate>
+#include <QString>
+
+namespace zborn {
+
+class TData;
+
+// Posts one movement in its own transaction; false (nothing written) when the card or variant is
+// missing, when a transaction is already open, or on a store error.
+bool ZapisPohybuVar(TData& d, const QString& kav, const QString& ind, double quantity, double vat,
+                    double unitPrice, const QString& operation, const QString& document);
+
+// The movement valued at the reference price plus a value-only record for the difference to the
+// sold price; joins the caller's open transaction (then neither commits nor rolls back).
+bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, double referencePrice,
+                           double quantity, double vat, double soldPrice,
+                           const QString& differenceCode, const QString& operation,
+                           const QString& document);
+
+// A value-only record (quantity 0); stock is not touched.
+bool ZapisSleva(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
+                double saleValue, const QString& operation, const QString& document);
+
+// Stock checks before an outgoing posting; `shown` is added to the stock quoted in the refusal.
+bool KontrolaStavu(TData& d, const QString& kav, const QString& ind, double shown, double change);
+bool KontrolaStavuFree(TData& d, const QString& kav, const QString& ind, double shown,
+                       double change);
+bool KontrolaStavuKarta(TData& d, const QString& kav, double shown, double change);
+double KartaZasoba(TData& d, const QString& kav);
+
+// The card as typed, or one picked from the catalogue; false when none is chosen.
+bool SorValid(TData& d, QString& kav);
+// The variant as typed, or one picked from the card's variants (a cancel blanks the variant).
+bool SklValid(TData& d, QString& kav, QString& ind);
+
+// Stock at the end of a day, counted by the day movements were posted.
+double GetStavKartaVarKDatu(TData& d, const QString& kav, const QString& ind, const QDate& date);
+double GetStavKartaKDatu(TData& d, const QString& kav, const QDate& date);
+
+// Recomputes the stock of every variant and of the item from the opening stock and the journal.
+bool RekonstrukceKarty(TData& d, const QString& kav);
+
+// The rental ledger's twins.
+bool ZapisSlevaPuj(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
+                   double saleValue, const QString& operation, const QString& document);
+bool RekonstrukceKartyPuj(TData& d, const QString& kav);
+
+// A quantity as the messages quote it: the shortest decimal text, with the decimal comma.
+QString quantityText(double value);
+
+}  // namespace zborn

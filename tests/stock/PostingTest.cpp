@@ -1,0 +1,389 @@
+// Posting of stock movements on both engines: the journal and stock invariants, the reference
+// price difference, the consistency guard, the stock checks, stock at a date, and several
+// station processes posting and numbering at once (also one killed in the middle).
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <csignal>
+
+#include "core/numbering/Numbering.h"
+#include "stock/Posting.h"
+#include "support/Fixture.h"
+#include "support/PgServer.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+class Posting : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        createUnit(QStringLiteral("0001"));
+        data = startSession(user);
+        data->currentUser.USR_INI = QStringLiteral("JN");
+    }
+
+    void addCard(const QString& kav, bool stockTracked,
+                 const QList<QPair<QString, double>>& variants, double snc = 8.0) {
+        double total = 0;
+        for (const auto& [ind, poc] : variants) {
+            data->db.insert("SKL", {{QStringLiteral("SKL_KAV"), kav},
+                                    {QStringLiteral("SKL_IND"), ind},
+                                    {QStringLiteral("SKL_SNC"), snc},
+                                    {QStringLiteral("SKL_POC"), poc},
+                                    {QStringLiteral("SKL_STA"), stockTracked ? poc : 0.0}});
+            total += poc;
+        }
+        data->db.insert("SOR", {{QStringLiteral("SOR_KAV"), kav},
+                                {QStringLiteral("SOR_NAC"), QStringLiteral("Karta ") + kav},
+                                {QStringLiteral("SOR_SKL"), stockTracked},
+                                {QStringLiteral("SOR_STA"), stockTracked ? total : 0.0}});
+    }
+
+    double num(const QString& sql, const QVariantList& binds = {}) {
+        return data->db.scalar(sql, binds).toDouble();
+    }
+    std::vector<Record> journal() {
+        return data->db.select(QStringLiteral("SELECT * FROM {Den} ORDER BY DEN_RAD"));
+    }
+
+    // SKL_STA = SKL_POC + the journal, the newest DEN_ZAS = SKL_STA, SOR_STA = sum of SKL_STA.
+    void expectInvariants(const QString& kav) {
+        double total = 0;
+        for (const Record& v :
+             data->db.select(QStringLiteral("SELECT * FROM {SKL} WHERE SKL_KAV = ?"), {kav})) {
+            const QString ind = v.text(QStringLiteral("SKL_IND"));
+            const double sta = v.number(QStringLiteral("SKL_STA"));
+            EXPECT_DOUBLE_EQ(sta,
+                             v.number(QStringLiteral("SKL_POC")) +
+                                 num(QStringLiteral("SELECT COALESCE(SUM(DEN_KUS),0) FROM {Den} "
+                                                    "WHERE DEN_KAV = ? AND DEN_IND = ?"),
+                                     {kav, ind}))
+                << ind.toStdString();
+            const auto newest = data->db.selectOne(
+                QStringLiteral("SELECT DEN_ZAS FROM {Den} WHERE DEN_KAV = ? AND DEN_IND = ? "
+                               "ORDER BY DEN_RAD DESC LIMIT 1"),
+                {kav, ind});
+            if (newest) {
+                EXPECT_DOUBLE_EQ(newest->number(QStringLiteral("DEN_ZAS")), sta);
+            }
+            total += sta;
+        }
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?"), {kav}),
+                         total);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Posting, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+}  // namespace
+
+TEST_P(Posting, ReceiptAndIssueKeepTheInvariants) {
+    addCard(QStringLiteral("100001"), true,
+            {{QStringLiteral("01"), 10}, {QStringLiteral("02"), 4}});
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), 5, 20, 12.5,
+                               QStringLiteral("001"), QStringLiteral("2300000001")));
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), -2, 20, 15,
+                               QStringLiteral("004"), QStringLiteral("2300000002")));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+    const auto j = journal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_HNC")), 40.0);
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_HNC")), -16.0);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_HPC")), 62.5);
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_ZAS")), 13.0);
+    EXPECT_EQ(j[1].text(QStringLiteral("DEN_REF")), QStringLiteral("JN"));
+    EXPECT_EQ(j[1].text(QStringLiteral("DEN_OPE")), QStringLiteral("004"));
+    EXPECT_EQ(j[1].date(QStringLiteral("DEN_DAT")), QDate::currentDate());
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")), 13.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 17.0);
+    expectInvariants(QStringLiteral("100001"));
+}
+
+TEST_P(Posting, ItemWithoutStockOnlyTouchesItsDate) {
+    addCard(QStringLiteral("200001"), false, {{QStringLiteral("01"), 0}});
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("200001"), QStringLiteral("01"), -3, 20, 100,
+                               QStringLiteral("004"), QStringLiteral("D")));
+    const auto j = journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_ZAS")), 0.0);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_HNC")), -24.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 0.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 0.0);
+    EXPECT_EQ(data->db.selectOne(QStringLiteral("SELECT SOR_PPO FROM {SOR}"))
+                  ->date(QStringLiteral("SOR_PPO")),
+              QDate::currentDate());
+}
+
+TEST_P(Posting, MissingCardOrVariantWritesNothing) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 1}});
+    EXPECT_FALSE(ZapisPohybuVar(*data, QStringLiteral("999999"), QStringLiteral("01"), 1, 20, 1,
+                                QStringLiteral("001"), QStringLiteral("D")));
+    EXPECT_FALSE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("07"), 1, 20, 1,
+                                QStringLiteral("001"), QStringLiteral("D")));
+    EXPECT_FALSE(ZapisSleva(*data, QStringLiteral("100001"), QStringLiteral("07"), 20, 1, 1,
+                            QStringLiteral("104"), QStringLiteral("D")));
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_P(Posting, ReferencePriceAndItsDifference) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 10}});
+    ASSERT_TRUE(ZapisPohybuVarProvize(*data, QStringLiteral("100001"), QStringLiteral("01"), 100,
+                                      -2, 20, 90, QStringLiteral("300"), QStringLiteral("004"),
+                                      QStringLiteral("F1")));
+    auto j = journal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_HPC")), -200.0);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_KUS")), -2.0);
+    EXPECT_EQ(j[1].text(QStringLiteral("DEN_OPE")), QStringLiteral("300"));
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_KUS")), 0.0);
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_HPC")), 20.0);
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_HNC")), 0.0);
+    EXPECT_DOUBLE_EQ(j[1].number(QStringLiteral("DEN_ZAS")), 8.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 8.0);  // moved once
+
+    ASSERT_TRUE(ZapisPohybuVarProvize(*data, QStringLiteral("100001"), QStringLiteral("01"), 100,
+                                      -1, 20, 100, QStringLiteral("300"), QStringLiteral("004"),
+                                      QStringLiteral("F1")));
+    EXPECT_EQ(journal().size(), 3u);  // equal prices: no difference record
+    expectInvariants(QStringLiteral("100001"));
+}
+
+TEST_P(Posting, CallersTransactionDecides) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 10}});
+    data->db.begin();
+    // A plain posting refuses inside a transaction it does not own.
+    EXPECT_FALSE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), 1, 20, 1,
+                                QStringLiteral("001"), QStringLiteral("D")));
+    EXPECT_TRUE(ZapisPohybuVarProvize(*data, QStringLiteral("100001"), QStringLiteral("01"), 100,
+                                      -2, 20, 90, QStringLiteral("300"), QStringLiteral("004"),
+                                      QStringLiteral("F1")));
+    EXPECT_TRUE(data->db.inTransaction());
+    data->db.rollback();
+    EXPECT_TRUE(journal().empty());
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 10.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 10.0);
+}
+
+TEST_P(Posting, DisagreeingCardIsRebuiltBeforePosting) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 2}, {QStringLiteral("02"), 1}});
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), 5, 20, 1,
+                               QStringLiteral("001"), QStringLiteral("D")));
+    // The journal says 7, the card says 9.
+    data->db.update("SKL", {{QStringLiteral("SKL_STA"), 9.0}}, QStringLiteral("SKL_IND = '01'"),
+                    {});
+    data->db.update("SOR", {{QStringLiteral("SOR_STA"), 50.0}}, {}, {});
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), -1, 20, 1,
+                               QStringLiteral("004"), QStringLiteral("D")));
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_EQ(user.messages[0], QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")), 6.0);
+    expectInvariants(QStringLiteral("100001"));
+
+    // Rebuilding by hand puts a damaged item total right and changes no journal record.
+    data->db.update("SOR", {{QStringLiteral("SOR_STA"), 0.0}}, {}, {});
+    EXPECT_TRUE(RekonstrukceKarty(*data, QStringLiteral("100001")));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 7.0);
+    EXPECT_FALSE(RekonstrukceKarty(*data, QStringLiteral("999999")));
+}
+
+TEST_P(Posting, StockChecksQuoteTheStock) {
+    addCard(QStringLiteral("100001"), true,
+            {{QStringLiteral("01"), 3}, {QStringLiteral("02"), 10}});
+    struct Case {
+        const char* ind;
+        double shown, change;
+        bool allowed;
+        const char* message;
+    } cases[] = {
+        {"01", 0, -4, false, "Na skladě je pouze 3 kusů !"},
+        {"01", 0, -3, true, nullptr},
+        {"01", 2, -6, false, "Na skladě je pouze 5 kusů !"},
+        {"07", 0, -1, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        user.messages.clear();
+        EXPECT_EQ(
+            KontrolaStavu(*data, QStringLiteral("100001"), QLatin1String(c.ind), c.shown, c.change),
+            c.allowed)
+            << c.ind << " " << c.change;
+        EXPECT_EQ(user.messages.value(0), c.message ? QString::fromUtf8(c.message) : QString());
+    }
+    // The item's free stock: 13 minus 11 reserved.
+    data->db.update("SOR", {{QStringLiteral("SOR_BLO"), 11.0}}, {}, {});
+    user.messages.clear();
+    EXPECT_FALSE(KontrolaStavuFree(*data, QStringLiteral("100001"), QStringLiteral("02"), 0, -3));
+    EXPECT_EQ(user.messages.value(0), QStringLiteral("Na skladě je volných pouze 2 kusů !"));
+    EXPECT_TRUE(KontrolaStavuFree(*data, QStringLiteral("100001"), QStringLiteral("02"), 0, -2));
+    EXPECT_TRUE(KontrolaStavuKarta(*data, QStringLiteral("100001"), 0, -13));
+    user.messages.clear();
+    EXPECT_FALSE(KontrolaStavuKarta(*data, QStringLiteral("100001"), 0.5, -13.5));
+    EXPECT_EQ(user.messages.value(0), QStringLiteral("Na skladě je pouze 13,5 kusů !"));
+    EXPECT_DOUBLE_EQ(KartaZasoba(*data, QStringLiteral("100001")), 13.0);
+    EXPECT_DOUBLE_EQ(KartaZasoba(*data, QStringLiteral("999999")), 0.0);
+}
+
+TEST_P(Posting, StockAtADateCountsThePostingDay) {
+    addCard(QStringLiteral("100001"), true,
+            {{QStringLiteral("01"), 10}, {QStringLiteral("02"), 5}});
+    ASSERT_TRUE(ZapisPohybuVar(*data, QStringLiteral("100001"), QStringLiteral("01"), -4, 20, 1,
+                               QStringLiteral("004"), QStringLiteral("D")));
+    const QDate today = QDate::currentDate();
+    EXPECT_DOUBLE_EQ(GetStavKartaVarKDatu(*data, QStringLiteral("100001"), QStringLiteral("01"),
+                                          today.addDays(-1)),
+                     10.0);
+    EXPECT_DOUBLE_EQ(
+        GetStavKartaVarKDatu(*data, QStringLiteral("100001"), QStringLiteral("01"), today), 6.0);
+    EXPECT_DOUBLE_EQ(GetStavKartaKDatu(*data, QStringLiteral("100001"), today.addDays(-1)), 15.0);
+    // Today's figure also mends a wrong item total.
+    data->db.update("SOR", {{QStringLiteral("SOR_STA"), 1.0}}, {}, {});
+    EXPECT_DOUBLE_EQ(GetStavKartaKDatu(*data, QStringLiteral("100001"), today), 11.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 11.0);
+    EXPECT_DOUBLE_EQ(GetStavKartaKDatu(*data, QStringLiteral("999999"), today), 0.0);
+}
+
+TEST_P(Posting, CardAndVariantLookUp) {
+    addCard(QStringLiteral("100001"), true,
+            {{QStringLiteral("01"), 3}, {QStringLiteral("02"), 10}});
+    QString kav = QStringLiteral("100001");
+    EXPECT_TRUE(SorValid(*data, kav));
+    QString five = QStringLiteral("10000");
+    EXPECT_FALSE(SorValid(*data, five));  // never accepted directly; the picker was cancelled
+    QString ind = QStringLiteral("02");
+    EXPECT_TRUE(SklValid(*data, kav, ind));
+    ind = QStringLiteral("09");
+    user.pickAnswers = {1};
+    EXPECT_TRUE(SklValid(*data, kav, ind));
+    EXPECT_EQ(ind, QStringLiteral("02"));
+    ind = QStringLiteral("09");
+    EXPECT_FALSE(SklValid(*data, kav, ind));
+    EXPECT_EQ(ind, QStringLiteral("   "));
+}
+
+TEST_P(Posting, ValueOnlyRecordsLeaveStockAlone) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 3}});
+    ASSERT_TRUE(ZapisSleva(*data, QStringLiteral("100001"), QStringLiteral("01"), 20, 0, -15.5,
+                           QStringLiteral("104"), QStringLiteral("F1")));
+    const auto j = journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_KUS")), 0.0);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_HPC")), -15.5);
+    EXPECT_DOUBLE_EQ(j[0].number(QStringLiteral("DEN_ZAS")), 3.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 3.0);
+}
+
+TEST_P(Posting, NumberingRollsBackOnFailure) {
+    const QString first = issueDocumentNumber(*data, "CIS_FAK", [this](const QString& n) {
+        data->db.insert("FAK", {{QStringLiteral("HLA_DO1"), n}});
+    });
+    EXPECT_EQ(first, QStringLiteral("1000000001"));
+    const QString failed = issueDocumentNumber(*data, "CIS_FAK", [this](const QString& n) {
+        data->db.insert("FAK", {{QStringLiteral("HLA_DO1"), n}});
+        throw StoreError(QStringLiteral("test"), QStringLiteral("header refused"));
+    });
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 1.0);
+    data->db.update("CIS", {{QStringLiteral("CIS_FAK"), QStringLiteral("123")}}, {}, {});
+    EXPECT_EQ(issueDocumentNumber(*data, "CIS_FAK", {}), QStringLiteral("0000000124"));
+    data->db.update("CIS", {{QStringLiteral("CIS_FAK"), QStringLiteral("2300000041")}}, {}, {});
+    EXPECT_EQ(issueDocumentNumber(*data, "CIS_FAK", {}), QStringLiteral("2300000042"));
+    data->db.update("CIS", {{QStringLiteral("CIS_FAK"), QStringLiteral("x1")}}, {}, {});
+    EXPECT_TRUE(issueDocumentNumber(*data, "CIS_FAK", {}).isEmpty());
+    // Customers and suppliers share one counter, at their own widths.
+    data->db.update("CIS", {{QStringLiteral("CIS_ODB"), 16.0}}, {}, {});
+    EXPECT_EQ(issueCode(*data, "CIS_ODB", 7), QStringLiteral("0000017"));
+    EXPECT_EQ(issueCode(*data, "CIS_ODB", 6), QStringLiteral("000018"));
+    // The cash book hands out the counter as it stands.
+    data->db.update("CIS", {{QStringLiteral("CIS_FIN"), QStringLiteral("5000000001")}}, {}, {});
+    EXPECT_EQ(issueCashBookNumber(*data, {}), QStringLiteral("5000000001"));
+    EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT CIS_FIN FROM {CIS}")).toString(),
+              QStringLiteral("5000000002"));
+    EXPECT_TRUE(issueCode(*data, "CIS_NIC", 3).isEmpty());
+    EXPECT_FALSE(isValidDocumentCounter(QStringLiteral("999999999")));
+    EXPECT_TRUE(isValidDocumentCounter(QStringLiteral("1000000000")));
+}
+
+namespace {
+
+QStringList workerArgs(const ConnectionParams& p, int postings, int numbers) {
+    return {p.engine == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+            p.dataDir,
+            p.alias,
+            p.host,
+            QString::number(p.port),
+            QString::number(postings),
+            QString::number(numbers),
+            QStringLiteral("100001"),
+            QStringLiteral("01")};
+}
+
+}  // namespace
+
+TEST_P(Posting, FourStationsAtOnceLoseNothing) {
+    addCard(QStringLiteral("100001"), true,
+            {{QStringLiteral("01"), 100}, {QStringLiteral("02"), 7}});
+    data->db.close();  // this session does not hold the database while the stations work
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(ZBORN_POSTING_WORKER),
+                 workerArgs(params(QStringLiteral("0001")), 500, 200));
+        stations.push_back(std::move(p));
+    }
+    QStringList numbers;
+    for (auto& p : stations) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        numbers << QString::fromLatin1(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    data = startSession(user);
+    EXPECT_EQ(numbers.size(), 800);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 800);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(DISTINCT HLA_DO1) FROM {FAK}")), 800.0);
+    EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT CIS_FAK FROM {CIS}")).toString(),
+              QStringLiteral("1000000800"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {Den}")), 2000.0);
+    // Each station posts +1, +1, -1 in turn: 4 x (334 - 166).
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")),
+                     100.0 + 4 * (334 - 166));
+    // The stock after each record is one step from the one before it.
+    const auto rows =
+        data->db.select(QStringLiteral("SELECT DEN_KUS, DEN_ZAS FROM {Den} ORDER BY DEN_RAD"));
+    double running = 100;
+    for (const Record& r : rows) {
+        running += r.number(QStringLiteral("DEN_KUS"));
+        ASSERT_DOUBLE_EQ(r.number(QStringLiteral("DEN_ZAS")), running);
+    }
+    expectInvariants(QStringLiteral("100001"));
+}
+
+TEST_P(Posting, StationKilledMidRunLeavesNoHalfMovement) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 100}});
+    data->db.close();
+    QProcess p;
+    p.start(QStringLiteral(ZBORN_POSTING_WORKER),
+            workerArgs(params(QStringLiteral("0001")), 100000, 0));
+    ASSERT_TRUE(p.waitForStarted());
+    // Let it post for a while, then kill it without warning.
+    for (int i = 0; i < 200; ++i) {
+        QThread::msleep(10);
+        ScriptedUser u;
+        TData probe(u);
+        QString detail;
+        if (probe.db.open(params(QStringLiteral("0001")), &detail) == OpenFailure::None &&
+            probe.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {Den}")).toInt() > 50) {
+            break;
+        }
+    }
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished();
+    data = startSession(user);
+    EXPECT_GT(num(QStringLiteral("SELECT COUNT(*) FROM {Den}")), 0.0);
+    expectInvariants(QStringLiteral("100001"));
+}
