@@ -1,0 +1,195 @@
+#include "stock/HeaderTotals.h"
+
+#include <cmath>
+
+#include "core/config/Rounding.h"
+#include "core/config/TData.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/DocumentRounding.h"
+
+namespace zborn {
+
+namespace {
+
+struct GrossNet {
+    double gross;
+    double net;
+};
+
+// A line value split by the price basis the lines were loaded in.
+GrossNet lineAmounts(const TData& d, const DokladRadek& line) {
+    const double value = line.DOK_PCC;
+    if (d.priceBasis == 2) {
+        return {value, value / (line.DOK_DAN / 100 + 1)};
+    }
+    return {value + line.DOK_DAN * value / 100, value};
+}
+
+void setBands(HlaHodnoty& h, const VatTotals& bands) {
+    h.HLA_Z22 = bands.HLA_Z22;
+    h.HLA_D22 = bands.HLA_D22;
+    h.HLA_Z05 = bands.HLA_Z05;
+    h.HLA_D05 = bands.HLA_D05;
+    h.HLA_Z00 = bands.HLA_Z00;
+}
+
+// Transfers between warehouses: the reduced and zero bands take only the current rates.
+HlaHodnoty transferTotals(const TData& d, const DokladObsah& obsah) {
+    HlaHodnoty h;
+    VatTotals bands;
+    for (const DokladRadek& line : obsah) {
+        const GrossNet a = lineAmounts(d, line);
+        h.HLA_NCA += line.DOK_NCC;
+        h.HLA_CUH += a.gross;
+        if (d.IsRateStandard(int(RoundTo(line.DOK_DAN, 0)))) {
+            bands.add(VatBand::Standard, a.net, a.gross - a.net);
+        } else if (line.DOK_DAN == d.settings.dan05) {
+            bands.add(VatBand::Reduced, a.net, a.gross - a.net);
+        } else if (line.DOK_DAN == d.settings.dan00) {
+            bands.add(VatBand::Zero, a.net, 0);
+        }
+    }
+    setBands(h, bands);
+    // Half to even, as the whole-number rounding of these documents always was.
+    h.HLA_FHV = std::nearbyint(h.HLA_CUH) - bands.sum();
+    return h;
+}
+
+// Supplier receipts: the bands hold the stock value and its VAT.
+HlaHodnoty supplierTotals(const TData& d, const DokladObsah& obsah) {
+    HlaHodnoty h;
+    VatTotals bands;
+    for (const DokladRadek& line : obsah) {
+        h.HLA_CUH += lineAmounts(d, line).gross;
+        h.HLA_NCA += line.DOK_NCC;
+        bands.add(vatBandOf(d, line.DOK_DAN), line.DOK_NCC, line.DOK_NCC / 100 * line.DOK_DAN);
+    }
+    setBands(h, bands);
+    return h;
+}
+
+// Sales documents: gross total, stock value and bands of the lines.
+double saleLines(const TData& d, const DokladObsah& obsah, HlaHodnoty& h, VatTotals& bands) {
+    double gross = 0;
+    for (const DokladRadek& line : obsah) {
+        const GrossNet a = lineAmounts(d, line);
+        gross += a.gross;
+        h.HLA_NCA += line.DOK_NCC;
+        bands.add(vatBandOf(d, line.DOK_DAN), a.net, a.gross - a.net);
+    }
+    return gross;
+}
+
+// Invoices and credit notes: header discounts with their VAT rounded up to tenths, then the
+// total rounded up to whole crowns.
+void finishWithDiscounts(TData& d, const QString& number, HlaHodnoty& h, VatTotals& bands) {
+    const double outside = applyHeaderDiscounts(d, number, bands, true).outside;
+    setBands(h, bands);
+    const double unrounded = bands.sum() - outside;
+    h.HLA_SBD = outside;
+    h.HLA_CUH = RoundUpToCrowns(unrounded);
+    h.HLA_FHV = h.HLA_CUH - unrounded;
+}
+
+}  // namespace
+
+HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind) {
+    obsah.clear();
+    const QString sale = QStringLiteral("004");
+    const QString rabat = QStringLiteral("300");
+    const QString mnozstvi = QStringLiteral("204");
+    HlaHodnoty h;
+    VatTotals bands;
+    switch (kind) {
+        case kDokladPrijemkaSklad:
+            GetDoklad(d, obsah, number, QStringLiteral("003"), kind);
+            return transferTotals(d, obsah);
+        case kDokladVydejka:
+            GetDoklad(d, obsah, number, QStringLiteral("002"), kind);
+            return transferTotals(d, obsah);
+        case kDokladPrijemka:
+            GetDoklad(d, obsah, number, QStringLiteral("001"), kind);
+            return supplierTotals(d, obsah);
+        case kDokladFaktura:
+            GetDoklad(d, obsah, number, sale, kind, rabat, mnozstvi,
+                      QStringLiteral("104,305,306,307,308,309,310,311,312,313,314"));
+            saleLines(d, obsah, h, bands);
+            finishWithDiscounts(d, number, h, bands);
+            return h;
+        case kDokladUctenka: {
+            GetDoklad(d, obsah, number, sale, kDokladFaktura, rabat, mnozstvi,
+                      QStringLiteral("104"));
+            const double gross = saleLines(d, obsah, h, bands);
+            setBands(h, bands);
+            h.HLA_CUH = RoundToHalfCrowns(gross);
+            h.HLA_FHV = h.HLA_CUH - bands.sum();
+            return h;
+        }
+        case kDokladDobropis:
+            GetDobropis(d, obsah, number, QStringLiteral("008"), rabat, mnozstvi,
+                        QStringLiteral("108"));
+            saleLines(d, obsah, h, bands);
+            finishWithDiscounts(d, number, h, bands);
+            return h;
+        default:
+            return h;
+    }
+}
+
+HlaHodnoty HlaHod(TData& d, const QString& number, int kind) {
+    DokladObsah obsah;
+    return HlaHod(d, obsah, number, kind);
+}
+
+bool OpravaHlavicky(TData& d, const QString& number, int kind) {
+    const char* prefix = nullptr;
+    switch (kind) {
+        case kDokladPrijemka:
+            prefix = "PRD";
+            break;
+        case kDokladFaktura:
+            prefix = "FAK";
+            break;
+        case kDokladUctenka:
+            prefix = "UCE";
+            break;
+        case kDokladDobropis:
+            prefix = "DOB";
+            break;
+        default:
+            return false;
+    }
+    QString failure;
+    try {
+        const HlaHodnoty h = HlaHod(d, number, kind);
+        QVariantMap values;
+        if (kind == kDokladPrijemka) {
+            values = {{QStringLiteral("HLA_NCA"), h.HLA_NCA},
+                      {QStringLiteral("HLA_PCA"), h.HLA_CUH}};
+        } else {
+            values = {
+                {QStringLiteral("HLA_CUH"), h.HLA_CUH}, {QStringLiteral("HLA_FHV"), h.HLA_FHV},
+                {QStringLiteral("HLA_Z00"), h.HLA_Z00}, {QStringLiteral("HLA_Z05"), h.HLA_Z05},
+                {QStringLiteral("HLA_Z22"), h.HLA_Z22}, {QStringLiteral("HLA_D22"), h.HLA_D22},
+                {QStringLiteral("HLA_D05"), h.HLA_D05}};
+        }
+        Transaction tr(d.db);
+        const int updated =
+            d.db.update(prefix, values, QStringLiteral("HLA_DO1 = ?"), {number}, "OpravaHlavicky");
+        tr.commit();
+        return updated > 0;
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    d.user().message(failure);
+    return false;
+}
+
+double GetPlacenoFaktura(TData& d, const QString& number) {
+    return d.db
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(VYP_HOD), 0) FROM {VYP} WHERE VYP_DO1 = ?"),
+                {number}, "GetPlacenoFaktura")
+        .toDouble();
+}
+
+}  // namespace zborn
