@@ -59,6 +59,47 @@ std::optional<Variant> readVariant(TData& d, const QString& kav, const QString& 
                    r->number(QStringLiteral("SKL_POP"))};
 }
 
+// What a posting needs to know of a card variant, read (and on PostgreSQL locked) in one query.
+struct PostingState {
+    Item item;
+    std::optional<Variant> variant;
+    std::optional<double> newestZas;
+};
+
+std::optional<PostingState> readPostingState(TData& d, const QString& kav, const QString& ind) {
+    if (d.db.engine() == Engine::Postgres) {
+        // Lock the item first and read the rest in a statement of its own: a statement that
+        // waited for the lock would otherwise see the variant as it was before the wait.
+        if (!d.db.selectOne(
+                QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_KAV = ? FOR UPDATE"), {kav},
+                "posting")) {
+            return std::nullopt;
+        }
+    }
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT s.SOR_SKL, s.SOR_NAC, s.SOR_STA, s.SOR_BLO, k.ROW_ID AS KROW, "
+                       "k.SKL_STA, k.SKL_SNC, k.SKL_POC, (SELECT j.DEN_ZAS FROM {Den} j WHERE "
+                       "j.DEN_KAV = s.SOR_KAV AND j.DEN_IND = ? ORDER BY j.DEN_RAD DESC LIMIT 1) "
+                       "AS LASTZAS FROM {SOR} s LEFT JOIN {SKL} k ON k.SKL_KAV = s.SOR_KAV AND "
+                       "k.SKL_IND = ? WHERE s.SOR_KAV = ? ORDER BY s.ROW_ID LIMIT 1"),
+        {ind, ind, kav}, "posting");
+    if (!r) {
+        return std::nullopt;
+    }
+    PostingState st;
+    st.item = Item{r->boolean(F_SKL), r->text(QStringLiteral("SOR_NAC")),
+                   r->number(QStringLiteral("SOR_STA")) - r->number(QStringLiteral("SOR_BLO"))};
+    if (!r->value(QStringLiteral("KROW")).isNull()) {
+        st.variant =
+            Variant{r->number(QStringLiteral("SKL_STA")), r->number(QStringLiteral("SKL_SNC")),
+                    r->number(QStringLiteral("SKL_POC")), 0, 0};
+    }
+    if (!r->value(QStringLiteral("LASTZAS")).isNull()) {
+        st.newestZas = r->number(QStringLiteral("LASTZAS"));
+    }
+    return st;
+}
+
 // The stock after the variant's newest journal record, or nullopt when it has none.
 std::optional<double> newestZas(TData& d, const char* journal, const QString& kav,
                                 const QString& ind) {
@@ -129,21 +170,9 @@ double journalSum(TData& d, const char* journal, const QString& kav, const QStri
     return d.db.scalar(sql, binds, "journal sum").toDouble();
 }
 
-QStringList variantsOf(TData& d, const QString& kav) {
-    QStringList out;
-    for (const Record& r : d.db.select(QStringLiteral("SELECT SKL_IND FROM {SKL} WHERE SKL_KAV = ? "
-                                                      "AND SKL_IND BETWEEN '000' AND '999' "
-                                                      "ORDER BY SKL_IND"),
-                                       {kav}, "variants")) {
-        out << r.text(QStringLiteral("SKL_IND"));
-    }
-    return out;
-}
-
 // Recomputes the card inside the caller's transaction. The progress window is shown per variant.
 void rebuildCard(TData& d, const QString& kav, const Item& item, bool rental) {
     const char* journal = rental ? "Dep" : "Den";
-    const QStringList variants = variantsOf(d, kav);
     double total = 0;
     if (!rental && !item.stockTracked) {
         d.db.exec(QStringLiteral("UPDATE {SKL} SET SKL_STA = 0 WHERE SKL_KAV = ? AND SKL_IND "
@@ -153,17 +182,24 @@ void rebuildCard(TData& d, const QString& kav, const Item& item, bool rental) {
                     "rebuild");
         return;
     }
-    d.user().progressStart(QStringLiteral("Rekonstrukce skladové karty"), int(variants.size()));
+    // One query gives every variant with its journal sum.
+    const auto rows = d.db.select(
+        QStringLiteral("SELECT k.SKL_IND, k.SKL_POC, k.SKL_STA, k.SKL_POP, k.SKL_STP, "
+                       "(SELECT COALESCE(SUM(j.DEN_KUS), 0) FROM {%1} j WHERE j.DEN_KAV = "
+                       "k.SKL_KAV AND j.DEN_IND = k.SKL_IND) AS MOVED FROM {SKL} k WHERE "
+                       "k.SKL_KAV = ? AND k.SKL_IND BETWEEN '000' AND '999' ORDER BY k.SKL_IND")
+            .arg(QLatin1String(journal)),
+        {kav}, "rebuild");
+    d.user().progressStart(QStringLiteral("Rekonstrukce skladové karty"), int(rows.size()));
     d.user().progressText(QStringLiteral("Název sortimentu ") + item.name);
     int done = 0;
-    for (const QString& ind : variants) {
-        const auto v = readVariant(d, kav, ind, false);
-        if (!v) {
-            continue;
-        }
-        const double opening = rental ? v->pop : v->poc;
-        const double current = rental ? v->stp : v->sta;
-        const double s = opening + journalSum(d, journal, kav, ind);
+    for (const Record& row : rows) {
+        const QString ind = row.text(QStringLiteral("SKL_IND"));
+        const double opening =
+            row.number(rental ? QStringLiteral("SKL_POP") : QStringLiteral("SKL_POC"));
+        const double current =
+            row.number(rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA"));
+        const double s = opening + row.number(QStringLiteral("MOVED"));
         double kept = current;
         if (s != current) {
             d.db.update("SKL",
@@ -211,30 +247,33 @@ struct Movement {
 bool postMovement(TData& d, const Movement& m, QString* message) {
     const QDate day = QDate::currentDate();
     const QTime time = QTime::currentTime();
-    const auto item = readItem(d, m.kav, true);
-    if (!item) {
+    const auto state = readPostingState(d, m.kav, m.ind);
+    if (!state) {
         return false;
     }
+    const Item& itemState = state->item;
+    const Item* item = &itemState;
     JournalRecord rec{m.kav,           m.ind, m.ope, m.dok, m.qty,
                       m.price * m.qty, 0,     m.vat, 0,     m.withDifference};
     if (!item->stockTracked) {
-        const auto v = readVariant(d, m.kav, m.ind, false);
-        rec.hnc = (v ? v->snc : 0.0) * m.qty;
+        rec.hnc = (state->variant ? state->variant->snc : 0.0) * m.qty;
         appendJournal(d, "Den", rec, day, time);
     } else {
-        auto v = readVariant(d, m.kav, m.ind, true);
-        if (!v) {
+        if (!state->variant) {
             return false;
         }
-        if (!journalAgrees(d, "Den", m.kav, m.ind, v->sta, v->poc)) {
+        Variant v = *state->variant;
+        // The journal agrees with the card when its newest record shows the card's stock; a
+        // variant without records agrees while it stands at its opening stock.
+        if (!sameStock(state->newestZas.value_or(v.poc), v.sta)) {
             rebuildCard(d, m.kav, *item, false);
-            v = readVariant(d, m.kav, m.ind, true);
+            v = *readVariant(d, m.kav, m.ind, false);
             if (m.guardMessage && message) {
-                *message = quantityText(v->sta);
+                *message = quantityText(v.sta);
             }
         }
-        rec.hnc = v->snc * m.qty;
-        rec.zas = v->sta + m.qty;
+        rec.hnc = v.snc * m.qty;
+        rec.zas = v.sta + m.qty;
         appendJournal(d, "Den", rec, day, time);
     }
     if (m.withDifference) {

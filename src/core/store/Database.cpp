@@ -139,6 +139,7 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
 
 void Database::close() {
     if (db_.isValid()) {
+        cache_.clear();
         if (inTransaction_) {
             QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         }
@@ -181,6 +182,35 @@ QSqlQuery Database::exec(const QString& sqlText, const QVariantList& binds, cons
     return q;
 }
 
+QSqlQuery& Database::runCached(const QString& sqlText, const QVariantList& binds, const char* op) {
+    if (!isOpen()) {
+        throw StoreError(QString::fromLatin1(op), QStringLiteral("databáze není otevřena"));
+    }
+    const QString expanded = names_.expand(sqlText);
+    auto it = cache_.find(expanded);
+    if (it == cache_.end()) {
+        if (cache_.size() > 256) {
+            cache_.clear();
+        }
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(expanded)) {
+            throw StoreError(QString::fromLatin1(op), driverText(q.lastError()));
+        }
+        it = cache_.insert(expanded, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < binds.size(); ++i) {
+        q.bindValue(i, binds[i]);
+    }
+    if (!q.exec()) {
+        const QString text = driverText(q.lastError());
+        q.finish();
+        throw StoreError(QString::fromLatin1(op), text);
+    }
+    return q;
+}
+
 std::vector<Record> Database::select(const QString& sqlText, const QVariantList& binds,
                                      const char* op) {
     QSqlQuery q = exec(sqlText, binds, op);
@@ -193,16 +223,20 @@ std::vector<Record> Database::select(const QString& sqlText, const QVariantList&
 
 std::optional<Record> Database::selectOne(const QString& sqlText, const QVariantList& binds,
                                           const char* op) {
-    QSqlQuery q = exec(sqlText, binds, op);
+    QSqlQuery& q = runCached(sqlText, binds, op);
+    std::optional<Record> r;
     if (q.next()) {
-        return Record(q.record());
+        r = Record(q.record());
     }
-    return std::nullopt;
+    q.finish();
+    return r;
 }
 
 QVariant Database::scalar(const QString& sqlText, const QVariantList& binds, const char* op) {
-    QSqlQuery q = exec(sqlText, binds, op);
-    return q.next() ? q.value(0) : QVariant();
+    QSqlQuery& q = runCached(sqlText, binds, op);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 QVariant Database::toStored(const FieldDef& field, const QVariant& value) const {
@@ -282,11 +316,16 @@ qint64 Database::insert(const char* prefix, const QVariantMap& values, const cha
     }
     if (params_.engine == Engine::Postgres) {
         sqlText += QStringLiteral(" RETURNING ") + idColumn;
-        QSqlQuery q = exec(sqlText, binds, op);
-        return q.next() ? q.value(0).toLongLong() : 0;
     }
-    QSqlQuery q = exec(sqlText, binds, op);
-    return q.lastInsertId().toLongLong();
+    QSqlQuery& q = runCached(sqlText, binds, op);
+    qint64 id = 0;
+    if (params_.engine == Engine::Postgres) {
+        id = q.next() ? q.value(0).toLongLong() : 0;
+    } else {
+        id = q.lastInsertId().toLongLong();
+    }
+    q.finish();
+    return id;
 }
 
 int Database::update(const char* prefix, const QVariantMap& values, const QString& where,
@@ -308,7 +347,10 @@ int Database::update(const char* prefix, const QVariantMap& values, const QStrin
     if (!where.isEmpty()) {
         sqlText += QStringLiteral(" WHERE ") + where;
     }
-    return exec(sqlText, binds, op).numRowsAffected();
+    QSqlQuery& q = runCached(sqlText, binds, op);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 int Database::remove(const char* prefix, const QString& where, const QVariantList& whereBinds,

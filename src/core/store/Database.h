@@ -2,6 +2,7 @@
 // One connection to a unit's database (SQLite file or PostgreSQL database), the table names of
 // the session, checked statements with bound values, and the one-at-a-time write transaction.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -97,7 +98,11 @@ public:
     QVariant toStored(const FieldDef& field, const QVariant& value) const;
 
 private:
+    // Prepared once per statement text and reused; the result is consumed at once by the caller.
+    QSqlQuery& runCached(const QString& sqlText, const QVariantList& binds, const char* op);
+
     QSqlDatabase db_;
+    QHash<QString, QSqlQuery> cache_;
     QString connectionName_;
     ConnectionParams params_;
     TableNames names_;
