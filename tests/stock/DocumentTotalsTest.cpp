@@ -9,47 +9,15 @@
 #include "stock/DocumentRounding.h"
 #include "stock/DokladObsah.h"
 #include "stock/HeaderTotals.h"
-#include "support/Fixture.h"
+#include "stock/StockUnit.h"
 
 using namespace zborn;
 using namespace zborn::test;
 
 namespace {
 
-const QString kDoc = QStringLiteral("2300000001");
-
-class DocumentTotals : public UnitFixture {
+class DocumentTotals : public StockUnit {
 protected:
-    void SetUp() override {
-        UnitFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        createUnit(QStringLiteral("0001"));
-        data = startSession(user);
-    }
-
-    TData& d() { return *data; }
-
-    void item(const QString& kav, const QString& group = QStringLiteral("001")) {
-        d().db.insert("SOR", {{QStringLiteral("SOR_KAV"), kav},
-                              {QStringLiteral("SOR_NAC"), QStringLiteral("Zboží ") + kav},
-                              {QStringLiteral("SOR_SKU"), group},
-                              {QStringLiteral("SOR_SKL"), true}});
-    }
-
-    void journal(const QString& kav, const QString& ind, const char* ope, double kus, double hpc,
-                 double hnc, double dan, const QString& doc = kDoc) {
-        d().db.insert("DEN", {{QStringLiteral("DEN_DOK"), doc},
-                              {QStringLiteral("DEN_KAV"), kav},
-                              {QStringLiteral("DEN_IND"), ind},
-                              {QStringLiteral("DEN_OPE"), QLatin1String(ope)},
-                              {QStringLiteral("DEN_KUS"), kus},
-                              {QStringLiteral("DEN_HPC"), hpc},
-                              {QStringLiteral("DEN_HNC"), hnc},
-                              {QStringLiteral("DEN_DAN"), dan}});
-    }
-
     void discount(double sle, double dan, bool dph, bool roz, const QString& doc = kDoc) {
         d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), doc},
                               {QStringLiteral("FAS_SLE"), sle},

@@ -144,7 +144,8 @@ std::vector<TableDef> declare() {
          },
          {
              {"KAV", {"DEN_KAV", "DEN_IND"}, false},
-             {"DOK", {"DEN_DOK"}, false},
+             // A document's records in line order, so that its lines load without a sort.
+             {"DOK", {"DEN_DOK", "DEN_KAV", "DEN_IND", "DEN_RAD"}, false},
              {"DAT", {"DEN_DAT"}, false},
              {"STA", {"DEN_KAV", "DEN_IND", "DEN_RAD"}, false},
              {"KDT", {"DEN_KAV", "DEN_IND", "DEN_DAT", "DEN_RAD"}, false},
