@@ -85,6 +85,7 @@ TEST_P(PriceRules, CalculationTypes) {
     EXPECT_DOUBLE_EQ(k.nakupni, 81);  // deductions compound
 
     priceList("A", true);
+    priceList("A", true);  // a letter twice still adds its VAT once
     ASSERT_TRUE(getkalcen(d(), QStringLiteral("001"), 20, 100, k));
     EXPECT_DOUBLE_EQ(k.nakupni, 90);  // never with VAT
     EXPECT_DOUBLE_EQ(k.ceny[0], 135);
