@@ -1,15 +1,28 @@
 #include "core/ui/TZakladniForm.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
 #include "core/config/TData.h"
 #include "core/store/Warehouse.h"
+#include "core/ui/TCiselneRady.h"
+#include "core/ui/TFirma.h"
+#include "core/ui/TJednotky.h"
+#include "core/ui/TNastaveniSystemu.h"
+#include "core/ui/TUzivatele.h"
 
 namespace zborn {
 
@@ -80,20 +93,63 @@ const MenuItem kMenu[] = {
     {"&Nastavení", "Servis", "Odstranění vyřazených karet", nullptr},
 };
 
+// The toolbar: each hint names the overview its button opens (the same as the menu item).
+const struct {
+    const char* hint;
+    const char* menuCaption;
+} kToolbar[] = {{"Odberatele", "Přehled odběratelů"},  {"Proformy", "Odběratelské proformy"},
+                {"Faktury", "Odběratelské faktury"},   {"Dobropisy", "Dobropisy odběrateli"},
+                {"Prijemky", "Příjemky meziskladové"}, {"Vydejky", "Výdejky meziskladové"},
+                {"Dodavky", "Příjem od dodavatele"},   {"Pokladna", "Účtenky"},
+                {"Sklad", "Přehled skladu"},           {"Objednavky2", "Objednávky přijaté"}};
+
+// The tray menu: each entry opens the screen of the matching menu item.
+const struct {
+    const char* caption;
+    const char* menuCaption;
+} kTray[] = {{"Objednávky přijaté", "Objednávky přijaté"},
+             {"Proformy vydané", "Odběratelské proformy"},
+             {"Faktury vydané", "Odběratelské faktury"},
+             {"Dobropisy vydané", "Dobropisy odběrateli"},
+             {"Meziskladové výdejky", "Výdejky meziskladové"},
+             {"Meziskladové příjemky", "Příjemky meziskladové"},
+             {"Příjemky od dodavatele", "Příjem od dodavatele"},
+             {"Prodej za hotové", "Účtenky"},
+             {"Přehled skladu", "Přehled skladu"}};
+
+// The lock-key state from the keyboard's LED, where the kernel shows it; empty when unknown.
+QString lockState(const QString& led, const QString& caption) {
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    const QStringList names = leds.entryList({QStringLiteral("*::") + led},
+                                             QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        QFile f(leds.filePath(name + QStringLiteral("/brightness")));
+        if (f.open(QIODevice::ReadOnly)) {
+            return f.readAll().trimmed() != "0" ? caption : QString();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent), data_(data) {
     setObjectName(QStringLiteral("TZakladniForm"));
     buildMenus();
+    buildToolbar();
+    buildTray();
     userPane_ = new QLabel(this);
     userPane_->setObjectName(QStringLiteral("statusUser"));
     clockPane_ = new QLabel(this);
     capsPane_ = new QLabel(this);
     numPane_ = new QLabel(this);
     statusBar()->addWidget(userPane_, 1);
-    statusBar()->addPermanentWidget(clockPane_);
-    statusBar()->addPermanentWidget(capsPane_);
-    statusBar()->addPermanentWidget(numPane_);
+    for (QLabel* pane : {clockPane_, capsPane_, numPane_}) {
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) +
+                              12);
+        statusBar()->addPermanentWidget(pane);
+    }
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &TZakladniForm::refreshStatus);
     clock->start(1000);
@@ -113,7 +169,7 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
     }
     refreshCaption();
     refreshStatus();
-    resize(900, 120);
+    resize(900, 140);
     move(data_.settings.mainX, data_.settings.mainY);
 }
 
@@ -135,22 +191,81 @@ void TZakladniForm::buildMenus() {
             }
             menu = sub;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+        const QString caption = QString::fromUtf8(item.caption);
+        QAction* action = menu->addAction(caption);
         if (item.shortcut) {
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         }
         action->setEnabled(false);
-        const QString caption = QString::fromUtf8(item.caption);
-        if (caption == QLatin1String("Výběr &skladu")) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, &TZakladniForm::chooseWarehouse);
-        } else if (caption == QLatin1String("Indexace souborů")) {
-            // The store keeps its indexes itself; the item reports success and does nothing.
-            action->setEnabled(true);
-        }
+        actions_.insert(caption, action);
     }
+    // The screens built so far; the other items stay disabled until theirs exist.
+    const auto wire = [this](const char* caption, auto slot) {
+        QAction* action = actions_.value(QString::fromUtf8(caption));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    wire("Výběr &skladu", &TZakladniForm::chooseWarehouse);
+    // The store keeps its indexes itself; the item reports success and does nothing.
+    wire("Indexace souborů", [] {});
+    wire("Vnitřní jednotky vlastníka", [this] { openModal<TJednotky>(); });
+    wire("Přehled uživatelů", [this] { openModal<TUzivatele>(); });
+    wire("Přehled skupin uživatelů", [this] { openModal<TSkupinyUzivatelu>(); });
+    wire("Údaje o firmě", [this] { openModal<TFirma>(); });
+    wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
+    wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+template <class Screen>
+void TZakladniForm::openModal() {
+    try {
+        Screen screen(data_, this);
+        screen.exec();
+    } catch (const StoreError& e) {
+        data_.user().message(e.userMessage());
+    }
+}
+
+void TZakladniForm::buildToolbar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Nástroje"));
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto& b : kToolbar) {
+        QAction* target = actions_.value(QString::fromUtf8(b.menuCaption));
+        QAction* button = bar->addAction(QString::fromUtf8(b.hint));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setEnabled(target && target->isEnabled());
+        connect(button, &QAction::triggered, target, &QAction::trigger);
+    }
+    bar->addSeparator();
+    // The caption's "Always on top" button: the window stays above other programs.
+    QAction* onTop = bar->addAction(QStringLiteral("Always on &top"));
+    onTop->setObjectName(QStringLiteral("alwaysOnTop"));
+    onTop->setCheckable(true);
+    connect(onTop, &QAction::toggled, this, [this](bool on) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        show();
+    });
+}
+
+void TZakladniForm::buildTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    auto* tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    tray->setToolTip(QStringLiteral("Skladový program"));
+    auto* menu = new QMenu(this);
+    for (const auto& t : kTray) {
+        QAction* target = actions_.value(QString::fromUtf8(t.menuCaption));
+        QAction* entry = menu->addAction(QString::fromUtf8(t.caption));
+        entry->setEnabled(target && target->isEnabled());
+        connect(entry, &QAction::triggered, target, &QAction::trigger);
+    }
+    tray->setContextMenu(menu);
+    tray->show();
 }
 
 QString TZakladniForm::statusUserText() const {
@@ -164,33 +279,42 @@ void TZakladniForm::refreshCaption() {
 void TZakladniForm::refreshStatus() {
     userPane_->setText(statusUserText());
     clockPane_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    // The lock-key states are not readable through the toolkit on every platform; the panes
-    // stay empty until the keyboard reports them.
-    capsPane_->clear();
-    numPane_->clear();
+    capsPane_->setText(lockState(QStringLiteral("capslock"), QStringLiteral("CAPS")));
+    numPane_->setText(lockState(QStringLiteral("numlock"), QStringLiteral("NUM")));
 }
 
 void TZakladniForm::chooseWarehouse() {
-    std::vector<LocalUnit> units;
+    std::optional<LocalUnit> unit;
     try {
-        units = localUnits(data_);
+        unit = pickLocalWarehouse(data_, this);
     } catch (const StoreError& e) {
         data_.user().message(e.userMessage());
         return;
     }
-    QList<QStringList> rows;
-    for (const LocalUnit& u : units) {
-        rows.append({u.kod, u.nac});
-    }
-    const int picked =
-        data_.user().pick(QStringLiteral("Přehled  lokálních skladů"),
-                          {QStringLiteral("Kód "), QStringLiteral("Název prodejny")}, rows);
-    if (picked < 0) {
+    if (!unit) {
         return;
     }
-    ChangeWarehouse(data_, units[size_t(picked)].kod, units[size_t(picked)].nac);
+    ChangeWarehouse(data_, unit->kod, unit->nac);
     refreshCaption();
     refreshStatus();
+}
+
+void TZakladniForm::openHelp() {
+    const QStringList candidates{
+        QDir(data_.applicationDirectory).filePath(QStringLiteral("doc/help/index.html")),
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("doc/help/index.html")),
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("../share/zborn/help/index.html")),
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("../../doc/help/index.html"))};
+    for (const QString& path : candidates) {
+        if (QFile::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            return;
+        }
+    }
+    data_.user().message(QStringLiteral("Soubor nápovědy nebyl nalezen."));
 }
 
 bool TZakladniForm::event(QEvent* event) {
@@ -201,6 +325,20 @@ bool TZakladniForm::event(QEvent* event) {
 }
 
 void TZakladniForm::keyPressEvent(QKeyEvent* event) {
+    // Menu shortcuts come first; these keys work wherever the window has the focus.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_F) {
+            QAction* invoices = actions_.value(QStringLiteral("Odběratelské faktury"));
+            if (invoices->isEnabled()) {
+                invoices->trigger();
+            }
+            return;
+        }
+        if (event->key() == Qt::Key_F1) {
+            openHelp();
+            return;
+        }
+    }
     QMainWindow::keyPressEvent(event);
 }
 

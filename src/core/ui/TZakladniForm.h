@@ -1,7 +1,9 @@
 #pragma once
-// The main window: caption with the owner record, the menus, the status bar with the user and
-// station, clock and key states; it returns to its start-up position and saves it on close.
+// The main window: caption with the owner record, the menus, toolbar and tray icon that open the
+// screens, the status bar with the user and station, clock and key states; it returns to its
+// start-up position and saves it on close.
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -17,6 +19,8 @@ public:
     explicit TZakladniForm(TData& data, QWidget* parent = nullptr);
 
     QString statusUserText() const;
+    // The menu item with this caption (as the menu table spells it).
+    QAction* menuAction(const QString& caption) const { return actions_.value(caption); }
     // Opens the list of local warehouses and switches to the chosen one.
     void chooseWarehouse();
 
@@ -27,10 +31,17 @@ protected:
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void buildTray();
+    void openHelp();
+    // Shows a screen modally; it opens what it needs and closes it again.
+    template <class Screen>
+    void openModal();
     void refreshCaption();
     void refreshStatus();
 
     TData& data_;
+    QHash<QString, QAction*> actions_;
     QLabel* userPane_ = nullptr;
     QLabel* clockPane_ = nullptr;
     QLabel* capsPane_ = nullptr;

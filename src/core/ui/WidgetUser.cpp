@@ -2,16 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "core/ui/TPrihlaseni.h"
 
 namespace zborn {
 
@@ -89,32 +87,12 @@ int WidgetUser::pick(const QString& title, const QStringList& columns,
 }
 
 bool WidgetUser::askLogin(QString* name, QString* password) {
-    QDialog dlg;
-    dlg.setWindowTitle(QStringLiteral("Přihlašovací dialog uživatele"));
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Přihlašovací jméno z Windows není v seznamu uživatelů systému")));
-    auto* form = new QFormLayout;
-    auto* nameEdit = new QLineEdit;
-    nameEdit->setObjectName(QStringLiteral("loginName"));
-    nameEdit->setMaxLength(10);
-    auto* pwEdit = new QLineEdit;
-    pwEdit->setObjectName(QStringLiteral("loginPassword"));
-    pwEdit->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Přístupové jméno uživatele"), nameEdit);
-    form->addRow(QStringLiteral("Přístupové heslo uživatele"), pwEdit);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    layout->addWidget(buttons);
+    TPrihlaseni dlg;
     if (dlg.exec() != QDialog::Accepted) {
         return false;
     }
-    *name = nameEdit->text();
-    *password = pwEdit->text();
+    *name = dlg.name();
+    *password = dlg.password();
     return true;
 }
 

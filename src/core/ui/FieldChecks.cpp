@@ -1,0 +1,55 @@
+#include "core/ui/FieldChecks.h"
+
+#include <QApplication>
+
+namespace zborn {
+
+void markEscape(QWidget* widget) {
+    widget->setProperty("zbornEscape", true);
+}
+
+LeaveCheck::LeaveCheck(QWidget* field, std::function<bool()> check)
+    : QObject(field), field_(field), check_(std::move(check)) {
+    connect(qApp, &QApplication::focusChanged, this, &LeaveCheck::focusChanged);
+}
+
+void LeaveCheck::focusChanged(QWidget* old, QWidget* now) {
+    if (running_ || !field_ || old != field_ || !now || now->window() != field_->window() ||
+        now->property("zbornEscape").toBool() || !field_->isEnabled()) {
+        return;
+    }
+    running_ = true;
+    const bool ok = check_();
+    running_ = false;
+    if (!ok && field_) {
+        field_->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field_.data())) {
+            edit->selectAll();
+        }
+    }
+}
+
+CodeField::CodeField(Lookup lookup, Pick pick, QWidget* parent)
+    : QLineEdit(parent), lookup_(std::move(lookup)), pick_(std::move(pick)) {
+    new LeaveCheck(this, [this]() { return validate(); });
+}
+
+bool CodeField::validate() {
+    if (lookup_(text())) {
+        return true;
+    }
+    const std::optional<QString> picked = pick_(text());
+    if (!picked) {
+        return false;
+    }
+    setText(*picked);
+    return true;
+}
+
+void CodeField::pickNow() {
+    if (const std::optional<QString> picked = pick_(text())) {
+        setText(*picked);
+    }
+}
+
+}  // namespace zborn

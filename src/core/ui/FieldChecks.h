@@ -1,0 +1,56 @@
+#pragma once
+// Fields validated when they are left: a refused field takes the focus back. Leaving towards a
+// widget marked as an escape ("Storno") is not checked. The code field looks its text up and,
+// for an unknown code, opens the table's pick list: a pick replaces the text, a cancel refuses.
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+namespace zborn {
+
+// Marks a widget to which leaving a field is never refused (the cancel button of an editor).
+void markEscape(QWidget* widget);
+
+// Checks `field` each time the focus leaves it for another widget of the same window.
+class LeaveCheck final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LeaveCheck)
+
+public:
+    LeaveCheck(QWidget* field, std::function<bool()> check);
+    bool run() { return check_(); }
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+
+    QPointer<QWidget> field_;
+    std::function<bool()> check_;
+    bool running_ = false;
+};
+
+class CodeField final : public QLineEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CodeField)
+
+public:
+    // True when the text is a known code.
+    using Lookup = std::function<bool(const QString& text)>;
+    // The table's pick list, opened for the text; the picked code or nothing when cancelled.
+    using Pick = std::function<std::optional<QString>(const QString& text)>;
+
+    CodeField(Lookup lookup, Pick pick, QWidget* parent = nullptr);
+
+    // The check run on leaving the field; the pick list opens for an unknown code.
+    bool validate();
+    // The lookup button: the pick list positioned at the current text.
+    void pickNow();
+
+private:
+    Lookup lookup_;
+    Pick pick_;
+};
+
+}  // namespace zborn

@@ -1,0 +1,19 @@
+#pragma once
+// How stored values look on screen: dates "dd.mm.yyyy", numbers with a decimal comma and the
+// field's display format ("#,##0.00" groups thousands with a blank), booleans as "Ano"/"Ne".
+
+#include <QString>
+#include <QVariant>
+
+#include "core/schema/Schema.h"
+
+namespace zborn {
+
+// A number in a display format such as "#,##0.00", "##0.00" or "" (as it stands).
+QString formatNumber(double value, const char* display);
+// A stored value of the field as a grid or a read-only label shows it.
+QString formatValue(const FieldDef& field, const QVariant& value);
+// A typed number with a decimal comma or point; false when it is not a number.
+bool parseNumber(const QString& text, double* value);
+
+}  // namespace zborn

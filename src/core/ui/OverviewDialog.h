@@ -1,0 +1,76 @@
+#pragma once
+// The overview every list screen is made of: a grid, the F-key buttons with their captions at the
+// bottom, a navigator, a search dialog and the remembered window height. In pick mode Enter or a
+// double-click picks the current row and Esc cancels.
+
+#include <QDialog>
+#include <QKeySequence>
+#include <QSqlRecord>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+#include "core/ui/GridModel.h"
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace zborn {
+
+class TData;
+
+class OverviewDialog : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OverviewDialog)
+
+public:
+    OverviewDialog(TData& data, const QString& title, QWidget* parent = nullptr);
+
+    // A grid over one table: "tail" is the WHERE and ORDER BY part, with bound values.
+    GridModel* setTable(const char* prefix, const std::vector<GridColumn>& columns,
+                        const QString& tail, const QVariantList& binds = {});
+    // A grid over rows kept in memory (small lists built by the screen).
+    void setModel(QAbstractItemModel* model);
+
+    // A key with its button; an empty caption gives a key without a button. A disabled button
+    // also disables its key.
+    QPushButton* addKey(const QKeySequence& key, const QString& caption,
+                        std::function<void()> action);
+    // "F5 Hledej": looks for the typed text at the start of a column, from the next row on.
+    void addSearch();
+    void setPickMode(bool pick) { pickMode_ = pick; }
+    bool pickMode() const { return pickMode_; }
+    // The window height is kept in Prodejna.ini under this window-measure kind.
+    void setHeightKind(int kind) { heightKind_ = kind; }
+
+    // Runs the query again and returns to the row whose key field holds the value.
+    void reload(const QString& keyField = {}, const QVariant& key = {});
+    bool locate(const QString& field, const QVariant& value);
+
+    QTableView* grid() const { return grid_; }
+    GridModel* gridModel() const { return sqlModel_; }
+    int currentRow() const;
+    QSqlRecord currentRecord() const;
+    TData& data() const { return data_; }
+
+    // Runs the dialog; the picked record in pick mode, nothing when cancelled.
+    std::optional<QSqlRecord> pick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void sizeColumns();
+    void search();
+
+    TData& data_;
+    QTableView* grid_ = nullptr;
+    GridModel* sqlModel_ = nullptr;
+    QHBoxLayout* keys_ = nullptr;
+    bool pickMode_ = false;
+    int heightKind_ = 0;
+};
+
+}  // namespace zborn

@@ -1,0 +1,249 @@
+#include "core/ui/RecordEditor.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/config/TData.h"
+#include "core/schema/Schema.h"
+#include "core/ui/Formats.h"
+
+namespace zborn {
+
+RecordEditor::RecordEditor(TData& data, const QString& title, const char* prefix, QWidget* parent,
+                           const QString& saveCaption)
+    : QDialog(parent), data_(data), table_(schema::get(QString::fromLatin1(prefix))) {
+    setWindowTitle(title);
+    layout_ = new QVBoxLayout(this);
+    auto* buttons = new QDialogButtonBox(this);
+    save_ = buttons->addButton(saveCaption, QDialogButtonBox::AcceptRole);
+    save_->setObjectName(QStringLiteral("save"));
+    cancel_ = buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    markEscape(cancel_);
+    // A click does not leave the field first: the checks run once, from save().
+    save_->setFocusPolicy(Qt::TabFocus);
+    cancel_->setFocusPolicy(Qt::TabFocus);
+    save_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, &RecordEditor::save);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    layout_->addWidget(buttons);
+}
+
+QFormLayout* RecordEditor::form() {
+    if (!form_) {
+        form_ = new QFormLayout;
+        form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout_->insertLayout(layout_->count() - 1, form_);
+    }
+    return form_;
+}
+
+void RecordEditor::addTab(const QString& title) {
+    if (!tabs_) {
+        tabs_ = new QTabWidget(this);
+        layout_->insertWidget(layout_->count() - 1, tabs_);
+    }
+    auto* page = new QWidget(tabs_);
+    form_ = new QFormLayout(page);
+    form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tabs_->addTab(page, title);
+}
+
+void RecordEditor::addHeading(const QString& text) {
+    auto* label = new QLabel(text, this);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    form()->addRow(label);
+}
+
+void RecordEditor::bind(const QString& field, QWidget* w) {
+    w->setObjectName(field);
+    widgets_.insert(field, w);
+}
+
+QLineEdit* RecordEditor::addText(const QString& label, const QString& field, int width) {
+    auto* edit = new QLineEdit(this);
+    const FieldDef* f = table_.field(field);
+    const int chars = width >= 0 ? width : (f && f->type == FieldType::Text ? f->width : 0);
+    if (chars > 0) {
+        edit->setMaxLength(chars);
+        const int shown = std::clamp(chars, 4, 40);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * shown + 16);
+    }
+    bind(field, edit);
+    form()->addRow(label, edit);
+    return edit;
+}
+
+QLineEdit* RecordEditor::addNumber(const QString& label, const QString& field) {
+    QLineEdit* edit = addText(label, field, 20);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * 16 + 16);
+    addCheck(edit, [this, edit]() {
+        double v = 0;
+        if (parseNumber(edit->text(), &v)) {
+            return true;
+        }
+        data_.user().message(QStringLiteral("'") + edit->text() +
+                             QStringLiteral("' není platné číslo."));
+        return false;
+    });
+    return edit;
+}
+
+QCheckBox* RecordEditor::addCheck(const QString& label, const QString& field) {
+    auto* box = new QCheckBox(label, this);
+    bind(field, box);
+    form()->addRow(QString(), box);
+    return box;
+}
+
+CodeField* RecordEditor::addCode(const QString& label, const QString& field,
+                                 CodeField::Lookup lookup, CodeField::Pick pick,
+                                 bool lookupButton) {
+    auto* edit = new CodeField(std::move(lookup), std::move(pick), this);
+    const FieldDef* f = table_.field(field);
+    if (f && f->type == FieldType::Text) {
+        edit->setMaxLength(f->width);
+        edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * std::max(f->width, 4) + 24);
+    }
+    bind(field, edit);
+    checks_.push_back(edit->findChild<LeaveCheck*>());
+    if (!lookupButton) {
+        form()->addRow(label, edit);
+        return edit;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    auto* button = new QToolButton(this);
+    button->setText(QStringLiteral("…"));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, edit, &CodeField::pickNow);
+    row->addWidget(button);
+    row->addStretch(1);
+    form()->addRow(label, row);
+    return edit;
+}
+
+QLabel* RecordEditor::addReadOnly(const QString& label, const QString& text) {
+    auto* value = new QLabel(text, this);
+    form()->addRow(label, value);
+    return value;
+}
+
+QLineEdit* RecordEditor::addMirror(const QString& label, const QString& field) {
+    auto* source = qobject_cast<QLineEdit*>(widgets_.value(field));
+    auto* edit = new QLineEdit(this);
+    if (source) {
+        edit->setMaxLength(source->maxLength());
+        edit->setMinimumWidth(source->minimumWidth());
+        connect(source, &QLineEdit::textChanged, edit, [edit](const QString& t) {
+            if (edit->text() != t) {
+                edit->setText(t);
+            }
+        });
+        connect(edit, &QLineEdit::textChanged, source, [source](const QString& t) {
+            if (source->text() != t) {
+                source->setText(t);
+            }
+        });
+    }
+    form()->addRow(label, edit);
+    return edit;
+}
+
+void RecordEditor::addCheck(QWidget* widget, std::function<bool()> check) {
+    checks_.push_back(new LeaveCheck(widget, std::move(check)));
+}
+
+void RecordEditor::setValues(const QVariantMap& values) {
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        if (!values.contains(it.key())) {
+            continue;
+        }
+        const QVariant v = values.value(it.key());
+        if (auto* box = qobject_cast<QCheckBox*>(it.value())) {
+            box->setChecked(variantToBool(v));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(it.value())) {
+            const FieldDef* f = table_.field(it.key());
+            edit->setText(f && f->type != FieldType::Text ? formatValue(*f, v).remove(u'\u00a0')
+                                                          : v.toString().trimmed());
+        }
+    }
+}
+
+void RecordEditor::setRecord(const QSqlRecord& record) {
+    QVariantMap values;
+    for (int i = 0; i < record.count(); ++i) {
+        values.insert(record.fieldName(i), record.value(i));
+    }
+    setValues(values);
+}
+
+QVariantMap RecordEditor::values() const {
+    QVariantMap out;
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        if (auto* box = qobject_cast<QCheckBox*>(it.value())) {
+            out.insert(it.key(), box->isChecked());
+            continue;
+        }
+        auto* edit = qobject_cast<QLineEdit*>(it.value());
+        if (!edit) {
+            continue;
+        }
+        const FieldDef* f = table_.field(it.key());
+        if (f && f->type != FieldType::Text) {
+            double v = 0;
+            parseNumber(edit->text(), &v);
+            out.insert(it.key(), v);
+        } else {
+            out.insert(it.key(), edit->text());
+        }
+    }
+    return out;
+}
+
+void RecordEditor::save() {
+    for (LeaveCheck* check : checks_) {
+        auto* w = qobject_cast<QWidget*>(check->parent());
+        if (w && w->isEnabled() && !check->run()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (saver_) {
+        try {
+            if (!saver_(values())) {
+                return;
+            }
+        } catch (const StoreError& e) {
+            data_.user().message(e.userMessage());
+            return;
+        }
+    }
+    accept();
+}
+
+void RecordEditor::keyPressEvent(QKeyEvent* event) {
+    // Enter moves on to the next field, as in the rest of the program; on a button it presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            focusNextChild();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace zborn

@@ -1,0 +1,251 @@
+// The administration screens driven with keys: rights of a user, the number series, users and
+// units, and the overview's lazily read grid with the program's display formats.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "UiSupport.h"
+#include "core/auth/Login.h"
+#include "core/auth/Passwords.h"
+#include "core/ui/Formats.h"
+#include "core/ui/TCiselneRady.h"
+#include "core/ui/TJednotky.h"
+#include "core/ui/TUzivatele.h"
+
+namespace zborn::test {
+namespace {
+
+class AdminScreens : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+        data = startSession(user);
+    }
+
+    int scalar(const QString& sqlText, const QVariantList& binds = {}) {
+        return data->db.scalar(sqlText, binds).toInt();
+    }
+
+    static void showActive(QWidget& w) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    static QString cell(QTableView* grid, int row, int column) {
+        return grid->model()->index(row, column).data().toString();
+    }
+
+    static int rowOf(QTableView* grid, const QString& code) {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (cell(grid, row, 0) == code) {
+                return row;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_P(AdminScreens, RightsToggleAndReturnToTheGroup) {
+    TPravaUzivatele screen(*data, QStringLiteral("001"), QStringLiteral("ADM"));
+    showActive(screen);
+    QTableView* grid = screen.grid();
+    const int row = rowOf(grid, QStringLiteral("008"));
+    ASSERT_GE(row, 0);
+    grid->selectRow(row);
+    EXPECT_EQ(cell(grid, row, 2), QStringLiteral("Skupina"));
+    EXPECT_EQ(cell(grid, row, 3), QStringLiteral("Ano"));
+
+    // Del on a right taken from the group is refused.
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(user.messages.value(0), QStringLiteral("Nelze měnit odvozená práva"));
+    EXPECT_TRUE(user.questions.isEmpty());
+
+    QTest::keyClick(grid, Qt::Key_F4);
+    EXPECT_EQ(cell(grid, row, 2), QStringLiteral("Uživatel"));
+    EXPECT_EQ(cell(grid, row, 3), QStringLiteral("Ne"));
+    EXPECT_FALSE(HasRight(*data, QStringLiteral("008")));
+
+    user.answers = {UserSeam::Button::No, UserSeam::Button::Yes};
+    QTest::keyClick(grid, Qt::Key_Delete);  // No: stays the user's own
+    EXPECT_EQ(cell(grid, row, 2), QStringLiteral("Uživatel"));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(user.questions.value(1), QStringLiteral("Odvodit právo od uživ. skupiny ?"))
+        << user.questions.join(u'|').toStdString() << user.messages.join(u'|').toStdString();
+    EXPECT_EQ(cell(grid, row, 2), QStringLiteral("Skupina"));
+    EXPECT_EQ(cell(grid, row, 3), QStringLiteral("Ano"));
+    EXPECT_TRUE(HasRight(*data, QStringLiteral("008")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM {URS} WHERE URS_KOD = '001'")), 0);
+}
+
+TEST_P(AdminScreens, RightsCannotChangeWithoutRight003) {
+    data->db.insert("URS", {{QStringLiteral("URS_KOD"), QStringLiteral("001")},
+                            {QStringLiteral("URS_URT"), QStringLiteral("003")},
+                            {QStringLiteral("URS_URS"), 0}});
+    TPravaUzivatele screen(*data, QStringLiteral("001"), QStringLiteral("ADM"));
+    showActive(screen);
+    const int row = rowOf(screen.grid(), QStringLiteral("008"));
+    screen.grid()->selectRow(row);
+    QTest::keyClick(screen.grid(), Qt::Key_F4);
+    EXPECT_EQ(cell(screen.grid(), row, 3), QStringLiteral("Ano"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM {URS} WHERE URS_URT = '008' AND "
+                                    "URS_KOD = '001'")),
+              0);
+}
+
+TEST_P(AdminScreens, SeriesRefuseValuesBelowTenDigits) {
+    const QString before = data->db.scalar(QStringLiteral("SELECT CIS_PRD FROM {CIS}")).toString();
+    TCiselneRady screen(*data);
+    showActive(screen);
+    auto* prd = screen.findChild<QLineEdit*>(QStringLiteral("CIS_PRD"));
+    prd->setFocus();
+    prd->selectAll();
+    QTest::keyClicks(prd, QStringLiteral("999999999"));
+    QTest::keyClick(prd, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), prd);
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);  // nothing is written
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT CIS_PRD FROM {CIS}")).toString(), before);
+
+    prd->selectAll();
+    QTest::keyClicks(prd, QStringLiteral("1000000000"));
+    QTest::keyClick(prd, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), prd);
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT CIS_PRD FROM {CIS}")).toString(),
+              QStringLiteral("1000000000"));
+}
+
+// F2 on the users screen: an unknown group opens the groups' pick list (a cancel keeps the focus
+// in the field), the code comes from CIS_USR and only the password's hash is stored; an edit
+// with the password left empty keeps it.
+TEST_P(AdminScreens, NewUserThenEditKeepsPassword) {
+    TUzivatele screen(*data);
+    showActive(screen);
+    QString pickTitle;
+    whenModal([&](QWidget* editor) {
+        auto field = [editor](const char* name) {
+            return editor->findChild<QLineEdit*>(QLatin1String(name));
+        };
+        QTest::keyClicks(field("USR_LNA"), QStringLiteral("novak"));
+        QTest::keyClicks(field("USR_PSW"), QStringLiteral("Heslo1"));
+        QTest::keyClicks(field("USR_NAC"), QStringLiteral("Jan Novak"));
+        field("USR_GRP")->setFocus();
+        QTest::keyClicks(field("USR_GRP"), QStringLiteral("XYZ"));
+        whenModal(
+            [&](QWidget* groups) {
+                pickTitle = groups->windowTitle();
+                QTest::keyClick(groups, Qt::Key_Escape);
+            },
+            editor);
+        QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
+        EXPECT_TRUE(reactivate(editor));
+        EXPECT_EQ(QApplication::focusWidget(), field("USR_GRP"));
+        field("USR_GRP")->clear();
+        QTest::keyClicks(field("USR_GRP"), QStringLiteral("ADM"));
+        QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
+        QTest::keyClicks(field("USR_INI"), QStringLiteral("JN"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
+    });
+    QTest::keyClick(screen.grid(), Qt::Key_F2);
+    EXPECT_EQ(pickTitle, QStringLiteral("Přehled skupin uživatelů"));
+    const auto r = data->db.selectOne(QStringLiteral("SELECT * FROM {USR} WHERE USR_LNA = ?"),
+                                      {QStringLiteral("NOVAK")});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->text(QStringLiteral("USR_KOD")), QStringLiteral("002"));
+    EXPECT_EQ(r->text(QStringLiteral("USR_GRP")), QStringLiteral("ADM"));
+    const QString hash = r->text(QStringLiteral("USR_PSW"));
+    EXPECT_FALSE(hash.contains(QStringLiteral("Heslo1"), Qt::CaseInsensitive));
+    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("heslo1")));
+    EXPECT_EQ(screen.currentRecord().value(QStringLiteral("USR_KOD")).toString(),
+              QStringLiteral("002"));
+
+    whenModal([&](QWidget* editor) {
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("USR_NAC"));
+        EXPECT_TRUE(editor->findChild<QLineEdit*>(QStringLiteral("USR_PSW"))->text().isEmpty());
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Jan Novak ml."));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(reactivate(&screen));
+    QTest::keyClick(screen.grid(), Qt::Key_F4);
+    const auto edited = data->db.selectOne(QStringLiteral("SELECT * FROM {USR} WHERE USR_KOD = ?"),
+                                           {QStringLiteral("002")});
+    EXPECT_EQ(edited->text(QStringLiteral("USR_NAC")), QStringLiteral("Jan Novak ml."));
+    EXPECT_EQ(edited->text(QStringLiteral("USR_PSW")), hash);
+}
+
+TEST_P(AdminScreens, NewUnitCodeIsCheckedWhenLeft) {
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {{"004", "Číslo pobočky musí být 4 místné !"},
+                 {"0002", "Toto číslo je již použito !"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        user.messages.clear();
+        TJednotkaForm editor(*data, true);
+        showActive(editor);
+        auto* code = editor.findChild<QLineEdit*>(QStringLiteral("ORG_KOD"));
+        code->setFocus();
+        QTest::keyClicks(code, QLatin1String(c.code));
+        QTest::keyClick(code, Qt::Key_Tab);
+        EXPECT_EQ(user.messages.value(0), QString::fromUtf8(c.message));
+        EXPECT_EQ(QApplication::focusWidget(), code);
+    }
+    const int units = scalar(QStringLiteral("SELECT COUNT(*) FROM {ORG}"));
+    TJednotkaForm editor(*data, true);
+    showActive(editor);
+    editor.setValues({{QStringLiteral("ORG_CEN"), QStringLiteral("A")}});
+    auto* code = editor.findChild<QLineEdit*>(QStringLiteral("ORG_KOD"));
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("0009"));
+    QTest::keyClick(code, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sklad Ostrava"));
+    auto* cen = editor.findChild<QLineEdit*>(QStringLiteral("ORG_CEN"));
+    cen->selectAll();
+    QTest::keyClicks(cen, QStringLiteral("b"));
+    QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM {ORG}")), units + 1);
+    EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT ORG_CEN FROM {ORG} WHERE ORG_KOD = '0009'"))
+                  .toString(),
+              QStringLiteral("B"));
+}
+
+// The grid reads a large table in blocks and shows the declared captions and formats.
+TEST_P(AdminScreens, OverviewReadsLazilyWithTheProgramsFormats) {
+    const int total = scalar(QStringLiteral("SELECT COUNT(*) FROM {SOR}"));
+    OverviewDialog overview(*data, QStringLiteral("Test"));
+    GridModel* model =
+        overview.setTable("SOR", {{QStringLiteral("SOR_KAV"), {}}, {QStringLiteral("SOR_DIS"), {}}},
+                          QStringLiteral("ORDER BY SOR_KAV"));
+    EXPECT_LT(model->rowCount(), total);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Volne"));
+    const int last = model->findRow(
+        QStringLiteral("SOR_KAV"),
+        data->db.scalar(QStringLiteral("SELECT MAX(SOR_KAV) FROM {SOR}")).toString());
+    EXPECT_EQ(last, total - 1);
+
+    const struct {
+        double value;
+        const char* display;
+        const char* shown;
+    } formats[] = {{1234567.891, "#,##0.00", "1\u00a0234\u00a0567,89"},
+                   {-0.004, "#,##0.00", "0,00"},
+                   {-12.5, "##0.00", "-12,50"},
+                   {3.0, "#,##0.000", "3,000"}};
+    for (const auto& f : formats) {
+        EXPECT_EQ(formatNumber(f.value, f.display), QString::fromUtf8(f.shown));
+    }
+    const FieldDef date{"X", FieldType::Date, 0, "", ""};
+    EXPECT_EQ(formatValue(date, QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, AdminScreens, ::testing::Values(Engine::Sqlite), EngineName());
+
+}  // namespace
+}  // namespace zborn::test

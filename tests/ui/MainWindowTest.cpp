@@ -1,0 +1,160 @@
+// The main window: caption and status pane, the change of warehouse from F12 through the list of
+// local warehouses, a refused change and the login dialog.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+
+#include "UiSupport.h"
+#include "core/auth/Login.h"
+#include "core/ui/TZakladniForm.h"
+#include "core/ui/WidgetUser.h"
+
+namespace zborn::test {
+namespace {
+
+class MainWindow : public UiFixture {
+protected:
+    // Both units offer each other in their own ORG0000.
+    void twoUnits() {
+        createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+        createUnit(QStringLiteral("0002"));
+        Database other;
+        QString detail;
+        ASSERT_EQ(other.open(params(QStringLiteral("0002")), &detail), OpenFailure::None);
+        for (const auto& [kod, nac] :
+             {std::pair{"0001", "Sklad Brno"}, std::pair{"0002", "Prodejna Olomouc"}}) {
+            other.insert("ORG", {{QStringLiteral("ORG_KOD"), QLatin1String(kod)},
+                                 {QStringLiteral("ORG_NAC"), QLatin1String(nac)},
+                                 {QStringLiteral("ORG_LOK"), true}});
+        }
+    }
+
+    // F12, then in the list of local warehouses the row of `kod` and Enter (or Esc).
+    void switchWith(TZakladniForm& w, const QString& kod, bool cancel = false) {
+        // Keys reach the window's shortcuts once it is active again after the last dialog.
+        ASSERT_TRUE(reactivate(&w));
+        bool listed = false;
+        whenModal([&](QWidget* list) {
+            listed = list->windowTitle() == QStringLiteral("Přehled  lokálních skladů");
+            auto* grid = list->findChild<QTableView*>(QStringLiteral("grid"));
+            QTest::keyClick(grid, Qt::Key_Home);
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                if (grid->model()->index(row, 0).data().toString() == kod) {
+                    break;
+                }
+                QTest::keyClick(grid, Qt::Key_Down);
+            }
+            QTest::keyClick(grid, cancel ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        QTest::keyClick(&w, Qt::Key_F12);
+        EXPECT_TRUE(listed);
+    }
+};
+
+TEST_P(MainWindow, CaptionAndStatusPane) {
+    createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+    data = startSession(user, QStringLiteral("192.168.1.20"));
+    TZakladniForm w(*data);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zborn  4.17 - 0001 Sklad"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("statusUser"))->text(),
+              QStringLiteral("Správce systému na 192.168.1.20"));
+    // Screens not built yet stay disabled; the built ones are reachable.
+    EXPECT_FALSE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());
+}
+
+TEST_P(MainWindow, F12SwitchesToAnotherUnitAndBack) {
+    twoUnits();
+    data = startSession(user);
+    TZakladniForm w(*data);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    switchWith(w, QStringLiteral("0002"), true);  // Esc keeps the unit
+    EXPECT_EQ(data->db.params().alias, QStringLiteral("0001"));
+
+    switchWith(w, QStringLiteral("0002"));
+    EXPECT_EQ(data->db.params().alias, QStringLiteral("0002"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zborn  4.1 - 0002 Prodejna Olomouc"));
+
+    switchWith(w, QStringLiteral("0001"));
+    EXPECT_EQ(data->db.params().alias, QStringLiteral("0001"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zborn  4.1 - 0001 Sklad Brno"));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+}
+
+TEST_P(MainWindow, RefusedSwitchFallsBack) {
+    twoUnits();
+    {
+        Database other;
+        QString detail;
+        ASSERT_EQ(other.open(params(QStringLiteral("0002")), &detail), OpenFailure::None);
+        other.remove("USR", {}, {});
+    }
+    data = startSession(user);
+    TZakladniForm w(*data);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString caption = w.windowTitle();
+
+    switchWith(w, QStringLiteral("0002"));
+    ASSERT_FALSE(user.messages.isEmpty());
+    EXPECT_EQ(user.messages.last(), QStringLiteral("Uživatel '") + data->currentUser.USR_LNA +
+                                        QStringLiteral("'nebyl nalezen v seznamu uživatelů !!"));
+    EXPECT_EQ(data->db.params().alias, QStringLiteral("0001"));
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_GT(data->db.scalar(QStringLiteral("SELECT COUNT(*) FROM {SOR}")).toInt(), 0);
+}
+
+// The login dialog at start-up, typed as a user would; the real message box on a refusal.
+TEST_P(MainWindow, LoginDialog) {
+    createUnit(QStringLiteral("0001"), QStringLiteral("0001"), false, QStringLiteral("Tajne "));
+    writeIni({QStringLiteral("LoginForm=1")});
+    const QString login = osLoginName(systemUserName());
+    const struct {
+        const char* password;
+        bool accepted;
+    } cases[] = {{"  tAJNE", true}, {"tajny", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        WidgetUser seam;
+        TData d(seam);
+        d.applicationDirectory = home();
+        QString shownTitle;
+        QString refusal;
+        whenModal([&](QWidget* dlg) {
+            shownTitle = dlg->windowTitle();
+            QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginName")),
+                             login.toLower());
+            QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
+                             QString::fromLatin1(c.password));
+            if (!c.accepted) {
+                whenModal(
+                    [&](QWidget* box) {
+                        refusal = static_cast<QMessageBox*>(box)->text();
+                        QTest::keyClick(box, Qt::Key_Return);
+                    },
+                    dlg);
+            }
+            QTest::keyClick(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
+                            Qt::Key_Return);
+        });
+        const auto result = d.DataCreate();
+        EXPECT_EQ(shownTitle, QStringLiteral("Přihlašovací dialog uživatele"));
+        if (c.accepted) {
+            EXPECT_EQ(result, TData::StartResult::Ready);
+            EXPECT_EQ(d.currentUser.USR_KOD, QStringLiteral("001"));
+        } else {
+            EXPECT_EQ(result, TData::StartResult::Terminate);
+            EXPECT_EQ(refusal, QStringLiteral("Neplatné heslo !!!"));
+            EXPECT_TRUE(d.currentUser.USR_KOD.isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, MainWindow, ::testing::Values(Engine::Sqlite), EngineName());
+
+}  // namespace
+}  // namespace zborn::test
