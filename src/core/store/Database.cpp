@@ -1,6 +1,9 @@
 #include "core/store/Database.h"
 
+#include <sqlite3.h>
+
 #include <QAtomicInt>
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -32,7 +35,39 @@ QString driverText(const QSqlError& e) {
     return t.trimmed();
 }
 
+// Czech order for SQLite: ties broken by the code points, so that the order is total and an index
+// over it stays consistent.
+int compareCzech(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    const QStringView va(static_cast<const char16_t*>(a), lengthA / 2);
+    const QStringView vb(static_cast<const char16_t*>(b), lengthB / 2);
+    const int c = static_cast<QCollator*>(collator)->compare(va, vb);
+    return c != 0 ? c : va.compare(vb);
+}
+
+void dropCollator(void* collator) {
+    delete static_cast<QCollator*>(collator);
+}
+
+bool registerCzechCollation(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return false;
+    }
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    if (!h) {
+        return false;
+    }
+    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::Czechia));
+    return sqlite3_create_collation_v2(h, "CZECH", SQLITE_UTF16, collator, compareCzech,
+                                       dropCollator) == SQLITE_OK;
+}
+
 }  // namespace
+
+QString Database::nameOrderFor(Engine engine, const QString& field) {
+    return field + (engine == Engine::Postgres ? QStringLiteral(" COLLATE \"cs-CZ-x-icu\"")
+                                               : QStringLiteral(" COLLATE CZECH"));
+}
 
 StoreError::StoreError(QString operation, QString text)
     : std::runtime_error((operation + QStringLiteral(": ") + text).toStdString()),
@@ -88,6 +123,10 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
         db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db_.open()) {
             return fail(OpenFailure::NoDatabase, driverText(db_.lastError()));
+        }
+        if (!registerCzechCollation(db_)) {
+            return fail(OpenFailure::NoDriver,
+                        QStringLiteral("Nelze nastavit české řazení databáze SQLite."));
         }
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {

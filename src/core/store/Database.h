@@ -93,6 +93,10 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // " FOR UPDATE" on PostgreSQL, empty on SQLite (its write lock is already held).
     QString forUpdate() const;
+    // A name column in Czech alphabetical order ("ch" after "h"), for ORDER BY and comparisons;
+    // key columns keep their byte order.
+    QString nameOrder(const QString& field) const { return nameOrderFor(params_.engine, field); }
+    static QString nameOrderFor(Engine engine, const QString& field);
 
     // The value as the engine stores it for a field of this type.
     QVariant toStored(const FieldDef& field, const QVariant& value) const;

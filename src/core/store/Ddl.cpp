@@ -56,9 +56,12 @@ QStringList createTableStatements(Engine engine, const TableNames& names, const 
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                .arg(name, cols.join(QStringLiteral(",\n  ")));
     for (const IndexDef& i : table.indexes) {
+        // The name indexes follow the Czech alphabet, so that lists ordered by name use them.
+        const bool byName = qstrcmp(i.name, "NAC") == 0;
         QStringList fields;
         for (const char* f : i.fields) {
-            fields << QString::fromLatin1(f);
+            fields << (byName ? Database::nameOrderFor(engine, QString::fromLatin1(f))
+                              : QString::fromLatin1(f));
         }
         out << QStringLiteral("CREATE %1INDEX %2_%3 ON %2 (%4)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), name,
