@@ -42,4 +42,26 @@ public:
     }
 };
 
+// For work without anybody to ask: messages are dropped, questions take the safe answer.
+class SilentUser final : public UserSeam {
+public:
+    void message(const QString& text) override { Q_UNUSED(text); }
+    Button question(const QString& text, const QList<Button>& buttons) override {
+        Q_UNUSED(text);
+        return buttons.contains(Button::No) ? Button::No : Button::Cancel;
+    }
+    int pick(const QString& title, const QStringList& columns,
+             const QList<QStringList>& rows) override {
+        Q_UNUSED(title);
+        Q_UNUSED(columns);
+        Q_UNUSED(rows);
+        return -1;
+    }
+    bool askLogin(QString* name, QString* password) override {
+        Q_UNUSED(name);
+        Q_UNUSED(password);
+        return false;
+    }
+};
+
 }  // namespace zborn

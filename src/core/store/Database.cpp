@@ -432,6 +432,16 @@ void Database::rollback() {
     QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
 }
 
+void Database::setDurableCommits(bool durable) {
+    if (params_.engine == Engine::Sqlite) {
+        exec(durable ? QStringLiteral("PRAGMA synchronous=FULL")
+                     : QStringLiteral("PRAGMA synchronous=OFF"));
+    } else {
+        exec(durable ? QStringLiteral("SET synchronous_commit = on")
+                     : QStringLiteral("SET synchronous_commit = off"));
+    }
+}
+
 QString Database::forUpdate() const {
     return params_.engine == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
 }

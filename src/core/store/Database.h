@@ -91,6 +91,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Bulk loading (demo data, imports into a new unit) may trade durability for speed; the
+    // normal setting is durable commits.
+    void setDurableCommits(bool durable);
+
     // " FOR UPDATE" on PostgreSQL, empty on SQLite (its write lock is already held).
     QString forUpdate() const;
     // A name column in Czech alphabetical order ("ch" after "h"), for ORDER BY and comparisons;

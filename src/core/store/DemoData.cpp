@@ -521,6 +521,8 @@ void writeDemoData(Database& db, const QString& suffix) {
              {QStringLiteral("EXT_POR"), QDate(2020, 1, 1).addDays(code * 37)},
              {QStringLiteral("EXT_AKT"), QDate::currentDate()}});
         const int branches = 1 + (code % 4 == 0 ? 1 : 0) + (code % 9 == 0 ? 1 : 0);
+        db.update("EXT", {{QStringLiteral("EXT_CIS"), branches}}, QStringLiteral("EXT_KOD = ?"),
+                  {kod}, "demo");
         for (int b = 1; b <= branches; ++b) {
             const auto& btown = b == 1 ? town : kTowns[pick(int(std::size(kTowns)))];
             db.insert("EXP", {{QStringLiteral("POS_HLA"), kod},

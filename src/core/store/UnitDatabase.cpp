@@ -12,6 +12,17 @@
 
 namespace zborn {
 
+const std::vector<std::pair<const char*, const char*>>& documentSeriesStarts() {
+    static const std::vector<std::pair<const char*, const char*>> starts = {
+        {"CIS_FAK", "1000000000"}, {"CIS_DOB", "1100000000"}, {"CIS_UCE", "1200000000"},
+        {"CIS_PRD", "1300000000"}, {"CIS_PRI", "1400000000"}, {"CIS_VYD", "1500000000"},
+        {"CIS_VRD", "1600000000"}, {"CIS_PRC", "1700000000"}, {"CIS_INV", "1800000000"},
+        {"CIS_VCT", "1900000000"}, {"CIS_PRF", "2000000000"}, {"CIS_OBJ", "2100000000"},
+        {"CIS_FIN", "2200000001"},
+    };
+    return starts;
+}
+
 const std::vector<RightDef>& programRights() {
     static const std::vector<RightDef> rights = {
         {"001", "Přidání ceny a varianty karty", "SOR"},
@@ -48,6 +59,11 @@ void writeBaseRecords(Database& db, const UnitCreateOptions& o) {
         if (f.type == FieldType::Text && f.width == 10) {
             cis.insert(f.qname(), QStringLiteral("1000000000"));
         }
+    }
+    // The journal finds a document's lines by its number alone, so the series whose lines are
+    // journal records must never issue the same number: each starts in a range of its own.
+    for (const auto& [field, start] : documentSeriesStarts()) {
+        cis.insert(QLatin1String(field), QLatin1String(start));
     }
     db.insert("CIS", cis);
     for (const RightDef& r : programRights()) {

@@ -3,6 +3,8 @@
 // the number series, the catalogue of rights, an administrators' group and the first user.
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "core/store/Database.h"
 
@@ -21,6 +23,10 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
 
 // Fills the base records of a freshly created schema (inside the caller's transaction).
 void writeBaseRecords(Database& db, const UnitCreateOptions& options);
+
+// Where each document series of a new unit starts (the counter holds the last number issued; the
+// cash book's holds the next one).
+const std::vector<std::pair<const char*, const char*>>& documentSeriesStarts();
 
 // The rights the program asks for, with their descriptions.
 struct RightDef {

@@ -1,0 +1,170 @@
+#include "demo/DemoDocuments.h"
+
+#include <QDateTime>
+#include <random>
+
+#include "core/config/Rounding.h"
+#include "core/config/TData.h"
+#include "core/numbering/Numbering.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/HeaderTotals.h"
+#include "stock/Posting.h"
+#include "stock/Prices.h"
+#include "trade/invoice/Invoice.h"
+
+namespace zborn {
+
+namespace {
+
+QString s(const char* latin) {
+    return QString::fromLatin1(latin);
+}
+
+struct Card {
+    QString kav;
+    double pc1 = 0;
+    double snc = 0;
+    double vat = 20;
+};
+
+// The postings carry the day they were made; the demo moves each document to its own day.
+void backdate(TData& d, const QString& number, const QDate& day, const char* header) {
+    d.db.exec(QStringLiteral("UPDATE {Den} SET DEN_DAT = ? WHERE DEN_DOK = ?"),
+              {day.toString(Qt::ISODate), number}, "demo");
+    const QString table = QString::fromLatin1(header);
+    QVariantMap dates{{s("HLA_DAT"), day}};
+    if (table != QLatin1String("PRD")) {
+        dates.insert(s("HLA_DVS"), day);
+        dates.insert(s("HLA_DZP"), day);
+    }
+    if (table == QLatin1String("UCE")) {
+        dates[s("HLA_DAT")] = QDateTime(day, QTime(8 + int(number.right(1).toInt() % 9), 15));
+    }
+    d.db.update(header, dates, QStringLiteral("HLA_DO1 = ?"), {number}, "demo");
+}
+
+}  // namespace
+
+DemoDocumentCounts writeDemoDocuments(TData& d) {
+    DemoDocumentCounts counts;
+    std::mt19937 rng(2026);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+
+    std::vector<Card> cards;
+    for (const Record& r : d.db.select(QStringLiteral(
+             "SELECT s.SOR_KAV, s.SOR_PC1, s.SOR_DAN, (SELECT MIN(k.SKL_SNC) FROM {SKL} k WHERE "
+             "k.SKL_KAV = s.SOR_KAV) AS SNC FROM {SOR} s ORDER BY s.SOR_KAV"))) {
+        cards.push_back({r.text(s("SOR_KAV")), r.number(s("SOR_PC1")), r.number(s("SNC")),
+                         r.number(s("SOR_DAN"))});
+    }
+    QStringList customers;
+    for (const Record& r :
+         d.db.select(QStringLiteral("SELECT EXT_KOD FROM {EXT} ORDER BY EXT_KOD"))) {
+        customers << r.text(s("EXT_KOD"));
+    }
+    std::vector<std::pair<QString, QString>> suppliers;
+    for (const Record& r :
+         d.db.select(QStringLiteral("SELECT DOD_KOD, DOD_NAC FROM {DOD} ORDER BY DOD_KOD"))) {
+        suppliers.emplace_back(r.text(s("DOD_KOD")), r.text(s("DOD_NAC")));
+    }
+    if (cards.empty() || customers.isEmpty() || suppliers.empty()) {
+        return counts;
+    }
+
+    const QDate today = QDate::currentDate();
+    d.db.setDurableCommits(false);
+    for (QDate day = today.addDays(-364); day <= today; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5) {
+            continue;
+        }
+        // A supplier receipt every Monday.
+        if (day.dayOfWeek() == 1) {
+            const auto& [code, name] = suppliers[size_t(pick(int(suppliers.size())))];
+            const QString number = issueDocumentNumber(d, "CIS_PRD", [&](const QString& n) {
+                d.db.insert("PRD", {{s("HLA_DO1"), n},
+                                    {s("HLA_DAT"), day},
+                                    {s("HLA_ODB"), code},
+                                    {s("HLA_NAC"), name},
+                                    {s("HLA_DO2"), QStringLiteral("DL%1").arg(day.dayOfYear())}});
+            });
+            const int lineCount = 4 + pick(6);
+            for (int i = 0; i < lineCount && !number.isEmpty(); ++i) {
+                const Card& c = cards[size_t(pick(int(cards.size())))];
+                if (ZapisPohybuVar(d, c.kav, s("01"), double(5 + pick(30)), c.vat, c.pc1, s("001"),
+                                   number)) {
+                    ++counts.movements;
+                }
+            }
+            if (!number.isEmpty()) {
+                OpravaHlavicky(d, number, kDokladPrijemka);
+                backdate(d, number, day, "PRD");
+                ++counts.receipts;
+            }
+        }
+        // Invoices: a customer, one to four cards, some sold below the list price.
+        const int invoices = pick(3);
+        for (int k = 0; k < invoices; ++k) {
+            InvoiceHeader h = newInvoiceHeader();
+            if (!applyCustomer(d, h, customers[pick(int(customers.size()))])) {
+                continue;
+            }
+            if (h.HLA_ODP.isEmpty()) {
+                h.HLA_ODP = s("001");
+            }
+            DokladObsah lines;
+            const int lineCount = 1 + pick(4);
+            for (int i = 0; i < lineCount; ++i) {
+                const Card& c = cards[size_t(pick(int(cards.size())))];
+                const double list =
+                    RoundTo(d.priceBasis == 2 ? c.pc1 * (1 + c.vat / 100) : c.pc1, 2);
+                const double price = pick(3) == 0 ? RoundTo(list * 0.95, 2) : list;
+                const auto r = sellCard(d, h, lines, c.kav, double(1 + pick(6)), price, list);
+                counts.movements += r.lines;
+            }
+            if (!h.isNew()) {
+                Ukonceni(d, h);
+                backdate(d, h.HLA_DO1, day, "FAK");
+                d.db.update("FAK",
+                            {{s("HLA_DSP"), day.addDays(14)},
+                             {s("HLA_PLA"), day < today.addDays(-30)},
+                             {s("HLA_BPL"), day < today.addDays(-30) ? h.HLA_CUH : 0.0}},
+                            QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "demo");
+                ++counts.invoices;
+            }
+        }
+        // Cash sales over the counter.
+        const int sales = 1 + pick(3);
+        for (int k = 0; k < sales; ++k) {
+            const QString number = issueDocumentNumber(d, "CIS_UCE", [&](const QString& n) {
+                d.db.insert("UCE", {{s("HLA_DO1"), n},
+                                    {s("HLA_DAT"), QDateTime(day, QTime(10, 0))},
+                                    {s("HLA_CEN"), s("A")},
+                                    {s("HLA_FUH"), pick(4) == 0 ? s("K") : s("H")},
+                                    {s("HLA_REF"), d.currentUser.USR_INI}});
+            });
+            if (number.isEmpty()) {
+                continue;
+            }
+            const int lineCount = 1 + pick(3);
+            for (int i = 0; i < lineCount; ++i) {
+                const Card& c = cards[size_t(pick(int(cards.size())))];
+                const double stock =
+                    d.db.scalar(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = ? AND "
+                                               "SKL_IND = '01'"),
+                                {c.kav}, "demo")
+                        .toDouble();
+                if (stock >= 1 && ZapisPohybuVarProvize(d, c.kav, s("01"), c.pc1, -1, c.vat, c.pc1,
+                                                        s("300"), s("005"), number)) {
+                    ++counts.movements;
+                }
+            }
+            OpravaHlavicky(d, number, kDokladUctenka);
+            backdate(d, number, day, "UCE");
+            ++counts.cashSales;
+        }
+    }
+    d.db.setDurableCommits(true);
+    return counts;
+}
+
+}  // namespace zborn
