@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <memory>
 
 #include <cstdio>
 
@@ -10,6 +12,8 @@
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
+#include "demo/DemoDocuments.h"
+#include "reports/TSestavy.h"
 
 using namespace zborn;
 
@@ -20,12 +24,15 @@ void out(const QString& line) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "Použití: zborn-admin PŘÍKAZ [volby]\n"
-                 "  config                         vypíše platná nastavení z Prodejna.ini\n"
-                 "  create --alias ALIAS [--engine sqlite|postgres] [--demo]\n"
-                 "         [--login JMENO] [--password HESLO] [--suffix 0001]\n"
-                 "                                 založí databázi skladu\n");
+    std::fprintf(
+        stderr,
+        "Použití: zborn-admin PŘÍKAZ [volby]\n"
+        "  config                         vypíše platná nastavení z Prodejna.ini\n"
+        "  create --alias ALIAS [--engine sqlite|postgres] [--demo]\n"
+        "         [--login JMENO] [--password HESLO] [--suffix 0001]\n"
+        "                                 založí databázi skladu\n"
+        "  print --kind 3|4 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "                                 vytiskne fakturu (3) nebo dodací list (4) do PDF\n");
     return 2;
 }
 
@@ -97,13 +104,82 @@ int runCreate(TData& d, const QStringList& args) {
         return 1;
     }
     out(QStringLiteral("Databáze skladu %1 byla založena.").arg(alias));
+    if (o.demo) {
+        // The demo's year of trade goes through the program's own postings.
+        SilentUser quiet;
+        TData demo(quiet);
+        demo.settings = d.settings;
+        demo.db.names().setSuffix(o.suffix);
+        demo.currentUser.USR_INI = o.login.left(2);
+        demo.currentUser.USR_NAC = QStringLiteral("Správce systému");
+        if (demo.db.open(params, &error) != OpenFailure::None) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        const DemoDocumentCounts c = writeDemoDocuments(demo);
+        out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 účtenek, "
+                           "%4 skladových pohybů.")
+                .arg(c.receipts)
+                .arg(c.invoices)
+                .arg(c.cashSales)
+                .arg(c.movements));
+    }
+    return 0;
+}
+
+int runPrint(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("kind"), QStringLiteral("kind"), QStringLiteral("kind")});
+    p.addOption(
+        {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
+    p.addOption({QStringLiteral("pdf"), QStringLiteral("pdf"), QStringLiteral("pdf")});
+    p.addOption({QStringLiteral("copies"), QStringLiteral("copies"), QStringLiteral("copies")});
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false, copiesOk = true;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    const int copies =
+        p.isSet(QStringLiteral("copies")) ? p.value(QStringLiteral("copies")).toInt(&copiesOk) : 1;
+    const QString document = p.value(QStringLiteral("document")).trimmed();
+    const QString pdf = p.value(QStringLiteral("pdf"));
+    if (!kindOk || (kind != kSestavaFaktura && kind != kSestavaDodaciList) || !copiesOk ||
+        copies < 1 || document.isEmpty() || pdf.isEmpty()) {
+        return usage();
+    }
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    TSestavy engine(d);
+    if (!engine.prepareInvoice(document)) {
+        return 1;
+    }
+    engine.destination = PrintDestination::File;
+    engine.fileName = QDir::current().absoluteFilePath(pdf);
+    engine.copies = copies;
+    engine.reportKind = kind;
+    if (!engine.run()) {
+        return 1;
+    }
+    out(QStringLiteral("Doklad %1 vytištěn do %2 (stran: %3).")
+            .arg(document, pdf)
+            .arg(engine.lastPages()));
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Printing draws with QtGui; without a display it draws off screen.
+    const bool printing = argc > 1 && QLatin1String(argv[1]) == QLatin1String("print");
+    if (printing && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> app = printing
+                                                ? std::make_unique<QGuiApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         return usage();
@@ -118,6 +194,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("create")) {
         return runCreate(d, rest);
+    }
+    if (command == QLatin1String("print")) {
+        return runPrint(d, rest);
     }
     return usage();
 }

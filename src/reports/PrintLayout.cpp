@@ -1,0 +1,52 @@
+#include "reports/PrintLayout.h"
+
+#include "core/config/Rounding.h"
+
+namespace zborn {
+
+int PrintDocument::addTabs(TabSet set) {
+    tabSets.push_back(std::move(set));
+    return int(tabSets.size()) - 1;
+}
+
+PrintLine& PrintDocument::text(const QString& t, int tabs, double size, bool bold) {
+    PrintLine line;
+    line.text = t;
+    line.tabs = tabs;
+    line.size = size;
+    line.bold = bold;
+    lines.push_back(line);
+    return lines.back();
+}
+
+void PrintDocument::gap(double cm) {
+    PrintLine line;
+    line.kind = PrintLine::Kind::Gap;
+    line.gap = cm;
+    lines.push_back(line);
+}
+
+void PrintDocument::rule() {
+    PrintLine line;
+    line.kind = PrintLine::Kind::Rule;
+    lines.push_back(line);
+}
+
+QString printNumber(const char* format, double value, int decimals) {
+    QString s = QString::asprintf(format, RoundTo(value, decimals) + 0.0);
+    return s.replace(u'.', u',');
+}
+
+QString amount12(double value) {
+    return printNumber("%12.2f", value, 2);
+}
+
+QString amount8(double value) {
+    return printNumber("%8.2f", value, 2);
+}
+
+QString unitPrice(double value) {
+    return printNumber("%10.4f", value, 4);
+}
+
+}  // namespace zborn

@@ -1,0 +1,258 @@
+#include "reports/TReportCanvas.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace zborn {
+
+namespace {
+
+// A4 in centimetres; the printable band starts at 1 cm.
+constexpr double kBandLeft = 1.0;
+constexpr double kBandRight = 20.0;
+constexpr double kTop = 1.0;
+constexpr double kContentBottom = 28.0;
+constexpr double kFooterTop = 28.4;
+constexpr double kCellMargin = 0.05;
+constexpr double kMinSqueeze = 0.7;  // narrowest horizontal scale before text is cut
+
+}  // namespace
+
+TReportCanvas::TReportCanvas(QPainter& painter, QPagedPaintDevice& device)
+    : painter_(painter), device_(device), dpi_(device.logicalDpiY()) {
+    y_ = px(kTop);
+}
+
+QFont TReportCanvas::font(FontRole role, double size, bool bold) {
+    QFont f(role == FontRole::Footer ? QStringLiteral("DejaVu Serif")
+                                     : QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+void TReportCanvas::newPage() {
+    device_.newPage();
+    ++pages_;
+    y_ = px(kTop);
+}
+
+double TReportCanvas::rowHeight(const PrintLine& line) const {
+    const QFontMetricsF fm(font(line.font, line.size, line.bold), &device_);
+    return fm.lineSpacing() * 1.12;
+}
+
+double TReportCanvas::linesLeft(const PrintLine& line) const {
+    return (px(kContentBottom) - y_) / rowHeight(line);
+}
+
+void TReportCanvas::draw(const PrintDocument& doc) {
+    for (const PrintLine& line : doc.lines) {
+        switch (line.kind) {
+            case PrintLine::Kind::Gap:
+                y_ += px(line.gap);
+                break;
+            case PrintLine::Kind::Rule:
+                painter_.setPen(QPen(Qt::black, px(0.02)));
+                painter_.drawLine(QPointF(px(kBandLeft), y_ + px(0.05)),
+                                  QPointF(px(kBandRight), y_ + px(0.05)));
+                y_ += px(0.12);
+                break;
+            case PrintLine::Kind::Logo:
+                drawLogo(doc.logoFile);
+                break;
+            case PrintLine::Kind::Footer: {
+                const double top = std::max(y_, px(kFooterTop));
+                drawCells(doc, line, top, rowHeight(line));
+                y_ = top + rowHeight(line);
+                break;
+            }
+            case PrintLine::Kind::Text:
+                // Item lines keep room for three lines; any other line never runs off the page.
+                if (line.item && linesLeft(line) < 3) {
+                    overflow(doc, true);
+                } else if (!line.item && linesLeft(line) < 2) {
+                    overflow(doc, false);
+                }
+                drawLine(doc, line);
+                break;
+        }
+    }
+}
+
+void TReportCanvas::overflow(const PrintDocument& doc, bool withHeading) {
+    PrintLine closing;
+    closing.text = QStringLiteral("Pokračování na další staně");
+    closing.size = 9;
+    const double h = rowHeight(closing);
+    painter_.setPen(Qt::black);
+    drawText(closing.text, font(FontRole::Body, closing.size, false), px(kBandLeft),
+             px(kBandRight - kBandLeft), Align::Right, y_, h, 0);
+    newPage();
+    PrintLine title;
+    title.text = doc.continuationTitle;
+    title.size = 12;
+    title.bold = true;
+    drawLine(doc, title);
+    y_ += px(0.2);
+    if (withHeading && doc.hasContinuationHeading) {
+        drawLine(doc, doc.continuationHeading);
+    }
+}
+
+void TReportCanvas::drawLine(const PrintDocument& doc, const PrintLine& line) {
+    const double h = rowHeight(line);
+    if (line.wrap && line.tabs < 0) {
+        // Long texts continue on the next line, broken between words.
+        const QFont f = font(line.font, line.size, line.bold);
+        const QFontMetricsF fm(f, &device_);
+        const double width = px(kBandRight - kBandLeft);
+        QString rest = line.text.trimmed();
+        while (!rest.isEmpty()) {
+            int cut = rest.size();
+            while (cut > 0 && fm.horizontalAdvance(rest.left(cut)) > width) {
+                const int space = rest.lastIndexOf(u' ', cut - 1);
+                cut = space > 0 ? space : cut - 1;
+            }
+            cut = std::max(cut, 1);
+            PrintLine part = line;
+            part.wrap = false;
+            part.text = rest.left(cut);
+            if (linesLeft(part) < 2) {
+                overflow(doc, false);
+            }
+            drawCells(doc, part, y_, h);
+            y_ += h;
+            rest = rest.mid(cut).trimmed();
+        }
+        return;
+    }
+    drawCells(doc, line, y_, h);
+    y_ += h;
+}
+
+void TReportCanvas::drawCells(const PrintDocument& doc, const PrintLine& line, double top,
+                              double height) {
+    const QFont f = font(line.font, line.size, line.bold);
+    const QStringList parts = line.text.split(u'\t');
+    static const TabSet kNoTabs;
+    const TabSet& tabs = line.tabs >= 0 && line.tabs < int(doc.tabSets.size())
+                             ? doc.tabSets[size_t(line.tabs)]
+                             : kNoTabs;
+    const int stops = int(tabs.stops.size());
+    // Cells beyond the last tab stop join the last cell, so no text is lost.
+    QStringList cells = parts.mid(1, stops);
+    if (parts.size() - 1 > stops && stops > 0) {
+        cells.last() += u' ' + parts.mid(stops + 1).join(u' ');
+    }
+
+    // Positions: each stop directly after the previous one; a following stop after the text.
+    std::vector<double> left(size_t(stops) + 1, 0), width(size_t(stops) + 1, 0);
+    const QFontMetricsF fm(f, &device_);
+    double x = px(kBandLeft);
+    double textEnd = x + fm.horizontalAdvance(parts.value(0));
+    for (int i = 0; i < stops; ++i) {
+        const TabStop& s = tabs.stops[size_t(i)];
+        left[size_t(i)] = s.follow ? textEnd : x;
+        width[size_t(i)] = s.follow ? px(kBandRight) - textEnd : px(s.width);
+        x = left[size_t(i)] + width[size_t(i)];
+        textEnd = left[size_t(i)] + fm.horizontalAdvance(cells.value(i));
+    }
+
+    if (tabs.shade) {
+        for (int i = 0; i < stops; ++i) {
+            painter_.fillRect(QRectF(left[size_t(i)], top, width[size_t(i)], height),
+                              QColor(230, 230, 230));
+        }
+    }
+    painter_.setPen(QPen(Qt::black, px(0.02)));
+    for (int i = 0; i < stops; ++i) {
+        const unsigned box = tabs.stops[size_t(i)].box;
+        const QRectF r(left[size_t(i)], top, width[size_t(i)], height);
+        if (box & BoxLeft) {
+            painter_.drawLine(r.topLeft(), r.bottomLeft());
+        }
+        if (box & BoxRight) {
+            painter_.drawLine(r.topRight(), r.bottomRight());
+        }
+        if (box & BoxTop) {
+            painter_.drawLine(r.topLeft(), r.topRight());
+        }
+        if (box & BoxBottom) {
+            painter_.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+    }
+
+    // A left-aligned unboxed text may run on over the empty cells after it.
+    auto room = [&](int i) {
+        if (i >= 0 && tabs.stops[size_t(i)].box != BoxNone) {
+            return width[size_t(i)];
+        }
+        const double start = i < 0 ? px(kBandLeft) : left[size_t(i)];
+        for (int j = i + 1; j < stops; ++j) {
+            if (!cells.value(j).trimmed().isEmpty()) {
+                return std::max(left[size_t(j)] - start, i < 0 ? 0.0 : width[size_t(i)]);
+            }
+        }
+        return std::max(px(kBandRight) - start, i < 0 ? 0.0 : width[size_t(i)]);
+    };
+
+    painter_.setPen(Qt::black);
+    if (!parts.value(0).isEmpty()) {
+        drawText(parts.value(0), f, px(kBandLeft), room(-1), Align::Left, top, height, 0);
+    }
+    for (int i = 0; i < stops; ++i) {
+        const QString text = cells.value(i);
+        if (text.trimmed().isEmpty()) {
+            continue;
+        }
+        const TabStop& s = tabs.stops[size_t(i)];
+        painter_.setPen(i == line.redCell ? QColor(Qt::red) : QColor(Qt::black));
+        const double w = s.align == Align::Left ? room(i) : width[size_t(i)];
+        // The 5 % margin is of the tab stop's own width, wherever its text may run on to.
+        const double margin = s.follow ? 0 : width[size_t(i)] * kCellMargin;
+        drawText(text, f, left[size_t(i)], w, s.align, top, height, margin);
+    }
+    painter_.setPen(Qt::black);
+}
+
+void TReportCanvas::drawText(const QString& raw, const QFont& f, double x, double width,
+                             Align align, double top, double height, double margin) {
+    const QString text = align == Align::Right ? raw.trimmed() : raw;
+    const double room = std::max(width - 2 * margin, 1.0);
+    painter_.setFont(f);
+    const QFontMetricsF fm(f, &device_);
+    QString shown = text;
+    double advance = fm.horizontalAdvance(shown);
+    double scale = 1.0;
+    if (advance > room) {
+        scale = std::max(room / advance, kMinSqueeze);
+        if (advance * scale > room) {
+            shown = fm.elidedText(text, Qt::ElideRight, room / scale);
+            advance = fm.horizontalAdvance(shown);
+        }
+    }
+    const double baseline = top + (height - fm.height()) / 2 + fm.ascent();
+    const double start = align == Align::Right ? x + width - margin - advance * scale : x + margin;
+    painter_.save();
+    painter_.translate(start, baseline);
+    painter_.scale(scale, 1.0);
+    painter_.drawText(QPointF(0, 0), shown);
+    painter_.restore();
+}
+
+void TReportCanvas::drawLogo(const QString& file) {
+    const QImage image(file);
+    const QRectF box(px(kBandLeft), y_, px(11.0), px(1.0));
+    if (!image.isNull()) {
+        QSizeF size = image.size();
+        size.scale(box.size(), Qt::KeepAspectRatio);
+        painter_.drawImage(QRectF(box.topLeft(), size), image);
+    }
+    y_ += box.height();
+}
+
+}  // namespace zborn

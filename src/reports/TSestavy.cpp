@@ -1,0 +1,158 @@
+#include "reports/TSestavy.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "core/config/TData.h"
+#include "reports/TReportCanvas.h"
+
+namespace zborn {
+
+TSestavy::TSestavy(TData& d) : d_(d) {}
+
+TSestavy::~TSestavy() {
+    endFile();
+}
+
+bool TSestavy::prepareInvoice(const QString& number) {
+    invoice_.reset();
+    try {
+        invoice_ = loadInvoicePrintData(d_, number);
+    } catch (const StoreError&) {
+        d_.user().message(QStringLiteral("Ošetření vyjímky"));
+        return false;
+    }
+    return invoice_.has_value();
+}
+
+PrintDocument TSestavy::document() const {
+    const QDateTime at = printedAt.value_or(QDateTime::currentDateTime());
+    if ((reportKind == kSestavaFaktura || reportKind == kSestavaDodaciList) && invoice_) {
+        return invoiceDocument(*invoice_, reportKind, at);
+    }
+    return {};
+}
+
+void TSestavy::SestavyPrint(TReportCanvas& canvas) {
+    canvas.draw(document());
+}
+
+void TSestavy::setUpPrinter(QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(QStringLiteral("Sestava"));
+}
+
+void TSestavy::drawCopies(QPainter& painter, QPagedPaintDevice& device, bool continuing) {
+    TReportCanvas canvas(painter, device);
+    if (continuing) {
+        canvas.newPage();
+    }
+    for (int i = 0; i < copies; ++i) {
+        if (i > 0) {
+            canvas.newPage();
+        }
+        SestavyPrint(canvas);
+    }
+    lastPages_ = canvas.pages() - (continuing ? 1 : 0);
+}
+
+bool TSestavy::run() {
+    lastPages_ = 0;
+    if (copies <= 0) {
+        return true;
+    }
+    if (destination == PrintDestination::File) {
+        const bool own = !filePainter_;
+        if (own && !beginFile(fileName)) {
+            return false;
+        }
+        drawCopies(*filePainter_, *file_, fileHasPages_);
+        fileHasPages_ = true;
+        return own ? endFile() : true;
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const int index = d_.settings.hlavniTiskarna;
+    if (index >= 0 && index < printers.size()) {
+        printer.setPrinterName(printers[index].printerName());
+    }
+    setUpPrinter(printer);
+    if (destination == PrintDestination::Preview) {
+        QPrintPreviewDialog dialog(&printer);
+        dialog.setWindowTitle(QStringLiteral("Náhled před tiskem"));
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* p) {
+            QPainter painter(p);
+            drawCopies(painter, *p, false);
+        });
+        dialog.exec();
+        return true;
+    }
+    if (printers.isEmpty()) {
+        d_.user().message(QStringLiteral("Není nainstalována žádná tiskárna."));
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        d_.user().message(QStringLiteral("Tiskárnu ") + printer.printerName() +
+                          QStringLiteral(" nelze použít."));
+        return false;
+    }
+    drawCopies(painter, printer, false);
+    return painter.end();
+}
+
+bool TSestavy::beginFile(const QString& path) {
+    endFile();
+    file_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    file_->setOutputFormat(QPrinter::PdfFormat);
+    file_->setOutputFileName(path);
+    setUpPrinter(*file_);
+    filePainter_ = std::make_unique<QPainter>();
+    if (!filePainter_->begin(file_.get())) {
+        filePainter_.reset();
+        file_.reset();
+        d_.user().message(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."));
+        return false;
+    }
+    fileHasPages_ = false;
+    return true;
+}
+
+bool TSestavy::endFile() {
+    if (!filePainter_) {
+        return true;
+    }
+    const bool ok = filePainter_->end();
+    filePainter_.reset();
+    file_.reset();
+    fileHasPages_ = false;
+    return ok;
+}
+
+bool printRuns(TSestavy& engine, const std::vector<PrintRun>& runs) {
+    if (engine.preview && engine.destination == PrintDestination::Printer) {
+        engine.destination = PrintDestination::Preview;
+    }
+    bool ok = true;
+    for (const PrintRun& r : runs) {
+        if (r.copies <= 0) {
+            continue;
+        }
+        engine.copies = r.copies;
+        engine.reportKind = r.kind;
+        ok = engine.run() && ok;
+    }
+    if (engine.destination == PrintDestination::Preview) {
+        engine.destination = PrintDestination::Printer;
+    }
+    return ok;
+}
+
+}  // namespace zborn

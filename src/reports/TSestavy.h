@@ -1,0 +1,84 @@
+#pragma once
+// The report engine: the print request (report kind, period, copies, destination) and the one
+// print routine SestavyPrint that draws each kind on a printer, the preview or a PDF file.
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "reports/InvoicePrintData.h"
+
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace zborn {
+
+class TData;
+class TReportCanvas;
+
+enum class PrintDestination { Printer, Preview, File };
+
+class TSestavy {
+public:
+    explicit TSestavy(TData& d);
+    ~TSestavy();
+    TSestavy(const TSestavy&) = delete;
+    TSestavy& operator=(const TSestavy&) = delete;
+
+    // The print request.
+    int reportKind = 0;
+    QDate dateFrom, dateTo;
+    bool preview = false;
+    PrintDestination destination = PrintDestination::Printer;
+    int copies = 1;
+    QString fileName;  // the PDF of the file destination
+
+    // Loads the invoice that kinds 3 and 4 draw; false after the loader's message.
+    bool prepareInvoice(const QString& number);
+    void setInvoice(InvoicePrintData data) { invoice_ = std::move(data); }
+
+    // Runs the engine once: `copies` times the current kind to the destination. Printer: the
+    // printer of HlavniTiskarna; Preview: the window "Náhled před tiskem"; File: the open PDF
+    // (beginFile) or, without one, `fileName` written for this run alone.
+    bool run();
+
+    // Collects the runs of one print request into one PDF file.
+    bool beginFile(const QString& path);
+    bool endFile();
+
+    // Draws the current report kind; a kind without a layout leaves the page empty.
+    void SestavyPrint(TReportCanvas& canvas);
+
+    // The document of the current kind as the canvas draws it.
+    PrintDocument document() const;
+    // Pages drawn by the last run (all copies).
+    int lastPages() const { return lastPages_; }
+
+    // The timestamp printed in the footer; now when not set.
+    std::optional<QDateTime> printedAt;
+
+private:
+    void drawCopies(QPainter& painter, QPagedPaintDevice& device, bool continuing);
+    static void setUpPrinter(QPrinter& printer);
+
+    TData& d_;
+    std::optional<InvoicePrintData> invoice_;
+    std::unique_ptr<QPrinter> file_;
+    std::unique_ptr<QPainter> filePainter_;
+    bool fileHasPages_ = false;
+    int lastPages_ = 0;
+};
+
+// One document print: for each (kind, copies) in order with copies above 0, the engine prints the
+// kind with those copies; preview when asked, printer otherwise; the destination is the printer
+// again afterwards (the file destination stays). False when a run failed.
+struct PrintRun {
+    int kind = 0;
+    int copies = 0;
+};
+bool printRuns(TSestavy& engine, const std::vector<PrintRun>& runs);
+
+}  // namespace zborn

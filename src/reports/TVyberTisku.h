@@ -1,0 +1,77 @@
+#pragma once
+// The print dialogs of documents: copies fields, the printer list on HlavniTiskarna and the
+// preview box; "Tisk" stores the printer and hands the copies to the calling order of printing.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "reports/TSestavy.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace zborn {
+
+class TData;
+
+// The shared dialog: one copies field per document of the print, in printing order.
+class TVyberTisku : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TVyberTisku)
+
+public:
+    struct Field {
+        QString label;
+        int copies = 1;
+    };
+    TVyberTisku(TData& d, const QString& caption, const std::vector<Field>& fields,
+                QWidget* parent = nullptr);
+
+    // After "Tisk": the copies of each field (an empty field counts 0) and the preview choice.
+    const std::vector<int>& copies() const { return copies_; }
+    bool preview() const;
+
+    QLineEdit* copiesEdit(int i) const { return edits_.value(i); }
+    QComboBox* printerList() const { return printers_; }
+    QCheckBox* previewBox() const { return preview_; }
+
+    // "Tisk": false, after a message, when a copies text is not a whole number.
+    bool confirm();
+
+private:
+    TData& d_;
+    QList<QLineEdit*> edits_;
+    QComboBox* printers_ = nullptr;
+    QCheckBox* preview_ = nullptr;
+    std::vector<int> copies_;
+};
+
+// "Nastavení tisku dokladu": one copies field "Počet kopii tisku dokladu".
+class TVyberTiskuDokladu final : public TVyberTisku {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TVyberTiskuDokladu)
+
+public:
+    explicit TVyberTiskuDokladu(TData& d, QWidget* parent = nullptr);
+};
+
+// "Výběr typu dokladu pro tisk" of an invoice: invoice copies, then delivery-note copies.
+class TVyberTiskuForm final : public TVyberTisku {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TVyberTiskuForm)
+
+public:
+    explicit TVyberTiskuForm(TData& d, QWidget* parent = nullptr);
+};
+
+// The runs a confirmed dialog asks for: its copies paired with the kinds, in order.
+std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& kinds);
+
+// Prints an invoice with its delivery note after TVyberTiskuForm; false when cancelled or when
+// nothing could be printed.
+bool TiskFaktury(TData& d, const QString& number, QWidget* parent = nullptr);
+
+}  // namespace zborn

@@ -1,0 +1,381 @@
+// The printed invoice and delivery note: the text lines prepared from the stored invoice on both
+// engines, and the PDF pages drawn by the report engine (pages, overflow, copies, dialogs).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include "core/numbering/Numbering.h"
+#include "reports/InvoicePrintData.h"
+#include "reports/TSestavy.h"
+#include "reports/TVyberTisku.h"
+#include "stock/HeaderTotals.h"
+#include "stock/Posting.h"
+#include "stock/StockUnit.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class InvoicePrint : public StockUnit {
+protected:
+    void SetUp() override {
+        StockUnit::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(data);
+        d().db.update("VLA",
+                      {{QStringLiteral("VLA_FIR"), u("Železářství Kořínek s.r.o.")},
+                       {QStringLiteral("VLA_KRA"), u("Kořínek")},
+                       {QStringLiteral("VLA_ICO"), QStringLiteral("12345678")},
+                       {QStringLiteral("VLA_ULI"), u("Náměstí Míru 5")},
+                       {QStringLiteral("VLA_PSC"), QStringLiteral("602 00")},
+                       {QStringLiteral("VLA_MES"), QStringLiteral("Brno")}},
+                      {}, {});
+        d().db.insert("EXT", {{QStringLiteral("EXT_KOD"), QStringLiteral("0000007")},
+                              {QStringLiteral("EXT_NAC"), u("Stavebniny Šťastný")},
+                              {QStringLiteral("EXT_ICO"), QStringLiteral("87654321")},
+                              {QStringLiteral("EXT_DIC"), QStringLiteral("CZ87654321")},
+                              {QStringLiteral("EXT_ULI"), u("Dlouhá 12")},
+                              {QStringLiteral("EXT_PSC"), QStringLiteral("110 00")},
+                              {QStringLiteral("EXT_MES"), QStringLiteral("Praha")}});
+        d().db.insert("EXP", {{QStringLiteral("POS_HLA"), QStringLiteral("0000007")},
+                              {QStringLiteral("POS_KOD"), QStringLiteral("001")},
+                              {QStringLiteral("POS_FIR"), u("Sklad Šťastný Zličín")},
+                              {QStringLiteral("POS_ULI"), u("Skladová 3")},
+                              {QStringLiteral("POS_PSC"), QStringLiteral("155 21")},
+                              {QStringLiteral("POS_MES"), QStringLiteral("Praha 5")}});
+        d().db.insert("FUH", {{QStringLiteral("FUH_FUH"), QStringLiteral("P")},
+                              {QStringLiteral("FUH_NAC"), u("Převodním příkazem")}});
+        d().db.insert("FDO", {{QStringLiteral("FDO_FDO"), QStringLiteral("V")},
+                              {QStringLiteral("FDO_NAC"), u("Vlastní odběr")}});
+        // Net prices, so that the printed values are the posted ones.
+        d().db.insert("CEN", {{QStringLiteral("CEN_KOD"), QStringLiteral("Q")},
+                              {QStringLiteral("CEN_DPH"), false}});
+    }
+
+    void stockItem(const QString& kav, const QString& name) {
+        d().db.insert("SKL", {{QStringLiteral("SKL_KAV"), kav},
+                              {QStringLiteral("SKL_IND"), QStringLiteral("01")},
+                              {QStringLiteral("SKL_SNC"), 10.0},
+                              {QStringLiteral("SKL_POC"), 1000.0},
+                              {QStringLiteral("SKL_STA"), 1000.0}});
+        d().db.insert("SOR", {{QStringLiteral("SOR_KAV"), kav},
+                              {QStringLiteral("SOR_NAC"), name},
+                              {QStringLiteral("SOR_SKL"), true},
+                              {QStringLiteral("SOR_STA"), 1000.0}});
+    }
+
+    QString invoice(const QDate& supply) {
+        const QString n = issueDocumentNumber(d(), "CIS_FAK", [&](const QString& number) {
+            d().db.insert("FAK", {{QStringLiteral("HLA_DO1"), number},
+                                  {QStringLiteral("HLA_ODB"), QStringLiteral("0000007")},
+                                  {QStringLiteral("HLA_ODP"), QStringLiteral("001")},
+                                  {QStringLiteral("HLA_OBC"), QStringLiteral("007")},
+                                  {QStringLiteral("HLA_CEN"), QStringLiteral("Q")},
+                                  {QStringLiteral("HLA_FUH"), QStringLiteral("P")},
+                                  {QStringLiteral("HLA_FDO"), QStringLiteral("V")},
+                                  {QStringLiteral("HLA_DO2"), QStringLiteral("OBJ-55")},
+                                  {QStringLiteral("HLA_DAT"), supply},
+                                  {QStringLiteral("HLA_DVS"), supply},
+                                  {QStringLiteral("HLA_DZP"), supply},
+                                  {QStringLiteral("HLA_DSP"), supply.addDays(14)}});
+        });
+        EXPECT_FALSE(n.isEmpty());
+        return n;
+    }
+
+    void sell(const QString& number, const QString& kav, double qty, double list, double sold,
+              double vat) {
+        ASSERT_TRUE(ZapisPohybuVarProvize(d(), kav, QStringLiteral("01"), list, -qty, vat, sold,
+                                          QStringLiteral("300"), QStringLiteral("004"), number));
+    }
+
+    // Two lines in two VAT bands and a line brought back to 0.
+    QString typicalInvoice(const QDate& supply) {
+        stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+        stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+        stockItem(QStringLiteral("000300"), u("Vrácená položka"));
+        const QString n = invoice(supply);
+        sell(n, QStringLiteral("000100"), 2, 100, 90, 20);
+        sell(n, QStringLiteral("000200"), 1, 50.3, 50.3, 14);
+        sell(n, QStringLiteral("000300"), 1, 30, 30, 20);
+        sell(n, QStringLiteral("000300"), -1, 30, 30, 20);
+        EXPECT_TRUE(OpravaHlavicky(d(), n, 5));
+        return n;
+    }
+
+    static QStringList texts(const PrintDocument& doc) {
+        QStringList out;
+        for (const PrintLine& l : doc.lines) {
+            out << l.text;
+        }
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, InvoicePrint, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
+    const QDateTime at(QDate(2026, 3, 2), QTime(14, 5, 9));
+    struct Case {
+        QDate supply;
+        const char* band;
+    };
+    for (const Case& c : {Case{QDate(2009, 12, 31), "19%"}, Case{QDate(2010, 1, 1), "20%"}}) {
+        SCOPED_TRACE(c.band);
+        d().db.remove("SOR", {}, {});
+        d().db.remove("SKL", {}, {});
+        const QString n = typicalInvoice(c.supply);
+        const auto p = loadInvoicePrintData(d(), n);
+        ASSERT_TRUE(p);
+        const QStringList lines = texts(invoiceDocument(*p, kSestavaFaktura, at));
+        const QString band = QString::fromLatin1(c.band);
+        const QStringList want = {
+            u("\tDodavatel:\tIČO:\t12345678\tFaktura číslo\t") + n,
+            u("\tPříjemce:\t\tOdběratel\t\t\tIČO:\t87654321"),
+            u("\tDatum zdaň. plnění:\t") + c.supply.toString(QStringLiteral("dd.MM.yyyy")),
+            u("\tForma úhrady:\tPřevodním příkazem\tInt.doklad\t"),
+            u("\tZpůsob dopravy:\tVlastní odběr\tObjednávka\tOBJ-55"),
+            u("\tČís.karty\tNázev zboží\tPočet mj\tCena/mj\tCelkem\tDaň Kč\tv %"),
+            u("\t000100/01\tŠroubovák křížový PH2\t2\t   90,0000\t      180,00\t       36,00\t20"),
+            u("\t000200/01\tHřebíky 50 mm, balení\t1\t   50,3000\t       50,30\t        7,04\t14"),
+            u("\tCelkem součet hodnoty fakturovaného zboží\t\t\t\t      230,30"),
+            u("\tCelková cena zboží bez daně z přidané hodnoty\t\t\t\t      230,30"),
+            u("\tZáklad daně z přidané hodnoty sazba ") + band + u("\t\t\t\t      180,00"),
+            u("\tČástka daně z přidané hodnoty sazba ") + band + u("\t\t\t\t       36,00"),
+            u("\tHaléřové vyrovnání\t\t\t\t        0,66"),
+            u("\tCelková částka zboží k úhradě\t\t\t\t      274,00"),
+            u("\tZBORN 4.39 Vytištěno dne 02.03.2026 v 14:05:09, vypracoval(a) Správce systému "
+              "oz.007"),
+        };
+        for (const QString& w : want) {
+            EXPECT_TRUE(lines.contains(w)) << w.toStdString();
+        }
+        // The 10 % band texts only with a reduced base; the returned line and the payment
+        // discounts not at all.
+        EXPECT_EQ(lines.filter(u("sazba 10%")).size(), 2);
+        EXPECT_TRUE(lines.filter(u("Vrácená položka")).isEmpty());
+        EXPECT_TRUE(lines.filter(u("Slevy při platebních podmínkách")).isEmpty());
+        EXPECT_TRUE(lines.filter(u("množstevní slevy")).isEmpty());
+        EXPECT_NEAR(
+            d().db.scalar(QStringLiteral("SELECT HLA_CUH FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+                .toDouble(),
+            274.0, 1e-9);
+    }
+}
+
+TEST_P(InvoicePrint, DeliveryNoteAndHeaderDiscounts) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
+                          {QStringLiteral("FAS_TYP"), QStringLiteral("003")},
+                          {QStringLiteral("FAS_NAZ"), u("Sleva za platbu předem")},
+                          {QStringLiteral("FAS_SLE"), 10.0},
+                          {QStringLiteral("FAS_DPH"), false},
+                          {QStringLiteral("FAS_ROZ"), false}});
+    d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
+                          {QStringLiteral("FAS_TYP"), QStringLiteral("001")},
+                          {QStringLiteral("FAS_NAZ"), u("Obratový bonus")},
+                          {QStringLiteral("FAS_SLE"), 20.0},
+                          {QStringLiteral("FAS_DAN"), 20.0},
+                          {QStringLiteral("FAS_DPH"), true},
+                          {QStringLiteral("FAS_ROZ"), false}});
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    // The header repair leaves the payment discounts to the editor's refresh.
+    d().db.update("FAK", {{QStringLiteral("HLA_SBD"), 10.0}}, QStringLiteral("HLA_DO1 = ?"), {n});
+    const auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QDateTime at(QDate(2026, 3, 2), QTime(8, 0));
+    const QStringList invoice = texts(invoiceDocument(*p, kSestavaFaktura, at));
+    // Net prices: the discount without VAT is the amount itself, its VAT the rate of it.
+    EXPECT_TRUE(invoice.contains(u("\tSleva za platbu předem\t\t\t\t      -10,00")));
+    EXPECT_TRUE(invoice.contains(u("\tObratový bonus\t\t\t\t      -20,00\t       -4,00\t20")));
+    EXPECT_TRUE(invoice.contains(u("\tSlevy při platebních podmínkách\t\t\t\t      -10,00")));
+    // The amount to pay is the sum of bases, VAT and rounding less the payment discounts.
+    const QString pay = invoice.filter(u("Celková částka zboží k úhradě")).value(0);
+    const double cuh =
+        d().db.scalar(QStringLiteral("SELECT HLA_CUH FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+            .toDouble();
+    EXPECT_EQ(pay, u("\tCelková částka zboží k úhradě\t\t\t\t") + amount12(cuh));
+
+    const QStringList note = texts(invoiceDocument(*p, kSestavaDodaciList, at));
+    for (const QString& w :
+         {u("Dodací list \tKořínek"), u("\tDodavatel:\tIČO:\t12345678\tDod.list číslo\t") + n,
+          u("\tOdběratel\t\tPříjemce:\t\t"),
+          u("\tČís.karty\tNázev zboží\t\tPočet mj\tDop.prod.cena\tDaň v %\t"),
+          u("\t000100/01\tŠroubovák křížový PH2\t\t2\t      200,00\t20\t"),
+          u("\tCelkový součet v doporučených cenách\t\t\t\t      250,30"),
+          u("\tZboží přijal, Razítko podpis\tZboží vydal, Razítko podpis"), u("\tDne :\tDne :")}) {
+        EXPECT_TRUE(note.contains(w)) << w.toStdString();
+    }
+    EXPECT_TRUE(note.filter(u("Haléřové vyrovnání")).isEmpty());
+    EXPECT_TRUE(note.filter(u("Obratový bonus")).isEmpty());
+}
+
+TEST_P(InvoicePrint, MissingCustomerOrBranchPrintsNothing) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"EXP", "Nelzeleny údaje o odběrateli"}, Case{"EXT", "Nelzeleny údaje o plátci"}}) {
+        d().db.remove(c.table, {}, {});
+        user.messages.clear();
+        EXPECT_FALSE(loadInvoicePrintData(d(), n));
+        EXPECT_EQ(user.messages, QStringList{u(c.message)});
+    }
+}
+
+// PDF output: the engine's pages read back as text, one string per page.
+class InvoicePdf : public InvoicePrint {
+protected:
+    QString pdf() const { return home() + QStringLiteral("/out.pdf"); }
+
+    static QStringList pages(const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        QStringList result = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+        if (!result.isEmpty() && result.last().trimmed().isEmpty()) {
+            result.removeLast();
+        }
+        return result;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, InvoicePdf, ::testing::Values(Engine::Sqlite), EngineName());
+
+TEST_P(InvoicePdf, PrintedInvoiceText) {
+    const QString n = typicalInvoice(QDate(2010, 1, 1));
+    TSestavy engine(d());
+    ASSERT_TRUE(engine.prepareInvoice(n));
+    engine.destination = PrintDestination::File;
+    engine.fileName = pdf();
+    engine.reportKind = kSestavaFaktura;
+    engine.copies = 1;
+    ASSERT_TRUE(engine.run());
+    const QStringList text = pages(pdf());
+    ASSERT_EQ(text.size(), 1);
+    const QString& page = text[0];
+    for (const QString& w :
+         {u("Daňový doklad - Faktura"), u("Kořínek"), u("Faktura číslo"), n,
+          u("Stavebniny Šťastný"), u("Sklad Šťastný Zličín"), u("Šroubovák křížový PH2"),
+          u("90,0000"), u("180,00"), u("Základ daně z přidané hodnoty sazba 20%"),
+          u("Haléřové vyrovnání"), u("Celková částka zboží k úhradě"), u("274,00"),
+          u("vypracoval(a) Správce systému")}) {
+        EXPECT_TRUE(page.contains(w)) << w.toStdString() << "\n" << page.toStdString();
+    }
+    EXPECT_FALSE(page.contains(u("Vrácená položka")));
+    EXPECT_FALSE(page.contains(u("Pokračování")));
+}
+
+TEST_P(InvoicePdf, LongInvoiceRepeatsHeadingOnNextPage) {
+    const QString n = invoice(QDate(2024, 5, 6));
+    for (int i = 1; i <= 70; ++i) {
+        const QString kav = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        stockItem(kav, u("Položka č. ") + QString::number(i));
+        sell(n, kav, 1, 10, 10, 20);
+    }
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    TSestavy engine(d());
+    ASSERT_TRUE(engine.prepareInvoice(n));
+    engine.destination = PrintDestination::File;
+    engine.fileName = pdf();
+    engine.reportKind = kSestavaFaktura;
+    ASSERT_TRUE(engine.run());
+    const QStringList text = pages(pdf());
+    ASSERT_GE(text.size(), 2);
+    EXPECT_TRUE(text[0].contains(u("Pokračování na další staně")));
+    EXPECT_TRUE(text[0].contains(u("Počet mj")));
+    const QString second = text[1];
+    const qsizetype cont = second.indexOf(u("Pokračování faktury ") + n);
+    const qsizetype heading = second.indexOf(u("Poč.Mj."));
+    ASSERT_GE(cont, 0) << second.toStdString();
+    EXPECT_GT(heading, cont);
+    EXPECT_TRUE(second.contains(u("Cena/Mj.")));
+    EXPECT_TRUE(second.contains(u("Položka č. 70")));
+    // Every line printed exactly once over the pages.
+    const QString all = text.join(QString());
+    for (int i = 1; i <= 70; ++i) {
+        EXPECT_EQ(all.count(u("Položka č. ") + QString::number(i) + u' '), 1) << i;
+    }
+}
+
+TEST_P(InvoicePdf, CopiesAndCallingOrder) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    struct Case {
+        int invoiceCopies, noteCopies, invoicePages, notePages;
+    };
+    for (const Case& c : {Case{3, 0, 3, 0}, Case{1, 2, 1, 2}, Case{0, 1, 0, 1}}) {
+        SCOPED_TRACE(c.invoiceCopies * 10 + c.noteCopies);
+        TSestavy engine(d());
+        ASSERT_TRUE(engine.prepareInvoice(n));
+        engine.destination = PrintDestination::File;
+        ASSERT_TRUE(engine.beginFile(pdf()));
+        ASSERT_TRUE(printRuns(
+            engine, {{kSestavaFaktura, c.invoiceCopies}, {kSestavaDodaciList, c.noteCopies}}));
+        ASSERT_TRUE(engine.endFile());
+        const QStringList text = pages(pdf());
+        ASSERT_EQ(text.size(), c.invoicePages + c.notePages);
+        for (int i = 0; i < text.size(); ++i) {
+            const bool invoicePage = i < c.invoicePages;
+            EXPECT_EQ(text[i].contains(u("Daňový doklad - Faktura")), invoicePage) << i;
+            EXPECT_EQ(text[i].contains(u("Dodací list")), !invoicePage) << i;
+        }
+    }
+}
+
+TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
+    d().settings.pocetTisku[size_t(CopyKind::Faktura)] = 3;
+    d().settings.pocetTisku[size_t(CopyKind::Dodak)] = 2;
+    {
+        TVyberTiskuForm dialog(d());
+        EXPECT_EQ(dialog.windowTitle(), u("Výběr typu dokladu pro tisk"));
+        EXPECT_EQ(dialog.copiesEdit(0)->text(), QStringLiteral("3"));
+        EXPECT_EQ(dialog.copiesEdit(1)->text(), QStringLiteral("2"));
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F12);
+        EXPECT_TRUE(dialog.preview());
+        QTest::keyClick(&dialog, Qt::Key_F12);
+        EXPECT_FALSE(dialog.preview());
+        // A text that is not a number refuses the print.
+        dialog.copiesEdit(1)->setText(QStringLiteral("x"));
+        QTest::keyClick(&dialog, Qt::Key_F8);
+        EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
+        EXPECT_EQ(user.messages.size(), 1);
+        // An empty field counts 0 and skips its document.
+        dialog.copiesEdit(1)->clear();
+        QTest::keyClick(&dialog, Qt::Key_F8);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.copies(), (std::vector<int>{3, 0}));
+        const auto runs = runsOf(dialog, {kSestavaFaktura, kSestavaDodaciList});
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].kind, kSestavaFaktura);
+        EXPECT_EQ(runs[1].copies, 0);
+    }
+    TVyberTiskuDokladu single(d());
+    EXPECT_EQ(single.windowTitle(), u("Nastavení tisku dokladu"));
+    EXPECT_EQ(single.copiesEdit(0)->text(), QStringLiteral("1"));
+    single.show();
+    single.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&single));
+    QTest::keyClick(&single, Qt::Key_Escape);
+    EXPECT_EQ(single.result(), QDialog::Rejected);
+}
+
+}  // namespace
