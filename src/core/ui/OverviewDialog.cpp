@@ -29,7 +29,7 @@ OverviewDialog::OverviewDialog(TData& data, const QString& title, QWidget* paren
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(false);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->verticalHeader()->setFixedWidth(14);
+    grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this]() {
@@ -119,7 +119,7 @@ void OverviewDialog::sizeColumns() {
         if (f) {
             switch (f->type) {
                 case FieldType::Text:
-                    chars = std::clamp(f->width, 3, 36);
+                    chars = std::clamp(f->width, 3, 24);
                     break;
                 case FieldType::Boolean:
                     chars = 4;
@@ -134,10 +134,16 @@ void OverviewDialog::sizeColumns() {
         }
         const QString caption =
             sqlModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        grid_->setColumnWidth(
-            c, std::max(fm.averageCharWidth() * chars, fm.horizontalAdvance(caption)) + 16);
+        const int text =
+            std::max(fm.averageCharWidth() * chars, fm.horizontalAdvance(QString(chars, u'0')));
+        grid_->setColumnWidth(c, std::max(text, fm.horizontalAdvance(caption)) + 16);
     }
     grid_->horizontalHeader()->setStretchLastSection(true);
+    int total = 0;
+    for (int c = 0; c < sqlModel_->columnCount(); ++c) {
+        total += grid_->columnWidth(c);
+    }
+    resize(std::clamp(total + 48, 440, 1100), height());
 }
 
 QPushButton* OverviewDialog::addKey(const QKeySequence& key, const QString& caption,

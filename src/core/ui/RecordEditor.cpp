@@ -35,6 +35,7 @@ RecordEditor::RecordEditor(TData& data, const QString& title, const char* prefix
     connect(save_, &QPushButton::clicked, this, &RecordEditor::save);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     layout_->addWidget(buttons);
+    setMinimumWidth(420);
 }
 
 QFormLayout* RecordEditor::form() {
@@ -77,7 +78,12 @@ QLineEdit* RecordEditor::addText(const QString& label, const QString& field, int
     if (chars > 0) {
         edit->setMaxLength(chars);
         const int shown = std::clamp(chars, 4, 40);
-        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * shown + 16);
+        const int w = edit->fontMetrics().horizontalAdvance(QString(shown, u'0')) + 16;
+        edit->setMinimumWidth(w);
+        // Short codes look like what they hold; longer texts take the form's width.
+        if (chars <= 12) {
+            edit->setMaximumWidth(w);
+        }
     }
     bind(field, edit);
     form()->addRow(label, edit);

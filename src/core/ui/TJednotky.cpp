@@ -29,7 +29,6 @@ TJednotky::TJednotky(TData& data, QWidget* parent)
              QStringLiteral("ORDER BY ORG_KOD"));
     addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this]() { newUnit(); });
     addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { editUnit(); });
-    resize(860, 420);
 }
 
 void TJednotky::newUnit() {
