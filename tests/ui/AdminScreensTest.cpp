@@ -119,6 +119,18 @@ TEST_P(AdminScreens, SeriesRefuseValuesBelowTenDigits) {
               QStringLiteral("1000000000"));
 }
 
+// A database error while saving is shown and the editor stays open with what was typed.
+TEST_P(AdminScreens, SaveErrorKeepsTheEditorOpen) {
+    TCiselneRady screen(*data);
+    showActive(screen);
+    data->db.exec(QStringLiteral("DROP TABLE {CIS}"));
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen.isVisible());
+    ASSERT_FALSE(user.messages.isEmpty());
+    EXPECT_TRUE(user.messages.last().startsWith(QStringLiteral("Chyba databáze")))
+        << user.messages.last().toStdString();
+}
+
 // F2 on the users screen: an unknown group opens the groups' pick list (a cancel keeps the focus
 // in the field), the code comes from CIS_USR and only the password's hash is stored; an edit
 // with the password left empty keeps it.
@@ -135,18 +147,22 @@ TEST_P(AdminScreens, NewUserThenEditKeepsPassword) {
         QTest::keyClicks(field("USR_NAC"), QStringLiteral("Jan Novak"));
         field("USR_GRP")->setFocus();
         QTest::keyClicks(field("USR_GRP"), QStringLiteral("XYZ"));
-        whenModal(
-            [&](QWidget* groups) {
-                pickTitle = groups->windowTitle();
-                QTest::keyClick(groups, Qt::Key_Escape);
-            },
-            editor);
-        QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
-        EXPECT_TRUE(reactivate(editor));
-        EXPECT_EQ(QApplication::focusWidget(), field("USR_GRP"));
-        field("USR_GRP")->clear();
-        QTest::keyClicks(field("USR_GRP"), QStringLiteral("ADM"));
-        QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            whenModal(
+                [&pickTitle, key](QWidget* groups) {
+                    pickTitle = groups->windowTitle();
+                    QTest::keyClick(groups->findChild<QTableView*>(QStringLiteral("grid")), key);
+                },
+                editor);
+            QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
+            EXPECT_TRUE(reactivate(editor));
+            if (key == Qt::Key_Escape) {  // refused: the focus stays, the text too
+                EXPECT_EQ(QApplication::focusWidget(), field("USR_GRP"));
+                EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("XYZ"));
+            }
+        }
+        EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("ADM"));  // the pick replaced it
+        field("USR_INI")->setFocus();
         QTest::keyClicks(field("USR_INI"), QStringLiteral("JN"));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
     });
