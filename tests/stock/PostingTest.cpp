@@ -278,6 +278,26 @@ TEST_P(Posting, ValueOnlyRecordsLeaveStockAlone) {
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 3.0);
 }
 
+TEST_P(Posting, RentalLedgerRunsBesideTheStockLedger) {
+    addCard(QStringLiteral("100001"), true, {{QStringLiteral("01"), 0}, {QStringLiteral("02"), 0}});
+    data->db.update("SKL", {{QStringLiteral("SKL_POP"), 2.6}, {QStringLiteral("SKL_STP"), 2.6}},
+                    QStringLiteral("SKL_IND = '01'"), {});
+    data->db.update("SKL", {{QStringLiteral("SKL_POP"), 1.0}, {QStringLiteral("SKL_STP"), 1.0}},
+                    QStringLiteral("SKL_IND = '02'"), {});
+    ASSERT_TRUE(ZapisSlevaPuj(*data, QStringLiteral("100001"), QStringLiteral("01"), 20, 0, 30,
+                              QStringLiteral("010"), QStringLiteral("P1")));
+    const auto rental = data->db.select(QStringLiteral("SELECT * FROM {Dep}"));
+    ASSERT_EQ(rental.size(), 1u);
+    EXPECT_DOUBLE_EQ(rental[0].number(QStringLiteral("DEN_ZAS")), 2.6);
+    EXPECT_TRUE(journal().empty());
+    // Property is the sum of the variants' rental stock, each rounded to a whole number.
+    data->db.update("SKL", {{QStringLiteral("SKL_STP"), 9.0}}, QStringLiteral("SKL_IND = '02'"),
+                    {});
+    EXPECT_TRUE(RekonstrukceKartyPuj(*data, QStringLiteral("100001")));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STP FROM {SKL} WHERE SKL_IND = '02'")), 1.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_MAJ FROM {SOR}")), 4.0);
+}
+
 TEST_P(Posting, NumberingRollsBackOnFailure) {
     const QString first = issueDocumentNumber(*data, "CIS_FAK", [this](const QString& n) {
         data->db.insert("FAK", {{QStringLiteral("HLA_DO1"), n}});
