@@ -294,7 +294,7 @@ void Builder::notesAndMessages() {
         if (note.trimmed().isEmpty()) {
             continue;
         }
-        PrintLine& line = doc_.text(u'\t' + note, -1, 10);
+        PrintLine& line = doc_.text(u'\t' + note, itemLine_, 10);
         line.item = true;
     }
     if (!invoice()) {

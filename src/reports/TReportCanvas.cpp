@@ -137,12 +137,16 @@ void TReportCanvas::drawLine(const PrintDocument& doc, const PrintLine& line) {
 void TReportCanvas::drawCells(const PrintDocument& doc, const PrintLine& line, double top,
                               double height) {
     const QFont f = font(line.font, line.size, line.bold);
-    const QStringList parts = line.text.split(u'\t');
+    QStringList parts = line.text.split(u'\t');
     static const TabSet kNoTabs;
     const TabSet& tabs = line.tabs >= 0 && line.tabs < int(doc.tabSets.size())
                              ? doc.tabSets[size_t(line.tabs)]
                              : kNoTabs;
     const int stops = int(tabs.stops.size());
+    if (stops == 0) {
+        // Without tab stops every part is text from the band's left edge on.
+        parts = QStringList{parts.join(u' ').trimmed()};
+    }
     // Cells beyond the last tab stop join the last cell, so no text is lost.
     QStringList cells = parts.mid(1, stops);
     if (parts.size() - 1 > stops && stops > 0) {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "reports/InvoicePrintData.h"
 #include "reports/TSestavy.h"
 #include "reports/TVyberTisku.h"
+#include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 #include "stock/StockUnit.h"
@@ -280,6 +282,64 @@ TEST_P(InvoicePdf, PrintedInvoiceText) {
     }
     EXPECT_FALSE(page.contains(u("Vrácená položka")));
     EXPECT_FALSE(page.contains(u("Pokračování")));
+}
+
+TEST_P(InvoicePdf, TitlesNotesMessagesAndLogo) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    ASSERT_TRUE(ZapisPoznamky(d(), n, {u("Dodáno na stavbu Zličín"), u("Převzal p. Novák")}));
+    const QString message =
+        u("Zboží zůstává až do úplného zaplacení majetkem dodavatele. Při "
+          "prodlení s úhradou účtujeme úrok z prodlení podle platných "
+          "předpisů, reklamace do osmi dnů");
+    d().db.insert("MSG", {{QStringLiteral("MSG_CIS"), QStringLiteral("001")},
+                          {QStringLiteral("MSG_FNT"), 9},
+                          {QStringLiteral("MSG_TXT"), message}});
+    d().db.insert("MSG", {{QStringLiteral("MSG_CIS"), QStringLiteral("002")},
+                          {QStringLiteral("MSG_TXT"), u("Jen pro objednávky")}});
+
+    // The title by the installation variant; the delivery note of variant 3 in sale prices.
+    auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QDateTime at = QDateTime::currentDateTime();
+    struct Case {
+        int type;
+        const char* title;  // empty: no title line
+    };
+    for (const Case& c : {Case{0, "Daňový doklad - Faktura \tKořínek"},
+                          Case{1, "\tDaňový doklad - Faktura \tKořínek"}, Case{2, ""},
+                          Case{3, "Daňový doklad - Faktura \tKořínek"}}) {
+        p->userRequestType = c.type;
+        const QStringList lines = texts(invoiceDocument(*p, kSestavaFaktura, at));
+        EXPECT_EQ(lines.filter(u("Daňový doklad")),
+                  c.title[0] ? QStringList{u(c.title)} : QStringList{})
+            << c.type;
+    }
+    const QStringList note = texts(invoiceDocument(*p, kSestavaDodaciList, at));
+    EXPECT_TRUE(note.contains(u("\tČís.karty\tNázev zboží\t\tPočet mj\tProd.cena\tDaň v %\t")));
+    EXPECT_TRUE(note.contains(u("\tCelkový součet v prodejních cenách\t\t\t\t      230,30")));
+
+    QImage logo(440, 40, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(home() + QStringLiteral("/Logo.bmp")));
+    d().settings.logoFile = home() + QStringLiteral("/Logo.bmp");
+    d().logoPresent = true;
+    TSestavy engine(d());
+    ASSERT_TRUE(engine.prepareInvoice(n));
+    engine.destination = PrintDestination::File;
+    engine.fileName = pdf();
+    engine.reportKind = kSestavaFaktura;
+    ASSERT_TRUE(engine.run());
+    const QString page = pages(pdf()).value(0).simplified();
+    for (const QString& w : {u("Dodáno na stavbu Zličín"), u("Převzal p. Novák"),
+                             u("Zboží zůstává"), u("reklamace do osmi dnů")}) {
+        EXPECT_TRUE(page.contains(w)) << w.toStdString();
+    }
+    EXPECT_FALSE(page.contains(u("Jen pro objednávky")));
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf()});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    // Two heading lines, then one line per picture.
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 3);
 }
 
 TEST_P(InvoicePdf, LongInvoiceRepeatsHeadingOnNextPage) {
