@@ -11,6 +11,7 @@
 #include "core/auth/Passwords.h"
 #include "core/ui/Formats.h"
 #include "core/ui/TCiselneRady.h"
+#include "core/ui/TFirma.h"
 #include "core/ui/TJednotky.h"
 #include "core/ui/TUzivatele.h"
 
@@ -229,6 +230,39 @@ TEST_P(AdminScreens, NewUnitCodeIsCheckedWhenLeft) {
     EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT ORG_CEN FROM {ORG} WHERE ORG_KOD = '0009'"))
                   .toString(),
               QStringLiteral("B"));
+}
+
+// The owner's unit number must be a unit: an unknown one opens the unit list, a cancel empties
+// and refuses the field; a known one is saved with the rest of the record.
+TEST_P(AdminScreens, CompanyUnitNumberMustBeAUnit) {
+    TFirma screen(*data);
+    showActive(screen);
+    auto* jed = screen.findChild<QLineEdit*>(QStringLiteral("VLA_JED"));
+    auto* fir = screen.findChild<QLineEdit*>(QStringLiteral("VLA_FIR"));
+    jed->setFocus();
+    jed->selectAll();
+    QTest::keyClicks(jed, QStringLiteral("0009"));
+    QString listTitle;
+    whenModal([&](QWidget* list) {
+        listTitle = list->windowTitle();
+        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("grid")), Qt::Key_Escape);
+    });
+    QTest::keyClick(jed, Qt::Key_Tab);
+    EXPECT_EQ(listTitle, QStringLiteral("Přehled vnitřních poboček"));
+    ASSERT_TRUE(reactivate(&screen));
+    EXPECT_EQ(QApplication::focusWidget(), jed);
+    EXPECT_TRUE(jed->text().isEmpty());
+
+    QTest::keyClicks(jed, QStringLiteral("0002"));
+    QTest::keyClick(jed, Qt::Key_Tab);
+    fir->selectAll();
+    QTest::keyClicks(fir, QStringLiteral("Nova firma s.r.o."));
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    const auto owner = data->db.selectOne(QStringLiteral("SELECT * FROM {VLA}"));
+    EXPECT_EQ(owner->text(QStringLiteral("VLA_JED")), QStringLiteral("0002"));
+    EXPECT_EQ(owner->text(QStringLiteral("VLA_FIR")), QStringLiteral("Nova firma s.r.o."));
+    EXPECT_EQ(owner->text(QStringLiteral("VLA_NAC")), QStringLiteral("Sklad"));
 }
 
 // The grid reads a large table in blocks and shows the declared captions and formats.

@@ -40,6 +40,9 @@ bool CodeField::validate() {
     }
     const std::optional<QString> picked = pick_(text());
     if (!picked) {
+        if (clearWhenRefused_) {
+            clear();
+        }
         return false;
     }
     setText(*picked);

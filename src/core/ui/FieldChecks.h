@@ -47,10 +47,13 @@ public:
     bool validate();
     // The lookup button: the pick list positioned at the current text.
     void pickNow();
+    // A cancelled pick on leaving the field also empties it.
+    void setClearWhenRefused(bool clear) { clearWhenRefused_ = clear; }
 
 private:
     Lookup lookup_;
     Pick pick_;
+    bool clearWhenRefused_ = false;
 };
 
 }  // namespace zborn

@@ -31,14 +31,8 @@ TFirma::TFirma(TData& data, QWidget* parent)
             unit()->setText(kod);
             return true;
         },
-        [this, &data, unit](const QString& text) {
-            const std::optional<QString> picked = pickUnit(data, text, this);
-            if (!picked) {
-                unit()->clear();
-            }
-            return picked;
-        },
-        true);
+        [this, &data](const QString& text) { return pickUnit(data, text, this); }, true)
+        ->setClearWhenRefused(true);
     addText(QStringLiteral("IČO firmy"), QStringLiteral("VLA_ICO"));
     addText(QStringLiteral("DIČ firmy"), QStringLiteral("VLA_DIC"));
     addText(QStringLiteral("Číslo bankovního účtu"), QStringLiteral("VLA_UCE"));
