@@ -7,11 +7,14 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QTest>
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/TReportCanvas.h"
 #include "reports/TSestavy.h"
 #include "reports/TVyberTisku.h"
 #include "stock/DocumentNotes.h"
@@ -340,6 +343,36 @@ TEST_P(InvoicePdf, TitlesNotesMessagesAndLogo) {
     ASSERT_TRUE(images.waitForFinished(60000));
     // Two heading lines, then one line per picture.
     EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 3);
+}
+
+// Lines after the item table never run off the page: they continue on the next one.
+TEST_P(InvoicePdf, EveryLineFindsRoomOnSomePage) {
+    PrintDocument doc;
+    doc.continuationTitle = u("Pokračování faktury 42");
+    TabSet set;
+    set.stops = {TabStop{12.0, Align::Left}, TabStop{7.0, Align::Right}};
+    const int t = doc.addTabs(set);
+    for (int i = 1; i <= 120; ++i) {
+        doc.text(u("\tŘádek součtu ") + QString::number(i) + u("\t") + amount12(i), t, 11);
+    }
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf());
+        printer.setFullPage(true);
+        QPainter painter(&printer);
+        TReportCanvas canvas(painter, printer);
+        canvas.draw(doc);
+        EXPECT_GE(canvas.pages(), 3);
+    }
+    const QStringList text = pages(pdf());
+    ASSERT_GE(text.size(), 3);
+    EXPECT_TRUE(text[0].contains(u("Pokračování na další staně")));
+    EXPECT_TRUE(text[1].contains(u("Pokračování faktury 42")));
+    const QString all = text.join(QString());
+    for (int i = 1; i <= 120; ++i) {
+        EXPECT_EQ(all.count(u("Řádek součtu ") + QString::number(i) + u' '), 1) << i;
+    }
 }
 
 TEST_P(InvoicePdf, LongInvoiceRepeatsHeadingOnNextPage) {
