@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/config/TData.h"
+#include "MasterDataBench.h"
 #include "core/store/UnitDatabase.h"
 #include "stock/Posting.h"
 
@@ -221,6 +222,10 @@ int main(int argc, char* argv[]) {
         rc = benchRebuild(d);
     } else if (figure == QLatin1String("at-date")) {
         rc = benchAtDate(d);
+    } else if (figure == QLatin1String("overview")) {
+        rc = benchOverview(d);
+    } else if (figure == QLatin1String("movements")) {
+        rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     } else {
         std::fprintf(stderr, "unknown figure %s\n", figure.toUtf8().constData());
     }

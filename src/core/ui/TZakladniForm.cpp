@@ -23,6 +23,7 @@
 #include "core/ui/TJednotky.h"
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
+#include "masterdata/TMasterDataMenu.h"
 
 namespace zborn {
 
@@ -214,6 +215,8 @@ void TZakladniForm::buildMenus() {
     wire("Údaje o firmě", [this] { openModal<TFirma>(); });
     wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
     wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
+    registerMasterDataScreens(
+        data_, this, [&wire](const char* caption, std::function<void()> f) { wire(caption, f); });
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -116,4 +116,8 @@ void WidgetUser::progressEnd() {
     delete progress_;
 }
 
+bool WidgetUser::pickCard(const QString& startKav, QString* kav) {
+    return cardPicker_ && cardPicker_(startKav, kav);
+}
+
 }  // namespace zborn

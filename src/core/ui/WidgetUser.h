@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QProgressDialog>
+#include <functional>
 
 #include "core/UserSeam.h"
 
@@ -19,9 +20,15 @@ public:
     void progressStart(const QString& title, int total) override;
     bool progressStep(int done) override;
     void progressEnd() override;
+    bool pickCard(const QString& startKav, QString* kav) override;
+
+    // The catalogue's pick list, supplied by the item screens once the session is open.
+    using CardPicker = std::function<bool(const QString& startKav, QString* kav)>;
+    void setCardPicker(CardPicker picker) { cardPicker_ = std::move(picker); }
 
 private:
     QPointer<QProgressDialog> progress_;
+    CardPicker cardPicker_;
 };
 
 }  // namespace zborn

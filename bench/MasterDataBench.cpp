@@ -1,0 +1,126 @@
+#include "MasterDataBench.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <limits>
+
+#include "core/config/TData.h"
+#include "core/store/Ddl.h"
+
+namespace zborn {
+
+namespace {
+
+// The rows a grid shows at first: one block, read as the grid model reads it.
+constexpr int kBlock = 256;
+
+double ms(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+int readBlock(TData& d, const QString& sql, const QVariantList& binds = {}, int rows = kBlock) {
+    QSqlQuery q = d.db.exec(sql, binds, "bench");
+    int n = 0;
+    while (n < rows && q.next()) {
+        ++n;
+    }
+    return n;
+}
+
+// The navigator's "last record" reads the grid's query to its end.
+int readAll(TData& d, const QString& sql) {
+    return readBlock(d, sql, {}, std::numeric_limits<int>::max());
+}
+
+void report(const char* figure, TData& d, double first, double last, double search, double raw) {
+    std::printf(
+        "%s %s: %s first-rows %.1f ms, last %.1f ms, search %.1f ms, raw %.1f ms, "
+        "ratio %.2f\n",
+        figure, d.db.engine() == Engine::Postgres ? "postgres" : "sqlite", figure, first, last,
+        search, raw, raw / first);
+    std::fflush(stdout);
+}
+
+// 200 000 cards and 400 000 variants, each in one generating statement.
+void fillCatalogue(TData& d, int cards) {
+    const bool pg = d.db.engine() == Engine::Postgres;
+    const QString series = pg ? QStringLiteral("FROM generate_series(1, %1) AS x").arg(cards)
+                              : QStringLiteral("FROM s");
+    const QString with = pg ? QString()
+                            : QStringLiteral(
+                                  "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT "
+                                  "x + 1 FROM s WHERE x < %1) ")
+                                  .arg(cards);
+    // Names spread over the alphabet with Czech letters, so that the collation does real work.
+    const QString name =
+        QStringLiteral(
+            "(CASE x % 6 WHEN 0 THEN 'Čep ' WHEN 1 THEN 'Chladič ' WHEN 2 THEN "
+            "'Hřebík ' WHEN 3 THEN 'Šroub ' WHEN 4 THEN 'Cukr ' ELSE 'Žárovka ' END "
+            "|| CAST((x * 7919) % %1 AS TEXT))")
+            .arg(cards);
+    const QString pad = pg ? QStringLiteral("lpad(CAST(x AS TEXT), %1, '0')")
+                           : QStringLiteral("printf('%0%1d', x)");
+    Transaction tx(d.db);
+    d.db.exec(with +
+              QStringLiteral("INSERT INTO {SOR} (SOR_KAV, SOR_NAC, SOR_EAN, SOR_STA, "
+                             "SOR_PC1, SOR_SKU) SELECT %1, %2, %3, x % 5, 10, '001' ")
+                  .arg(pad.arg(6), name, pad.arg(13)) +
+              series);
+    d.db.exec(with +
+              QStringLiteral("INSERT INTO {SKL} (SKL_KAV, SKL_IND, SKL_SNC, SKL_MEN, "
+                             "SKL_KUR) SELECT %1, v.i, 8, 'CZK', 1 ")
+                  .arg(pad.arg(6)) +
+              series + QStringLiteral(" CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
+    tx.commit();
+    d.db.exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+int benchOverview(TData& d) {
+    fillCatalogue(d, 200000);
+    const QString head = QStringLiteral("SELECT ") + selectList(d.db.names(), schema::get(u"SOR")) +
+                         QStringLiteral(" FROM {SOR} ");
+    const QString byName = d.db.nameOrder(QStringLiteral("SOR_NAC"));
+    readBlock(d, head + QStringLiteral("ORDER BY ") + byName);  // warm the pages once
+    const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY ") + byName); });
+    const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY ") + byName); });
+    const double search = ms([&] {
+        readBlock(
+            d,
+            head + QStringLiteral("WHERE ") + byName + QStringLiteral(" >= ? ORDER BY ") + byName,
+            {QStringLiteral("Hřebík 5")});
+        readBlock(d, head + QStringLiteral("WHERE SOR_EAN = ?"), {QStringLiteral("0000000123456")});
+    });
+    const double raw =
+        ms([&] { readBlock(d, QStringLiteral("SELECT * FROM {SOR} ORDER BY SOR_KAV")); });
+    report("overview", d, first, last, search, raw);
+    return 0;
+}
+
+int benchMovements(TData& d, const std::function<void(int, int)>& fillJournal) {
+    fillJournal(1000000, 999);
+    const QString head = QStringLiteral("SELECT ") + selectList(d.db.names(), schema::get(u"DEN")) +
+                         QStringLiteral(" FROM {Den} ");
+    readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT"));
+    const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
+    const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
+    const double search = ms([&] {
+        readBlock(
+            d, head + QStringLiteral("WHERE DEN_KAV = ? AND DEN_IND = ? ORDER BY DEN_KAV, DEN_IND"),
+            {QStringLiteral("100500"), QStringLiteral("01")});
+        readBlock(d, head + QStringLiteral("WHERE DEN_DAT >= ? ORDER BY DEN_DAT"),
+                  {QStringLiteral("2026-06-30")});
+    });
+    const double raw =
+        ms([&] { readBlock(d, QStringLiteral("SELECT * FROM {Den} ORDER BY DEN_RAD")); });
+    report("movements", d, first, last, search, raw);
+    return 0;
+}
+
+}  // namespace zborn
