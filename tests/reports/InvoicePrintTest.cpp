@@ -179,6 +179,13 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
                 .toDouble(),
             274.0, 1e-9);
     }
+    // An invoice of 2010 without a date of taxable supply is not taken as one of before 2010.
+    const QString last = d().db.scalar(QStringLiteral("SELECT MAX(HLA_DO1) FROM {FAK}")).toString();
+    d().db.update("FAK", {{QStringLiteral("HLA_DZP"), QVariant()}}, QStringLiteral("HLA_DO1 = ?"),
+                  {last});
+    const auto p = loadInvoicePrintData(d(), last);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
 }
 
 TEST_P(InvoicePrint, DeliveryNoteAndHeaderDiscounts) {
