@@ -382,6 +382,39 @@ TEST_P(InvoicePdf, EveryLineFindsRoomOnSomePage) {
     }
 }
 
+TEST_P(InvoicePdf, AdminCommandPrintsToPdf) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    auto admin = [&](const QStringList& args, QString* out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN), QStringList{QStringLiteral("print")} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    EXPECT_EQ(
+        admin({QStringLiteral("--kind"), QStringLiteral("4"), QStringLiteral("--document"), n,
+               QStringLiteral("--pdf"), pdf(), QStringLiteral("--copies"), QStringLiteral("2")},
+              &out),
+        0)
+        << out.toStdString();
+    const QStringList text = pages(pdf());
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_TRUE(text[1].contains(u("Dodací list")));
+    EXPECT_TRUE(text[1].contains(u("Celkový součet v doporučených cenách")));
+
+    QFile::remove(pdf());
+    EXPECT_EQ(admin({QStringLiteral("--kind"), QStringLiteral("3"), QStringLiteral("--document"),
+                     QStringLiteral("999"), QStringLiteral("--pdf"), pdf()},
+                    &out),
+              1);
+    EXPECT_TRUE(out.contains(u("Faktura 999 nebyla nalezena."))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
 TEST_P(InvoicePdf, LongInvoiceRepeatsHeadingOnNextPage) {
     const QString n = invoice(QDate(2024, 5, 6));
     for (int i = 1; i <= 70; ++i) {
