@@ -114,7 +114,8 @@ std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& 
     return runs;
 }
 
-bool TiskFaktury(TData& d, const QString& number, QWidget* parent) {
+bool TiskFaktury(TData& d, const QString& number, QWidget* parent, bool preview,
+                 const QString& pdfFile) {
     TVyberTiskuForm dialog(d, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -123,9 +124,14 @@ bool TiskFaktury(TData& d, const QString& number, QWidget* parent) {
     if (!engine.prepareInvoice(number)) {
         return false;
     }
+    const std::vector<PrintRun> runs = runsOf(dialog, {kSestavaFaktura, kSestavaDodaciList});
+    if (!pdfFile.isEmpty()) {
+        engine.destination = PrintDestination::File;
+        return engine.beginFile(pdfFile) && printRuns(engine, runs) && engine.endFile();
+    }
     engine.destination = PrintDestination::Printer;
-    engine.preview = dialog.preview();
-    return printRuns(engine, runsOf(dialog, {kSestavaFaktura, kSestavaDodaciList}));
+    engine.preview = preview || dialog.preview();
+    return printRuns(engine, runs);
 }
 
 }  // namespace zborn

@@ -70,8 +70,10 @@ public:
 // The runs a confirmed dialog asks for: its copies paired with the kinds, in order.
 std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& kinds);
 
-// Prints an invoice with its delivery note after TVyberTiskuForm; false when cancelled or when
+// Prints an invoice with its delivery note after TVyberTiskuForm; `preview` (Shift+F8) forces the
+// preview, a `pdfFile` collects the whole print in that file instead. False when cancelled or when
 // nothing could be printed.
-bool TiskFaktury(TData& d, const QString& number, QWidget* parent = nullptr);
+bool TiskFaktury(TData& d, const QString& number, QWidget* parent = nullptr, bool preview = false,
+                 const QString& pdfFile = {});
 
 }  // namespace zborn

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -10,7 +11,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
@@ -501,6 +504,23 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
         EXPECT_EQ(runs[0].kind, kSestavaFaktura);
         EXPECT_EQ(runs[1].copies, 0);
     }
+    // The whole print from the dialog: invoice copies, then delivery-note copies, into one file.
+    d().settings.pocetTisku[size_t(CopyKind::Faktura)] = 2;
+    d().settings.pocetTisku[size_t(CopyKind::Dodak)] = 1;
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    QTimer::singleShot(0, []() {
+        for (QPushButton* b : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Tisk")) {
+                b->click();
+            }
+        }
+    });
+    ASSERT_TRUE(TiskFaktury(d(), n, nullptr, false, pdf()));
+    const QStringList text = pages(pdf());
+    ASSERT_EQ(text.size(), 3);
+    EXPECT_TRUE(text[1].contains(u("Daňový doklad - Faktura")));
+    EXPECT_TRUE(text[2].contains(u("Dodací list")));
+
     TVyberTiskuDokladu single(d());
     EXPECT_EQ(single.windowTitle(), u("Nastavení tisku dokladu"));
     EXPECT_EQ(single.copiesEdit(0)->text(), QStringLiteral("1"));
