@@ -39,10 +39,9 @@ int readAll(TData& d, const QString& sql) {
 
 void report(const char* figure, TData& d, double first, double last, double search, double raw) {
     std::printf(
-        "%s %s: %s first-rows %.1f ms, last %.1f ms, search %.1f ms, raw %.1f ms, "
-        "ratio %.2f\n",
-        figure, d.db.engine() == Engine::Postgres ? "postgres" : "sqlite", figure, first, last,
-        search, raw, raw / first);
+        "%s first-rows %.1f ms, last %.1f ms, search %.1f ms, raw %.1f ms, ratio %.2f (%s)\n",
+        figure, first, last, search, raw, raw / first,
+        d.db.engine() == Engine::Postgres ? "postgres" : "sqlite");
     std::fflush(stdout);
 }
 
@@ -90,15 +89,19 @@ int benchOverview(TData& d) {
     readBlock(d, head + QStringLiteral("ORDER BY ") + byName);  // warm the pages once
     const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY ") + byName); });
     const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY ") + byName); });
+    // The search finds the key of the first card at or after the text (or the exact bar code),
+    // as the search dialog does before the grid moves there.
     const double search = ms([&] {
-        readBlock(
-            d,
-            head + QStringLiteral("WHERE ") + byName + QStringLiteral(" >= ? ORDER BY ") + byName,
-            {QStringLiteral("Hřebík 5")});
-        readBlock(d, head + QStringLiteral("WHERE SOR_EAN = ?"), {QStringLiteral("0000000123456")});
+        d.db.selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE ") + byName +
+                           QStringLiteral(" >= ? ORDER BY ") + byName + QStringLiteral(" LIMIT 1"),
+                       {QStringLiteral("Hřebík 5")});
+        d.db.selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_EAN = ? LIMIT 1"),
+                       {QStringLiteral("0000000123456")});
     });
-    const double raw =
-        ms([&] { readBlock(d, QStringLiteral("SELECT * FROM {SOR} ORDER BY SOR_KAV")); });
+    // The baseline: one block of the catalogue read through its key index.
+    const double raw = ms([&] {
+        readBlock(d, QStringLiteral("SELECT * FROM {SOR} ORDER BY SOR_KAV LIMIT %1").arg(kBlock));
+    });
     report("overview", d, first, last, search, raw);
     return 0;
 }
@@ -110,15 +113,19 @@ int benchMovements(TData& d, const std::function<void(int, int)>& fillJournal) {
     readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT"));
     const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
     const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
+    // The movement search finds the first record of a card variant, then of a date.
     const double search = ms([&] {
-        readBlock(
-            d, head + QStringLiteral("WHERE DEN_KAV = ? AND DEN_IND = ? ORDER BY DEN_KAV, DEN_IND"),
-            {QStringLiteral("100500"), QStringLiteral("01")});
-        readBlock(d, head + QStringLiteral("WHERE DEN_DAT >= ? ORDER BY DEN_DAT"),
-                  {QStringLiteral("2026-06-30")});
+        d.db.selectOne(QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE DEN_KAV = ? AND DEN_IND = ? "
+                                      "ORDER BY DEN_KAV, DEN_IND, DEN_RAD LIMIT 1"),
+                       {QStringLiteral("100500"), QStringLiteral("01")});
+        d.db.selectOne(
+            QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE DEN_DAT >= ? ORDER BY DEN_DAT "
+                           "LIMIT 1"),
+            {QStringLiteral("2026-06-30")});
     });
-    const double raw =
-        ms([&] { readBlock(d, QStringLiteral("SELECT * FROM {Den} ORDER BY DEN_RAD")); });
+    const double raw = ms([&] {
+        readBlock(d, QStringLiteral("SELECT * FROM {Den} ORDER BY DEN_RAD LIMIT %1").arg(kBlock));
+    });
     report("movements", d, first, last, search, raw);
     return 0;
 }

@@ -324,6 +324,37 @@ TEST_P(MasterData, CustomersAndSuppliersShareTheirCounter) {
     EXPECT_EQ(issueSupplierCode(*data), s("000011"));
 }
 
+TEST_P(MasterData, SavingACustomerStampsThisUnitAndKeepsItsNumbers) {
+    QVariantMap c = newCustomerDefaults(*data, false);
+    EXPECT_FALSE(c.contains(s("EXT_POR")));  // the pick list's new customer has no stamps
+    c[s("EXT_NAC")] = s("Gama");
+    const QString kod = NovyOdberatel(*data, c);
+    data->db.update("EXT", {{s("EXT_POB"), s("0002")}}, s("EXT_KOD = ?"), {kod});
+    ASSERT_TRUE(ZmenaOdberatele(*data, kod,
+                                {{s("EXT_NAC"), s("Gama 2")},
+                                 {s("EXT_KOD"), s("9999999")},
+                                 {s("EXT_CIS"), 7},
+                                 {s("EXT_KAL_A"), true}}));
+    const auto r = data->db.selectOne(s("SELECT * FROM {EXT} WHERE EXT_KOD = ?"), {kod});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text(s("EXT_POB")), s("0001"));
+    EXPECT_EQ(r->text(s("EXT_NAC")), s("Gama 2"));
+    EXPECT_EQ(r->integer(s("EXT_CIS")), 1);
+    EXPECT_EQ(r->date(s("EXT_AKT")), QDate::currentDate());
+    EXPECT_FALSE(r->date(s("EXT_POR")).isValid());
+    EXPECT_FALSE(ZmenaOdberatele(*data, kod, {{s("EXT_NAC"), QString()}}));
+
+    const struct {
+        const char *ico, *dic, *expected;
+    } cases[] = {{"12345678", "", "CZ12345678"},
+                 {"12345678", "SK999", "SK999"},
+                 {"", "", ""},
+                 {" 87654321 ", " ", "CZ87654321"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(dicFromIco(s(c.ico), s(c.dic)).trimmed(), s(c.expected)) << c.ico;
+    }
+}
+
 TEST_P(MasterData, CodeListEntries) {
     const CodeList& groups = *codeList("SSK");
     EXPECT_FALSE(ZapisKodu(*data, groups, {}, {{s("SSK_SKU"), s("AB")}}));
