@@ -97,9 +97,14 @@ TEST_P(Screens, StockOverviewListsNamesInCzechOrder) {
         data->db.insert("SOR",
                         {{s("SOR_KAV"), QString::number(700000 + n++)}, {s("SOR_NAC"), s(name)}});
     }
+    data->db.update("SOR", {{s("SOR_STA"), 0.0001}}, s("SOR_NAC = ?"), {s("Cukr")});
     TPrehledSkladu screen(*data);
     EXPECT_EQ(column(screen.grid(), 1), (QStringList{s("Cukr"), s("Čaj"), s("Hrad"), s("Chata"),
                                                      s("Ivan"), s("Rak"), s("Řepa")}));
+    // Only a stock of exactly 0 is drawn in red.
+    QAbstractItemModel* m = screen.grid()->model();
+    EXPECT_FALSE(m->index(0, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(m->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
 }
 
 TEST_P(Screens, UnknownCustomerCodeOpensThePickList) {
