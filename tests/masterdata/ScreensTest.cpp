@@ -10,11 +10,14 @@
 #include <QTest>
 
 #include "core/ui/RecordEditor.h"
+#include "core/ui/WidgetUser.h"
 #include "masterdata/Items.h"
 #include "masterdata/Partners.h"
 #include "masterdata/TKartaServis.h"
+#include "masterdata/TMasterDataMenu.h"
 #include "masterdata/TOdberatele.h"
 #include "masterdata/TPrehledSkladu.h"
+#include "stock/Posting.h"
 #include "ui/UiSupport.h"
 
 namespace zborn::test {
@@ -169,6 +172,29 @@ TEST_P(Screens, CardRemovalPicksAnUnknownCardAndRemovesIt) {
     QTest::mouseClick(dialog.findChild<QPushButton*>(s("ok")), Qt::LeftButton);
     EXPECT_EQ(user.messages, QStringList{s("Karta 555001 Zbytečná karta odstraněna ")});
     EXPECT_EQ(data->db.scalar(s("SELECT COUNT(*) FROM {SOR}")).toInt(), 0);
+}
+
+// On the desktop an unknown card opens the catalogue's pick list, ordered by name.
+TEST_P(Screens, UnknownCardOpensTheCataloguePickList) {
+    WidgetUser desktop;
+    TData session(desktop);
+    QString error;
+    ASSERT_EQ(session.db.open(params(s("0001")), &error), OpenFailure::None) << error.toStdString();
+    registerMasterDataScreens(session, nullptr, [](const char*, std::function<void()>) {});
+    session.db.exec(s("DELETE FROM {SOR}"));
+    for (const char* kav : {"000002", "000001"}) {
+        session.db.insert("SOR", {{s("SOR_KAV"), s(kav)}, {s("SOR_NAC"), s("Čep")}});
+    }
+    session.db.update("SOR", {{s("SOR_NAC"), s("Chmel")}}, s("SOR_KAV = ?"), {s("000001")});
+    QString title;
+    whenModal([&title](QWidget* list) {
+        title = list->windowTitle();
+        QTest::keyClick(list->findChild<QTableView*>(s("grid")), Qt::Key_Return);
+    });
+    QString kav = s("12");
+    ASSERT_TRUE(SorValid(session, kav));
+    EXPECT_EQ(title, s("Přehled položek sortimentu"));
+    EXPECT_EQ(kav, s("000002"));  // "Čep" comes before "Chmel"
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, Screens, ::testing::Values(Engine::Sqlite), EngineName());
