@@ -112,8 +112,8 @@ TEST_P(AdminScreens, SeriesRefuseValuesBelowTenDigits) {
 
     prd->selectAll();
     QTest::keyClicks(prd, QStringLiteral("1000000000"));
-    QTest::keyClick(prd, Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), prd);
+    QTest::keyClick(prd, Qt::Key_Return);  // Enter moves on as Tab does
+    EXPECT_EQ(QApplication::focusWidget(), screen.findChild<QLineEdit*>(QStringLiteral("CIS_PRI")));
     QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
     EXPECT_FALSE(screen.isVisible());
     EXPECT_EQ(data->db.scalar(QStringLiteral("SELECT CIS_PRD FROM {CIS}")).toString(),

@@ -1,11 +1,26 @@
 #include "core/ui/FieldChecks.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace zborn {
 
 void markEscape(QWidget* widget) {
     widget->setProperty("zbornEscape", true);
+}
+
+bool enterMovesOn(QWidget* dialog, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        return false;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) {
+        button->click();
+    } else if (QWidget* field = dialog->focusWidget()) {
+        // As a Tab would, so that the field's own Tab handling and the leave checks run.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &tab);
+    }
+    return true;
 }
 
 LeaveCheck::LeaveCheck(QWidget* field, std::function<bool()> check)

@@ -3,6 +3,7 @@
 // widget marked as an escape ("Storno") is not checked. The code field looks its text up and,
 // for an unknown code, opens the table's pick list: a pick replaces the text, a cancel refuses.
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,10 @@ namespace zborn {
 
 // Marks a widget to which leaving a field is never refused (the cancel button of an editor).
 void markEscape(QWidget* widget);
+
+// Enter in a dialog moves on to the next field, as everywhere in the program, and presses a
+// focused button. True when the key was handled.
+bool enterMovesOn(QWidget* dialog, QKeyEvent* event);
 
 // Checks `field` each time the focus leaves it for another widget of the same window.
 class LeaveCheck final : public QObject {

@@ -240,16 +240,9 @@ void RecordEditor::save() {
 }
 
 void RecordEditor::keyPressEvent(QKeyEvent* event) {
-    // Enter moves on to the next field, as in the rest of the program; on a button it presses it.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        } else {
-            focusNextChild();
-        }
-        return;
+    if (!enterMovesOn(this, event)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace zborn
