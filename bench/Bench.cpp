@@ -14,19 +14,13 @@
 #include "core/config/TData.h"
 #include "MasterDataBench.h"
 #include "core/store/UnitDatabase.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 
 using namespace zborn;
 
 namespace {
-
-class QuietUser final : public UserSeam {
-public:
-    void message(const QString&) override {}
-    Button question(const QString&, const QList<Button>&) override { return Button::No; }
-    int pick(const QString&, const QStringList&, const QList<QStringList>&) override { return -1; }
-    bool askLogin(QString*, QString*) override { return false; }
-};
 
 const QString kAlias = QStringLiteral("zbench");
 
@@ -72,7 +66,7 @@ void fillJournal(TData& d, int records, int cards) {
     const QString select =
         QStringLiteral(
             "SELECT %1, 'B', CAST(100001 + (x % %2) AS TEXT), "
-            "CASE WHEN x % 2 = 0 THEN '01' ELSE '02' END, '001', 1, 10, 10, 20, 0")
+            "CASE WHEN (x / %2) % 2 = 0 THEN '01' ELSE '02' END, '001', 1, 10, 10, 20, 0")
             .arg(pg ? QStringLiteral("(DATE '2026-01-01' + (x % 365))")
                     : QStringLiteral("date('2026-01-01', '+' || (x % 365) || ' days')"))
             .arg(cards + 1);
@@ -155,6 +149,34 @@ int benchRebuild(TData& d) {
     return 0;
 }
 
+int benchDocument(TData& d) {
+    fillJournal(d, 10000, 999);
+    DokladObsah obsah;
+    HlaHodnoty totals;
+    // Warm the statement cache and the pages once, as an open program would have them.
+    HlaHod(d, obsah, QStringLiteral("B"), kDokladPrijemka);
+    const double op =
+        seconds([&] { totals = HlaHod(d, obsah, QStringLiteral("B"), kDokladPrijemka); });
+    int rows = 0;
+    const double raw = seconds([&] {
+        QSqlQuery q = d.db.exec(QStringLiteral("SELECT * FROM {Den} WHERE DEN_DOK = ? ORDER BY "
+                                               "DEN_DOK, DEN_KAV, DEN_IND, DEN_RAD"),
+                                {QStringLiteral("B")});
+        while (q.next()) {
+            ++rows;
+        }
+    });
+    line(QStringLiteral("document %1: %2 ms for %3 lines from %4 records, raw %5 ms, ratio %6")
+             .arg(d.db.engine() == Engine::Postgres ? QStringLiteral("postgres")
+                                                    : QStringLiteral("sqlite"))
+             .arg(op * 1000, 0, 'f', 1)
+             .arg(obsah.size())
+             .arg(rows)
+             .arg(raw * 1000, 0, 'f', 1)
+             .arg(raw / op, 0, 'f', 2));
+    return 0;
+}
+
 int benchAtDate(TData& d) {
     fillJournal(d, 1000000, 999);
     const QString kav = QStringLiteral("100500");
@@ -187,8 +209,9 @@ int main(int argc, char* argv[]) {
     const Engine engine =
         args.contains(QStringLiteral("postgres")) ? Engine::Postgres : Engine::Sqlite;
     if (figure.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: zborn-bench posting|rebuild|at-date --engine sqlite|postgres\n");
+        std::fprintf(
+            stderr,
+            "usage: zborn-bench posting|document|rebuild|at-date --engine sqlite|postgres\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -208,7 +231,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
-    QuietUser user;
+    SilentUser user;
     TData d(user);
     d.currentUser.USR_INI = QStringLiteral("BE");
     if (d.db.open(p, &error) != OpenFailure::None) {
@@ -220,6 +243,8 @@ int main(int argc, char* argv[]) {
         rc = benchPosting(d);
     } else if (figure == QLatin1String("rebuild")) {
         rc = benchRebuild(d);
+    } else if (figure == QLatin1String("document")) {
+        rc = benchDocument(d);
     } else if (figure == QLatin1String("at-date")) {
         rc = benchAtDate(d);
     } else if (figure == QLatin1String("overview")) {

@@ -272,13 +272,42 @@ TEST_P(AdminScreens, OverviewReadsLazilyWithTheProgramsFormats) {
     GridModel* model =
         overview.setTable("SOR", {{QStringLiteral("SOR_KAV"), {}}, {QStringLiteral("SOR_DIS"), {}}},
                           QStringLiteral("ORDER BY SOR_KAV"));
-    EXPECT_LT(model->rowCount(), total);
+    // Every row is counted, but only the blocks shown are held.
+    EXPECT_EQ(model->rowCount(), total);
+    EXPECT_LT(model->heldRows(), total);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Volne"));
-    const int last = model->findRow(
-        QStringLiteral("SOR_KAV"),
-        data->db.scalar(QStringLiteral("SELECT MAX(SOR_KAV) FROM {SOR}")).toString());
+    const QString maxKav =
+        data->db.scalar(QStringLiteral("SELECT MAX(SOR_KAV) FROM {SOR}")).toString();
+    const int last = model->findRow(QStringLiteral("SOR_KAV"), maxKav);
     EXPECT_EQ(last, total - 1);
+    EXPECT_EQ(model->record(total - 1).value(QStringLiteral("SOR_KAV")).toString(), maxKav);
+    EXPECT_EQ(model->record(0).value(QStringLiteral("SOR_KAV")).toString(),
+              data->db.scalar(QStringLiteral("SELECT MIN(SOR_KAV) FROM {SOR}")).toString());
+    EXPECT_LT(model->heldRows(), total);
+
+    // Equal names keep a stable order, and every row is found where it is shown.
+    for (const char* kav : {"900001", "900002", "900003"}) {
+        data->db.insert("SOR", {{QStringLiteral("SOR_KAV"), QLatin1String(kav)},
+                                {QStringLiteral("SOR_NAC"), QStringLiteral("Stejný název")}});
+    }
+    GridModel byName(data->db, "SOR");
+    byName.setColumns({{QStringLiteral("SOR_NAC"), {}}});
+    byName.setQuery(QStringLiteral("WHERE SOR_NAC >= ? ORDER BY SOR_NAC DESC"),
+                    {QStringLiteral("S")});
+    byName.reload();
+    ASSERT_GT(byName.rowCount(), 3);
+    for (int row : {0, byName.rowCount() / 2, byName.rowCount() - 1}) {
+        const QString kav = byName.record(row).value(QStringLiteral("SOR_KAV")).toString();
+        EXPECT_EQ(byName.findRow(QStringLiteral("SOR_KAV"), kav), row) << row;
+    }
+    for (const char* kav : {"900001", "900002", "900003"}) {
+        const int row = byName.findRow(QStringLiteral("SOR_KAV"), QLatin1String(kav));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(byName.record(row).value(QStringLiteral("SOR_KAV")).toString(),
+                  QLatin1String(kav));
+    }
+    EXPECT_EQ(byName.findRow(QStringLiteral("SOR_KAV"), QStringLiteral("000000")), -1);
 
     const struct {
         double value;

@@ -1,7 +1,8 @@
 #include "core/ui/GridModel.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include "core/store/Database.h"
 #include "core/store/Ddl.h"
@@ -12,9 +13,97 @@ namespace zborn {
 GridModel::GridModel(Database& db, const char* prefix, QObject* parent)
     : QAbstractTableModel(parent), db_(db), table_(schema::get(QString::fromLatin1(prefix))) {}
 
+namespace {
+
+constexpr int kBlockRows = 128;
+constexpr size_t kKeptBlocks = 48;
+
+// The position of the last top-level "ORDER BY" of a statement tail, or -1.
+qsizetype findOrderBy(const QString& tail) {
+    int depth = 0;
+    qsizetype found = -1;
+    const QString upper = tail.toUpper();
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const QChar c = upper[i];
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && upper.mid(i, 8) == QLatin1String("ORDER BY")) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+QStringList splitTopLevel(const QString& list) {
+    QStringList parts;
+    int depth = 0;
+    QString current;
+    for (const QChar c : list) {
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        }
+        if (c == u',' && depth == 0) {
+            parts << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty()) {
+        parts << current.trimmed();
+    }
+    return parts;
+}
+
+}  // namespace
+
 void GridModel::setQuery(const QString& tail, const QVariantList& binds) {
     tail_ = tail;
     binds_ = binds;
+    parseTail();
+}
+
+void GridModel::parseTail() {
+    order_.clear();
+    const qsizetype at = findOrderBy(tail_);
+    where_ = (at < 0 ? tail_ : tail_.left(at)).trimmed();
+    if (at >= 0) {
+        for (QString term : splitTopLevel(tail_.mid(at + 8))) {
+            OrderTerm t;
+            if (term.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+                t.descending = true;
+                term.chop(5);
+            } else if (term.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+                term.chop(4);
+            }
+            t.expr = term.trimmed();
+            order_.push_back(t);
+        }
+    }
+    // A unique last key makes the order total, so that a row's place can be counted.
+    const FieldDef* autoField = table_.autoIncrement();
+    const QString unique = autoField ? autoField->qname() : QStringLiteral("ROW_ID");
+    if (order_.empty() || order_.back().expr.compare(unique, Qt::CaseInsensitive) != 0) {
+        order_.push_back({unique, false});
+    }
+}
+
+QString GridModel::orderBy(bool reversed) const {
+    QStringList terms;
+    for (const OrderTerm& t : order_) {
+        terms << t.expr + ((t.descending != reversed) ? QStringLiteral(" DESC") : QString());
+    }
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+QString GridModel::selectHead() const {
+    const QString name = db_.names().name(table_.prefix);
+    return QStringLiteral("SELECT ") + selectList(db_.names(), table_) + QStringLiteral(" FROM ") +
+           name + u' ' + where_;
 }
 
 void GridModel::setColumns(const std::vector<GridColumn>& columns) {
@@ -32,62 +121,143 @@ const FieldDef* GridModel::columnField(int column) const {
 
 void GridModel::reload() {
     beginResetModel();
-    const QString sqlText = db_.names().expand(
-        QStringLiteral("SELECT ") + selectList(db_.names(), table_) + QStringLiteral(" FROM ") +
-        db_.names().name(table_.prefix) + u' ' + tail_);
-    QSqlQuery q(db_.sql());
-    bool ok = q.prepare(sqlText);
-    for (const QVariant& v : binds_) {
-        q.addBindValue(v);
-    }
-    ok = ok && q.exec();
-    if (!ok) {
-        const QString text = q.lastError().databaseText().isEmpty() ? q.lastError().driverText()
-                                                                    : q.lastError().databaseText();
-        source_.clear();
+    blocks_.clear();
+    recent_.clear();
+    rows_ = 0;
+    try {
+        const QString name = db_.names().name(table_.prefix);
+        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name + u' ' + where_, binds_,
+                           "overview")
+                    .toInt();
+        // The column layout without reading a row.
+        QSqlQuery q = db_.exec(selectHead() + (where_.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
+                                                                : QStringLiteral(" AND 1 = 0")),
+                               binds_, "overview");
+        header_ = q.record();
+    } catch (const StoreError&) {
         rows_ = 0;
         endResetModel();
-        throw StoreError(QStringLiteral("overview"), text.trimmed());
+        throw;
     }
-    source_.setQuery(std::move(q));
     sourceColumns_.clear();
-    const QSqlRecord header = source_.record();
     for (const GridColumn& c : columns_) {
-        sourceColumns_.push_back(header.indexOf(c.field));
+        sourceColumns_.push_back(header_.indexOf(c.field));
     }
-    rows_ = source_.rowCount();
     endResetModel();
 }
 
-int GridModel::findRow(const QString& field, const QVariant& value) {
-    const int column = source_.record().indexOf(field);
-    if (column < 0) {
-        return -1;
+// Rows near the end are read backwards from the end, so the last page is as quick as the first.
+const GridModel::Block& GridModel::block(int index) const {
+    auto it = blocks_.find(index);
+    if (it != blocks_.end()) {
+        recent_.remove(index);
+        recent_.push_front(index);
+        return it->second;
     }
-    const QString wanted = value.toString();
-    for (int row = 0;; ++row) {
-        if (row >= rows_) {
-            if (!source_.canFetchMore()) {
-                return -1;
-            }
-            fetchMore({});
-            if (row >= rows_) {
-                return -1;
-            }
+    const int first = index * kBlockRows;
+    const int count = std::max(0, std::min(kBlockRows, rows_ - first));
+    const bool fromEnd = first > rows_ / 2;
+    const int offset = fromEnd ? rows_ - (first + count) : first;
+    Block rows;
+    rows.reserve(size_t(count));
+    if (count > 0) {
+        QSqlQuery q = db_.exec(selectHead() + orderBy(fromEnd) +
+                                   QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset),
+                               binds_, "overview");
+        while (q.next()) {
+            rows.push_back(q.record());
         }
-        if (source_.data(source_.index(row, column)).toString() == wanted) {
-            return row;
+        if (fromEnd) {
+            std::reverse(rows.begin(), rows.end());
         }
+    }
+    while (blocks_.size() >= kKeptBlocks && !recent_.empty()) {
+        blocks_.erase(recent_.back());
+        recent_.pop_back();
+    }
+    recent_.push_front(index);
+    return blocks_.emplace(index, std::move(rows)).first->second;
+}
+
+QSqlRecord GridModel::record(int row) const {
+    if (row < 0 || row >= rows_) {
+        return {};
+    }
+    try {
+        const Block& b = block(row / kBlockRows);
+        const size_t i = size_t(row % kBlockRows);
+        return i < b.size() ? b[i] : QSqlRecord();
+    } catch (const StoreError&) {
+        return {};
     }
 }
 
-void GridModel::syncRows() {
-    const int now = source_.rowCount();
-    if (now > rows_) {
-        beginInsertRows({}, rows_, now - 1);
-        rows_ = now;
-        endInsertRows();
+int GridModel::findRow(const QString& field, const QVariant& value) {
+    if (header_.indexOf(field) < 0 || !table_.field(field)) {
+        return -1;
     }
+    // The row's keys in the order, then the number of rows before them.
+    QStringList keys;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        keys << QStringLiteral("%1 AS ZB_K%2").arg(order_[i].expr).arg(i);
+    }
+    const QString name = db_.names().name(table_.prefix);
+    const QString filter =
+        where_.isEmpty() ? QStringLiteral("WHERE ") : where_ + QStringLiteral(" AND ");
+    QVariantList binds = binds_;
+    binds << value;
+    const auto target = db_.selectOne(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" FROM ") + name + u' ' + filter +
+                                          table_.field(field)->qname() + QStringLiteral(" = ?") +
+                                          orderBy(false) + QStringLiteral(" LIMIT 1"),
+                                      binds, "overview");
+    if (!target) {
+        return -1;
+    }
+    QStringList before;
+    QVariantList keyBinds = binds_;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const QVariant v = target->value(QStringLiteral("ZB_K%1").arg(i));
+        if (v.isNull()) {
+            // Empty keys cannot be compared; look the row up block by block.
+            return linearFind(field, value.toString());
+        }
+        QStringList parts;
+        for (size_t j = 0; j < i; ++j) {
+            parts << order_[j].expr + QStringLiteral(" = ?");
+        }
+        parts << order_[i].expr +
+                     (order_[i].descending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+        before << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    }
+    for (size_t i = 0; i < order_.size(); ++i) {
+        for (size_t j = 0; j <= i; ++j) {
+            keyBinds << target->value(QStringLiteral("ZB_K%1").arg(j));
+        }
+    }
+    const int place = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name + u' ' + filter +
+                                     u'(' + before.join(QStringLiteral(" OR ")) + u')',
+                                 keyBinds, "overview")
+                          .toInt();
+    return place < rows_ ? place : -1;
+}
+
+int GridModel::heldRows() const {
+    int n = 0;
+    for (const auto& [index, rows] : blocks_) {
+        n += int(rows.size());
+    }
+    return n;
+}
+
+int GridModel::linearFind(const QString& field, const QString& wanted) const {
+    const int column = header_.indexOf(field);
+    for (int row = 0; row < rows_; ++row) {
+        if (record(row).value(column).toString() == wanted) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -106,7 +276,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const int src = sourceColumns_[size_t(index.column())];
-            const QVariant v = src < 0 ? QVariant() : source_.data(source_.index(index.row(), src));
+            const QVariant v = src < 0 ? QVariant() : record(index.row()).value(src);
             return f ? formatValue(*f, v) : v.toString();
         }
         case Qt::TextAlignmentRole:
@@ -117,7 +287,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (rowColour_) {
-                const QColor c = rowColour_(source_.record(index.row()));
+                const QColor c = rowColour_(record(index.row()));
                 if (c.isValid()) {
                     return c;
                 }
@@ -142,15 +312,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && source_.canFetchMore();
+    Q_UNUSED(parent);
+    return false;  // every row is counted at once; blocks are read as they are shown
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid()) {
-        return;
-    }
-    source_.fetchMore();
-    syncRows();
+    Q_UNUSED(parent);
 }
 
 }  // namespace zborn

@@ -1,12 +1,13 @@
 #pragma once
-// The grid of an overview: a query over one table read in blocks as the view scrolls (never the
-// whole table at once), with the columns, captions and display formats of the schema declaration.
+// The grid of an overview: a query over one table read in blocks of rows as the view asks for
+// them (never the whole table), with the columns, captions and display formats of the schema.
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <functional>
+#include <list>
+#include <map>
 #include <vector>
 
 #include "core/schema/Schema.h"
@@ -38,9 +39,11 @@ public:
 
     const TableDef& table() const { return table_; }
     const FieldDef* columnField(int column) const;
-    QSqlRecord record(int row) const { return source_.record(row); }
-    // The row whose field holds the value, reading further blocks as needed; -1 when absent.
+    QSqlRecord record(int row) const;
+    // The row whose field holds the value, found by its place in the order; -1 when absent.
     int findRow(const QString& field, const QVariant& value);
+    // How many rows are held in memory now (a bounded number, whatever the table's size).
+    int heldRows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,17 +53,32 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    void syncRows();
+    struct OrderTerm {
+        QString expr;
+        bool descending = false;
+    };
+    using Block = std::vector<QSqlRecord>;
+
+    void parseTail();
+    QString orderBy(bool reversed) const;
+    QString selectHead() const;
+    const Block& block(int index) const;
+    int linearFind(const QString& field, const QString& wanted) const;
 
     Database& db_;
     const TableDef& table_;
     QString tail_;
     QVariantList binds_;
+    QString where_;  // "WHERE ..." or empty
+    std::vector<OrderTerm> order_;
     std::vector<GridColumn> columns_;
     std::vector<int> sourceColumns_;
     RowColour rowColour_;
-    QSqlQueryModel source_;
+    QSqlRecord header_;
     int rows_ = 0;
+    // Recently read blocks; the oldest are dropped so memory stays flat on any table size.
+    mutable std::map<int, Block> blocks_;
+    mutable std::list<int> recent_;
 };
 
 }  // namespace zborn
