@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/config/TData.h"
 #include "MasterDataBench.h"
+#include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -77,7 +77,6 @@ void fillJournal(TData& d, int records, int cards) {
         d.db.exec(QStringLiteral("INSERT INTO {Den} %1 %2 FROM generate_series(1, %3) AS x")
                       .arg(cols, select)
                       .arg(records));
-        d.db.exec(QStringLiteral("ANALYZE"));
     } else {
         d.db.exec(QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s "
                                  "WHERE x < %1) INSERT INTO {Den} %2 %3 FROM s")
@@ -85,9 +84,8 @@ void fillJournal(TData& d, int records, int cards) {
                       .arg(cols, select));
     }
     tx.commit();
-    if (!pg) {
-        d.db.exec(QStringLiteral("ANALYZE"));
-    }
+    // Statistics and, on PostgreSQL, the visibility map, as autovacuum keeps them in use.
+    d.db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
 int benchPosting(TData& d) {

@@ -8,6 +8,7 @@
 
 #include "core/config/TData.h"
 #include "core/store/Ddl.h"
+#include "core/ui/GridModel.h"
 
 namespace zborn {
 
@@ -30,11 +31,6 @@ int readBlock(TData& d, const QString& sql, const QVariantList& binds = {}, int 
         ++n;
     }
     return n;
-}
-
-// The navigator's "last record" reads the grid's query to its end.
-int readAll(TData& d, const QString& sql) {
-    return readBlock(d, sql, {}, std::numeric_limits<int>::max());
 }
 
 void report(const char* figure, TData& d, double first, double last, double search, double raw) {
@@ -76,57 +72,87 @@ void fillCatalogue(TData& d, int cards) {
                   .arg(pad.arg(6)) +
               series + QStringLiteral(" CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
     tx.commit();
-    d.db.exec(QStringLiteral("ANALYZE"));
+    d.db.exec(d.db.engine() == Engine::Postgres ? QStringLiteral("VACUUM ANALYZE")
+                                                : QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+namespace {
+
+// The grid of an overview as the screens use it: rows counted, the first block shown, the last
+// row, and a found key moved to by its place in the order.
+struct GridFigures {
+    double first = 0, last = 0, search = 0;
+};
+
+GridFigures gridFigures(TData& d, const char* prefix, const QString& tail, const QString& field,
+                        const std::function<QString()>& findKey) {
+    GridFigures f;
+    GridModel warm(d.db, prefix);
+    warm.setColumns({{field, {}}});
+    warm.setQuery(tail, {});
+    warm.reload();
+    warm.record(0);
+    GridModel grid(d.db, prefix);
+    grid.setColumns({{field, {}}});
+    f.first = ms([&] {
+        grid.setQuery(tail, {});
+        grid.reload();
+        for (int row = 0; row < 30 && row < grid.rowCount(); ++row) {
+            grid.data(grid.index(row, 0), Qt::DisplayRole);
+        }
+    });
+    f.last = ms([&] {
+        for (int row = std::max(0, grid.rowCount() - 30); row < grid.rowCount(); ++row) {
+            grid.data(grid.index(row, 0), Qt::DisplayRole);
+        }
+    });
+    f.search = ms([&] {
+        const QString key = findKey();
+        const int row = grid.findRow(field, key);
+        grid.data(grid.index(std::max(row, 0), 0), Qt::DisplayRole);
+    });
+    std::printf("  held rows %d of %d\n", grid.heldRows(), grid.rowCount());
+    return f;
 }
 
 }  // namespace
 
 int benchOverview(TData& d) {
     fillCatalogue(d, 200000);
-    const QString head = QStringLiteral("SELECT ") + selectList(d.db.names(), schema::get(u"SOR")) +
-                         QStringLiteral(" FROM {SOR} ");
     const QString byName = d.db.nameOrder(QStringLiteral("SOR_NAC"));
-    readBlock(d, head + QStringLiteral("ORDER BY ") + byName);  // warm the pages once
-    const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY ") + byName); });
-    const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY ") + byName); });
-    // The search finds the key of the first card at or after the text (or the exact bar code),
-    // as the search dialog does before the grid moves there.
-    const double search = ms([&] {
-        d.db.selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE ") + byName +
-                           QStringLiteral(" >= ? ORDER BY ") + byName + QStringLiteral(" LIMIT 1"),
-                       {QStringLiteral("Hřebík 5")});
-        d.db.selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_EAN = ? LIMIT 1"),
-                       {QStringLiteral("0000000123456")});
-    });
+    // The search finds the first card at or after the typed name, and the grid moves there.
+    const GridFigures f =
+        gridFigures(d, "SOR", QStringLiteral("ORDER BY ") + byName, QStringLiteral("SOR_KAV"), [&] {
+            return d.db
+                .scalar(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE ") + byName +
+                            QStringLiteral(" >= ? ORDER BY ") + byName + QStringLiteral(" LIMIT 1"),
+                        {QStringLiteral("Hřebík 5")})
+                .toString();
+        });
     // The baseline: one block of the catalogue read through its key index.
     const double raw = ms([&] {
         readBlock(d, QStringLiteral("SELECT * FROM {SOR} ORDER BY SOR_KAV LIMIT %1").arg(kBlock));
     });
-    report("overview", d, first, last, search, raw);
+    report("overview", d, f.first, f.last, f.search, raw);
     return 0;
 }
 
 int benchMovements(TData& d, const std::function<void(int, int)>& fillJournal) {
     fillJournal(1000000, 999);
-    const QString head = QStringLiteral("SELECT ") + selectList(d.db.names(), schema::get(u"DEN")) +
-                         QStringLiteral(" FROM {Den} ");
-    readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT"));
-    const double first = ms([&] { readBlock(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
-    const double last = ms([&] { readAll(d, head + QStringLiteral("ORDER BY DEN_DAT")); });
-    // The movement search finds the first record of a card variant, then of a date.
-    const double search = ms([&] {
-        d.db.selectOne(QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE DEN_KAV = ? AND DEN_IND = ? "
-                                      "ORDER BY DEN_KAV, DEN_IND, DEN_RAD LIMIT 1"),
-                       {QStringLiteral("100500"), QStringLiteral("01")});
-        d.db.selectOne(
-            QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE DEN_DAT >= ? ORDER BY DEN_DAT "
-                           "LIMIT 1"),
-            {QStringLiteral("2026-06-30")});
-    });
+    const GridFigures f =
+        gridFigures(d, "Den", QStringLiteral("ORDER BY DEN_DAT"), QStringLiteral("DEN_RAD"), [&] {
+            return d.db
+                .scalar(QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE "
+                                       "DEN_DAT >= ? ORDER BY DEN_DAT LIMIT 1"),
+                        {QStringLiteral("2026-06-30")})
+                .toString();
+        });
     const double raw = ms([&] {
         readBlock(d, QStringLiteral("SELECT * FROM {Den} ORDER BY DEN_RAD LIMIT %1").arg(kBlock));
     });
-    report("movements", d, first, last, search, raw);
+    report("movements", d, f.first, f.last, f.search, raw);
     return 0;
 }
 

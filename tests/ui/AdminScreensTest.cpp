@@ -308,6 +308,21 @@ TEST_P(AdminScreens, OverviewReadsLazilyWithTheProgramsFormats) {
                   QLatin1String(kav));
     }
     EXPECT_EQ(byName.findRow(QStringLiteral("SOR_KAV"), QStringLiteral("000000")), -1);
+    // The rows read around a found row stand where the blocks put them.
+    GridModel blocks(data->db, "SOR");
+    blocks.setColumns({{QStringLiteral("SOR_NAC"), {}}});
+    blocks.setQuery(QStringLiteral("WHERE SOR_NAC >= ? ORDER BY SOR_NAC DESC"),
+                    {QStringLiteral("S")});
+    blocks.reload();
+    const int middle = blocks.rowCount() / 2;
+    const int found = byName.findRow(QStringLiteral("SOR_KAV"),
+                                     blocks.record(middle).value(QStringLiteral("SOR_KAV")));
+    ASSERT_EQ(found, middle);
+    for (int row = std::max(0, middle - 3); row < std::min(blocks.rowCount(), middle + 4); ++row) {
+        EXPECT_EQ(byName.record(row).value(QStringLiteral("SOR_KAV")),
+                  blocks.record(row).value(QStringLiteral("SOR_KAV")))
+            << row;
+    }
 
     const struct {
         double value;

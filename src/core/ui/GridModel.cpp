@@ -100,10 +100,13 @@ QString GridModel::orderBy(bool reversed) const {
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-QString GridModel::selectHead() const {
-    const QString name = db_.names().name(table_.prefix);
+QString GridModel::selectFrom() const {
     return QStringLiteral("SELECT ") + selectList(db_.names(), table_) + QStringLiteral(" FROM ") +
-           name + u' ' + where_;
+           db_.names().name(table_.prefix) + u' ';
+}
+
+QString GridModel::selectHead() const {
+    return selectFrom() + where_;
 }
 
 void GridModel::setColumns(const std::vector<GridColumn>& columns) {
@@ -121,6 +124,7 @@ const FieldDef* GridModel::columnField(int column) const {
 
 void GridModel::reload() {
     beginResetModel();
+    nearRows_.clear();
     blocks_.clear();
     recent_.clear();
     rows_ = 0;
@@ -183,6 +187,9 @@ QSqlRecord GridModel::record(int row) const {
     if (row < 0 || row >= rows_) {
         return {};
     }
+    if (const auto near = nearRows_.find(row); near != nearRows_.end()) {
+        return near->second;
+    }
     try {
         const Block& b = block(row / kBlockRows);
         const size_t i = size_t(row % kBlockRows);
@@ -214,36 +221,92 @@ int GridModel::findRow(const QString& field, const QVariant& value) {
     if (!target) {
         return -1;
     }
-    QStringList before;
-    QVariantList keyBinds = binds_;
+    // Rows before it: for each key, the rows equal on the keys ahead of it and before it on that
+    // key. Each part is one index range, counted on its own.
+    QStringList parts;
+    QVariantList keyBinds;
     for (size_t i = 0; i < order_.size(); ++i) {
         const QVariant v = target->value(QStringLiteral("ZB_K%1").arg(i));
         if (v.isNull()) {
             // Empty keys cannot be compared; look the row up block by block.
             return linearFind(field, value.toString());
         }
-        QStringList parts;
+        QStringList terms;
         for (size_t j = 0; j < i; ++j) {
-            parts << order_[j].expr + QStringLiteral(" = ?");
+            terms << order_[j].expr + QStringLiteral(" = ?");
         }
-        parts << order_[i].expr +
+        terms << order_[i].expr +
                      (order_[i].descending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-        before << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
-    }
-    for (size_t i = 0; i < order_.size(); ++i) {
+        parts << QStringLiteral("(SELECT COUNT(*) FROM ") + name + u' ' + filter +
+                     terms.join(QStringLiteral(" AND ")) + u')';
+        keyBinds << binds_;
         for (size_t j = 0; j <= i; ++j) {
             keyBinds << target->value(QStringLiteral("ZB_K%1").arg(j));
         }
     }
-    const int place = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name + u' ' + filter +
-                                     u'(' + before.join(QStringLiteral(" OR ")) + u')',
+    const int place = db_.scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + ")),
                                  keyBinds, "overview")
                           .toInt();
-    return place < rows_ ? place : -1;
+    if (place >= rows_) {
+        return -1;
+    }
+    readAround(place, *target);
+    return place;
+}
+
+// The rows around a found row, read from its keys onwards and backwards: a position in the
+// middle of a large table is not reached by skipping over every row before it.
+void GridModel::readAround(int place, const Record& target) {
+    nearRows_.clear();
+    const QString name = db_.names().name(table_.prefix);
+    const QString filter =
+        where_.isEmpty() ? QStringLiteral("WHERE ") : where_ + QStringLiteral(" AND ");
+    for (const bool forward : {true, false}) {
+        // The leading key bounds an index range; the other keys pick the exact place within it.
+        const OrderTerm& lead = order_.front();
+        const bool up = forward != lead.descending;
+        QStringList ties;
+        QVariantList binds = binds_;
+        binds << target.value(QStringLiteral("ZB_K0"));
+        for (size_t i = 0; i < order_.size(); ++i) {
+            QStringList terms;
+            for (size_t j = 0; j < i; ++j) {
+                terms << order_[j].expr + QStringLiteral(" = ?");
+            }
+            const bool after = forward != order_[i].descending;
+            const bool last = i + 1 == order_.size();
+            terms << order_[i].expr + (after ? (last && forward ? QStringLiteral(" >= ?")
+                                                                : QStringLiteral(" > ?"))
+                                             : QStringLiteral(" < ?"));
+            ties << u'(' + terms.join(QStringLiteral(" AND ")) + u')';
+        }
+        for (size_t i = 0; i < order_.size(); ++i) {
+            for (size_t j = 0; j <= i; ++j) {
+                binds << target.value(QStringLiteral("ZB_K%1").arg(j));
+            }
+        }
+        const int want = forward ? kBlockRows : kBlockRows / 2;
+        try {
+            QSqlQuery q =
+                db_.exec(selectFrom() + filter + lead.expr +
+                             (up ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) +
+                             QStringLiteral(" AND (") + ties.join(QStringLiteral(" OR ")) + u')' +
+                             orderBy(!forward) + QStringLiteral(" LIMIT %1").arg(want),
+                         binds, "overview");
+            int row = forward ? place : place - 1;
+            while (q.next() && row >= 0 && row < rows_) {
+                nearRows_.emplace(row, q.record());
+                row += forward ? 1 : -1;
+            }
+        } catch (const StoreError&) {
+            nearRows_.clear();
+            return;
+        }
+    }
 }
 
 int GridModel::heldRows() const {
-    int n = 0;
+    int n = int(nearRows_.size());
     for (const auto& [index, rows] : blocks_) {
         n += int(rows.size());
     }

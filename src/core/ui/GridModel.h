@@ -61,9 +61,11 @@ private:
 
     void parseTail();
     QString orderBy(bool reversed) const;
+    QString selectFrom() const;
     QString selectHead() const;
     const Block& block(int index) const;
     int linearFind(const QString& field, const QString& wanted) const;
+    void readAround(int place, const class Record& target);
 
     Database& db_;
     const TableDef& table_;
@@ -79,6 +81,8 @@ private:
     // Recently read blocks; the oldest are dropped so memory stays flat on any table size.
     mutable std::map<int, Block> blocks_;
     mutable std::list<int> recent_;
+    // Rows read around the last row found, by their place.
+    std::map<int, QSqlRecord> nearRows_;
 };
 
 }  // namespace zborn
