@@ -24,6 +24,7 @@
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
 #include "masterdata/TMasterDataMenu.h"
+#include "trade/invoice/TFakturyPrehled.h"
 
 namespace zborn {
 
@@ -215,6 +216,7 @@ void TZakladniForm::buildMenus() {
     wire("Údaje o firmě", [this] { openModal<TFirma>(); });
     wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
     wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
+    wire("Odběratelské faktury", [this] { openModal<TFakturyPrehled>(); });
     registerMasterDataScreens(
         data_, this, [&wire](const char* caption, std::function<void()> f) { wire(caption, f); });
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/auth/Login.h"
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
@@ -9,6 +10,7 @@
 #include "stock/DocumentRounding.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
+#include "stock/VatBands.h"
 
 namespace zborn {
 
@@ -23,49 +25,16 @@ QString s(const char* latin) {
     return QString::fromLatin1(latin);
 }
 
-// The header's running totals move by one line's amounts.
-struct HeaderDelta {
-    double cuh = 0, nca = 0, z00 = 0, z05 = 0, z22 = 0, d05 = 0, d22 = 0;
-};
-
-HeaderDelta deltaFor(TData& d, double quantity, double price, double purchase, double vat,
-                     double lineVat) {
-    HeaderDelta delta;
+HeaderChange deltaFor(TData& d, double quantity, double price, double purchase, double vat,
+                      double lineVat) {
+    HeaderChange delta;
     const bool gross = d.priceBasis == 2;
     const double amount = quantity * price;
     delta.cuh = gross ? amount : amount + lineVat;
+    delta.pca = delta.cuh;
     delta.nca = quantity * purchase;
-    const double base = gross ? amount / (1 + vat / 100) : amount;
-    const int rate = int(std::lround(vat));
-    if (d.IsRateStandard(rate)) {
-        delta.z22 = base;
-        delta.d22 = lineVat;
-    } else if (d.IsRateReduced(rate)) {
-        delta.z05 = base;
-        delta.d05 = lineVat;
-    } else if (d.IsRateZero(rate)) {
-        delta.z00 = base;
-    }
+    delta.addBand(d, vat, gross ? amount / (1 + vat / 100) : amount, lineVat);
     return delta;
-}
-
-void storeDelta(TData& d, const QString& number, const HeaderDelta& x) {
-    d.db.exec(QStringLiteral("UPDATE {FAK} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
-                             "HLA_NCA = HLA_NCA + ?, HLA_Z00 = HLA_Z00 + ?, HLA_Z05 = HLA_Z05 + ?, "
-                             "HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, HLA_D22 = HLA_D22 + ? "
-                             "WHERE HLA_DO1 = ?"),
-              {x.cuh, x.cuh, x.nca, x.z00, x.z05, x.z22, x.d05, x.d22, number}, "invoice header");
-}
-
-void applyDelta(InvoiceHeader& h, const HeaderDelta& x) {
-    h.HLA_CUH += x.cuh;
-    h.HLA_PCA += x.cuh;
-    h.HLA_NCA += x.nca;
-    h.HLA_Z00 += x.z00;
-    h.HLA_Z05 += x.z05;
-    h.HLA_Z22 += x.z22;
-    h.HLA_D05 += x.d05;
-    h.HLA_D22 += x.d22;
 }
 
 double lineVat(TData& d, double amount, double vat) {
@@ -79,14 +48,14 @@ double net(TData& d, double price, double vat) {
 // Posts the journal records and the header change in one transaction.
 bool postWithHeader(TData& d, const InvoiceHeader& h, const QString& kav, const QString& ind,
                     double listNet, double quantity, double vat, double saleNet,
-                    const HeaderDelta& delta) {
+                    const HeaderChange& delta) {
     try {
         Transaction tx(d.db);
         if (!ZapisPohybuVarProvize(d, kav, ind, listNet, quantity, vat, saleNet, kDifferenceCodes,
                                    kListCodes, h.HLA_DO1)) {
             return false;
         }
-        storeDelta(d, h.HLA_DO1, delta);
+        storeHeaderChange(d, h.HLA_DO1, delta);
         tx.commit();
         return true;
     } catch (const StoreError&) {
@@ -95,6 +64,88 @@ bool postWithHeader(TData& d, const InvoiceHeader& h, const QString& kav, const 
 }
 
 }  // namespace
+
+void HeaderChange::addBand(const TData& d, double rate, double base, double vat) {
+    switch (vatBandOf(d, rate)) {
+        case VatBand::Standard:
+            z22 += base;
+            d22 += vat;
+            break;
+        case VatBand::Reduced:
+            z05 += base;
+            d05 += vat;
+            break;
+        case VatBand::Zero:
+            z00 += base;
+            break;
+        case VatBand::None:
+            break;
+    }
+}
+
+void HeaderChange::applyTo(InvoiceHeader& h) const {
+    h.HLA_CUH += cuh;
+    h.HLA_PCA += pca;
+    h.HLA_NCA += nca;
+    h.HLA_SBD += sbd;
+    h.HLA_Z00 += z00;
+    h.HLA_Z05 += z05;
+    h.HLA_Z22 += z22;
+    h.HLA_D05 += d05;
+    h.HLA_D22 += d22;
+}
+
+void storeHeaderChange(TData& d, const QString& number, const HeaderChange& x) {
+    d.db.exec(QStringLiteral("UPDATE {FAK} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
+                             "HLA_NCA = HLA_NCA + ?, HLA_SBD = HLA_SBD + ?, HLA_Z00 = HLA_Z00 + ?, "
+                             "HLA_Z05 = HLA_Z05 + ?, HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, "
+                             "HLA_D22 = HLA_D22 + ? WHERE HLA_DO1 = ?"),
+              {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
+              "invoice header");
+}
+
+bool saveInvoiceHeader(TData& d, const InvoiceHeader& h) {
+    if (h.isNew()) {
+        return true;
+    }
+    try {
+        d.db.update("FAK",
+                    {{s("HLA_DZP"), h.HLA_DZP},
+                     {s("HLA_DSP"), h.HLA_DSP},
+                     {s("HLA_ODB"), h.HLA_ODB},
+                     {s("HLA_ODP"), h.HLA_ODP},
+                     {s("HLA_NAC"), h.HLA_NAC},
+                     {s("HLA_FUH"), h.HLA_FUH},
+                     {s("HLA_FDO"), h.HLA_FDO},
+                     {s("HLA_DO2"), h.HLA_DO2}},
+                    QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "invoice header");
+        return true;
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
+        return false;
+    }
+}
+
+bool applyBranch(TData& d, InvoiceHeader& h, const QString& branch) {
+    const QString code = branch.trimmed();
+    if ((h.HLA_ODB + code).size() <= 9) {
+        return false;
+    }
+    const auto b = d.db.selectOne(
+        QStringLiteral("SELECT POS_KOD, POS_FIR, POS_FUH, POS_FDO FROM {EXP} WHERE POS_HLA = ? "
+                       "AND POS_KOD = ?"),
+        {h.HLA_ODB, code}, "branch");
+    if (!b) {
+        return false;
+    }
+    h.HLA_ODP = b->text(s("POS_KOD"));
+    h.HLA_NAC = b->text(s("POS_FIR"));
+    if (h.isNew()) {
+        h.HLA_FUH = b->text(s("POS_FUH"));
+        h.HLA_FDO = b->text(s("POS_FDO"));
+    }
+    return true;
+}
 
 QVariantMap InvoiceHeader::values() const {
     return {{s("HLA_DO1"), HLA_DO1}, {s("HLA_DAT"), HLA_DAT}, {s("HLA_DVS"), HLA_DVS},
@@ -232,19 +283,20 @@ bool postSaleLine(TData& d, InvoiceHeader& h, DokladObsah& lines, const SaleInpu
     if (line.DOK_PCS != 0) {
         line.DOK_RAP = -line.DOK_RAB / (line.DOK_PCS / 100);
     }
-    const HeaderDelta delta =
+    const HeaderChange delta =
         deltaFor(d, in.quantity, in.salePrice, in.purchasePrice, in.vat, line.DOK_DPH);
     if (!postWithHeader(d, h, in.kav, in.ind, net(d, in.listPrice, in.vat), -in.quantity, in.vat,
                         net(d, in.salePrice, in.vat), delta)) {
         return false;
     }
     lines.append(line);
-    applyDelta(h, delta);
+    delta.applyTo(h);
     return true;
 }
 
 AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
-                          double quantity, double salePrice, double listPrice) {
+                          double quantity, double salePrice, double listPrice,
+                          std::optional<double> vat) {
     AllocationResult result;
     if (quantity <= 0) {
         return result;
@@ -265,7 +317,7 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
         in.kav = kav;
         in.salePrice = salePrice;
         in.listPrice = listPrice;
-        in.vat = item->number(s("SOR_DAN"));
+        in.vat = vat.value_or(item->number(s("SOR_DAN")));
         in.name = item->text(s("SOR_NAC"));
         in.group = item->text(s("SOR_SKU"));
         if (!item->boolean(s("SOR_SKL"))) {
@@ -311,22 +363,28 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
     return result;
 }
 
+bool refuseForDiscounts(TData& d, const QString& number) {
+    const double discounts =
+        d.db.scalar(QStringLiteral("SELECT COALESCE(SUM(FAS_SLE), 0) FROM {FAS} WHERE FAS_FAK = ?"),
+                    {number}, "discounts")
+            .toDouble();
+    if (discounts == 0) {
+        return false;
+    }
+    d.user().message(QStringLiteral("Na faktuře jsou slevy ve výši ") +
+                     QString::asprintf("%12.1f", discounts).replace(u'.', u',') +
+                     QStringLiteral(" Kč."));
+    return true;
+}
+
 bool changeLineQuantity(TData& d, InvoiceHeader& h, DokladObsah& lines, int lineIndex,
-                        double newQuantity, double listPrice) {
+                        double newQuantity, double listPrice, bool listPriceNet) {
     if (lineIndex < 0 || lineIndex >= lines.size() || h.isNew()) {
         return false;
     }
     DokladRadek& line = lines[lineIndex];
     try {
-        const double discounts =
-            d.db.scalar(
-                    QStringLiteral("SELECT COALESCE(SUM(FAS_SLE), 0) FROM {FAS} WHERE FAS_FAK = ?"),
-                    {h.HLA_DO1}, "discounts")
-                .toDouble();
-        if (discounts != 0) {
-            d.user().message(QStringLiteral("Na faktuře jsou slevy ve výši ") +
-                             QString::asprintf("%12.1f", discounts).replace(u'.', u',') +
-                             QStringLiteral(" Kč."));
+        if (refuseForDiscounts(d, h.HLA_DO1)) {
             return false;
         }
         const double q0 = line.DOK_KUS;
@@ -345,9 +403,10 @@ bool changeLineQuantity(TData& d, InvoiceHeader& h, DokladObsah& lines, int line
         const double price = line.DOK_PC1;
         const double vat = line.DOK_DAN;
         const double vatDiff = lineVat(d, diff * price, vat);
-        const HeaderDelta delta = deltaFor(d, diff, price, line.DOK_NC1, vat, vatDiff);
-        if (!postWithHeader(d, h, line.DOK_KAV, line.DOK_IND, net(d, listPrice, vat),
-                            q0 - newQuantity, vat, net(d, price, vat), delta)) {
+        const HeaderChange delta = deltaFor(d, diff, price, line.DOK_NC1, vat, vatDiff);
+        const double listNet = listPriceNet ? listPrice : net(d, listPrice, vat);
+        if (!postWithHeader(d, h, line.DOK_KAV, line.DOK_IND, listNet, q0 - newQuantity, vat,
+                            net(d, price, vat), delta)) {
             d.user().message(QStringLiteral("Nepotvrzen zápis do karty"));
             return false;
         }
@@ -358,10 +417,85 @@ bool changeLineQuantity(TData& d, InvoiceHeader& h, DokladObsah& lines, int line
         line.DOK_RAB += (price - listPrice) * diff;
         line.DOK_DPH += vatDiff;
         line.DOK_RAP = line.DOK_PCS != 0 ? -line.DOK_RAB / (line.DOK_PCS / 100) : line.DOK_RAP;
-        applyDelta(h, delta);
+        delta.applyTo(h);
         return true;
     } catch (const StoreError&) {
         d.user().message(QStringLiteral("Osetreni vyjimky"));
+        return false;
+    }
+}
+
+bool sellVariant(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
+                 const QString& ind, double quantity, double salePrice, double vat) {
+    if (quantity <= 0) {
+        return false;
+    }
+    try {
+        const auto v = d.db.selectOne(
+            QStringLiteral(
+                "SELECT s.SOR_NAC, s.SOR_SKU, s.SOR_SKL, k.SKL_SNC FROM {SKL} k JOIN "
+                "{SOR} s ON s.SOR_KAV = k.SKL_KAV WHERE k.SKL_KAV = ? AND k.SKL_IND = ?"),
+            {kav, ind}, "sale");
+        if (!v || !numberInvoice(d, h)) {
+            return false;
+        }
+        // Purchase prices are net: the markup path always works in price basis 1.
+        d.priceBasis = 1;
+        SaleInput in;
+        in.kav = kav;
+        in.ind = ind;
+        in.quantity = quantity;
+        in.salePrice = salePrice;
+        in.listPrice = v->number(s("SKL_SNC"));
+        in.purchasePrice = in.listPrice;
+        in.vat = vat;
+        in.name = v->text(s("SOR_NAC"));
+        in.group = v->text(s("SOR_SKU"));
+        // A non-stock item holds no stock to check against.
+        return postSaleLine(d, h, lines, in, v->boolean(s("SOR_SKL")));
+    } catch (const StoreError&) {
+        d.user().message(QStringLiteral("Osetreni vyjimky"));
+        return false;
+    }
+}
+
+bool canEditInvoice(TData& d, const QDate& created) {
+    return HasRight(
+        d, created == QDate::currentDate() ? QStringLiteral("008") : QStringLiteral("009"));
+}
+
+InvoiceRowState invoiceRowState(bool paid, double total, const QDate& due, const QDate& today) {
+    if (paid || total <= 0) {
+        return InvoiceRowState::Normal;
+    }
+    return due.isValid() && today > due ? InvoiceRowState::Overdue : InvoiceRowState::Unpaid;
+}
+
+QString invoiceNumberSearchKey(const QString& typed, const QString& currentNumber) {
+    const QString text = typed.trimmed();
+    const QString current = currentNumber.trimmed();
+    if (text.size() >= current.size()) {
+        return text;
+    }
+    return current.left(current.size() - text.size()) + text;
+}
+
+bool finishPrintedInvoice(TData& d, const QString& number) {
+    try {
+        const auto r = d.db.selectOne(
+            QStringLiteral("SELECT HLA_Z00 + HLA_Z05 + HLA_Z22 + HLA_D05 + HLA_D22 - HLA_SBD AS S "
+                           "FROM {FAK} WHERE HLA_DO1 = ?"),
+            {number}, "print totals");
+        if (!r) {
+            return false;
+        }
+        const double total = r->number(s("S"));
+        const double rounded = RoundUpToCrowns(total);
+        d.db.update("FAK", {{s("HLA_FHV"), rounded - total}, {s("HLA_CUH"), rounded}},
+                    QStringLiteral("HLA_DO1 = ?"), {number}, "print totals");
+        return true;
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "stock/DokladObsah.h"
 
@@ -27,12 +28,32 @@ struct InvoiceHeader {
     static InvoiceHeader fromRecord(const class Record& r);
 };
 
+// A change of the header's running totals, by the VAT band of a rate.
+struct HeaderChange {
+    double cuh = 0, pca = 0, nca = 0, sbd = 0;
+    double z00 = 0, z05 = 0, z22 = 0, d05 = 0, d22 = 0;
+
+    // Adds base and VAT to the band of the rate (the zero band takes the base only).
+    void addBand(const TData& d, double rate, double base, double vat);
+    void applyTo(InvoiceHeader& h) const;
+};
+
+// Adds the change to the stored header; joins the caller's transaction, throws StoreError.
+void storeHeaderChange(TData& d, const QString& number, const HeaderChange& change);
+
+// Writes the header fields the editor changes after numbering (dates, codes, name, order number);
+// the totals are left to the postings. False after a message on a store error.
+bool saveInvoiceHeader(TData& d, const InvoiceHeader& h);
+
 // A header for a new invoice: issue, creation and due date today.
 InvoiceHeader newInvoiceHeader();
 
 // Takes over the customer's defaults for a new invoice (branch, due date, payment and transport
 // forms, price list, discount); false when the customer does not exist.
 bool applyCustomer(TData& d, InvoiceHeader& h, const QString& customerCode);
+// Confirms the customer's branch: the printed name becomes the branch's, a new invoice takes its
+// payment and transport forms. False when the customer has no such branch.
+bool applyBranch(TData& d, InvoiceHeader& h, const QString& branch);
 // The taxable-supply date is never more than 15 days before the date of issue.
 QDate clampTaxableSupplyDate(const QDate& issued, const QDate& supply);
 // The default line discount must lie strictly between -10 and 100.
@@ -68,13 +89,41 @@ struct AllocationResult {
 // A discount-type sale of a card: numbers a new invoice, then spreads the quantity over the
 // card's variants holding stock (a non-stock item takes its first variant whole). What cannot be
 // covered is reported to the user instead of being dropped silently.
+// `vat` overrides the card's VAT rate when the line dialog changed it.
 AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
-                          double quantity, double salePrice, double listPrice);
+                          double quantity, double salePrice, double listPrice,
+                          std::optional<double> vat = std::nullopt);
+
+// A markup-type sale of one variant: the list price is its purchase price and every price is net
+// of VAT. Numbers a new invoice first; a stock item is checked against the variant's stock.
+bool sellVariant(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
+                 const QString& ind, double quantity, double salePrice, double vat);
+
+// Lines of an invoice with document discounts cannot change: true, after the message naming
+// their sum, when it has any.
+bool refuseForDiscounts(TData& d, const QString& number);
 
 // Changes a line's quantity by posting the difference; refused while the invoice carries
-// document discounts or when stock would go negative.
+// document discounts or when stock would go negative. `listPriceNet`: the list price is a
+// purchase price and takes no VAT conversion (markup customers).
 bool changeLineQuantity(TData& d, InvoiceHeader& h, DokladObsah& lines, int lineIndex,
-                        double newQuantity, double listPrice);
+                        double newQuantity, double listPrice, bool listPriceNet = false);
+
+// Opening an invoice needs right "008" on the day it was created, "009" later.
+bool canEditInvoice(TData& d, const QDate& created);
+
+enum class InvoiceRowState { Normal, Unpaid, Overdue };
+// How the overview marks a row: unpaid with an amount due, overdue once today is past the due
+// date.
+InvoiceRowState invoiceRowState(bool paid, double total, const QDate& due, const QDate& today);
+
+// The key the search moves to for a typed invoice number: a shorter number is prefixed with the
+// leading characters of the current invoice's number, so "123" finds "0000000123".
+QString invoiceNumberSearchKey(const QString& typed, const QString& currentNumber);
+
+// After printing from the overview: the total rounded up to crowns from the stored bands and
+// discounts, with its rounding difference. False after a message on a store error.
+bool finishPrintedInvoice(TData& d, const QString& number);
 
 // Final header totals: two-decimal bands, the total rounded up to crowns, the rounding difference.
 void Ukonceni(TData& d, InvoiceHeader& h);

@@ -1,0 +1,156 @@
+#include "trade/invoice/TFakturaVybery.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/config/TData.h"
+#include "core/ui/OverviewDialog.h"
+#include "stock/DocumentNotes.h"
+
+namespace zborn {
+
+namespace invoiceui {
+
+namespace {
+
+struct HeaderCode {
+    const char* prefix;
+    const char* key;
+    const char* name;
+    const char* title;
+    int length;
+};
+
+const HeaderCode kCodes[] = {
+    {"FUH", "FUH_FUH", "FUH_NAC", "Přehled forem úhrady", 1},
+    {"FDO", "FDO_FDO", "FDO_NAC", "Přehled forem dopravy", 1},
+    {"CEN", "CEN_KOD", "CEN_NAC", "Přehled ceníků", 1},
+    {"OBC", "OBC_KOD", "OBC_NAC", "Přehled obchodních zástupců", 3},
+};
+
+const HeaderCode* headerCode(const char* prefix) {
+    for (const HeaderCode& c : kCodes) {
+        if (qstrcmp(c.prefix, prefix) == 0) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+QString l1(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+}  // namespace
+
+std::optional<QSqlRecord> pickRecord(TData& d, QWidget* parent, const QString& title,
+                                     const char* prefix, const std::vector<GridColumn>& columns,
+                                     const QString& tail, const QVariantList& binds,
+                                     const QString& field, const QString& start) {
+    OverviewDialog list(d, title, parent);
+    list.setTable(prefix, columns, tail, binds);
+    if (!start.trimmed().isEmpty()) {
+        list.locate(field, start.trimmed());
+    }
+    return list.pick();
+}
+
+std::optional<QString> pickCustomer(TData& d, QWidget* parent, const QString& start) {
+    QString from = start;
+    if (from.trimmed().isEmpty()) {
+        QString index;
+        d.GetLastOdb(&from, &index);
+    }
+    const auto r = pickRecord(
+        d, parent, QStringLiteral("Přehled odběratelů"), "EXT",
+        {{l1("EXT_KOD"), {}}, {l1("EXT_NAC"), {}}, {l1("EXT_MES"), {}}, {l1("EXT_ICO"), {}}},
+        QStringLiteral("ORDER BY ") + d.db.nameOrder(l1("EXT_NAC")) + QStringLiteral(", EXT_KOD"),
+        {}, l1("EXT_KOD"), from);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("EXT_KOD")).toString();
+}
+
+std::optional<QString> pickBranch(TData& d, QWidget* parent, const QString& customer,
+                                  const QString& name) {
+    const auto r = pickRecord(
+        d, parent, QStringLiteral("Přehled distr. míst ") + name, "EXP",
+        {{l1("POS_KOD"), {}}, {l1("POS_FIR"), {}}, {l1("POS_ULI"), {}}, {l1("POS_MES"), {}}},
+        QStringLiteral("WHERE POS_HLA = ? AND POS_KOD BETWEEN ? AND ? ORDER BY POS_HLA, POS_KOD"),
+        {customer, QStringLiteral("000"), QStringLiteral("999")}, {}, {});
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("POS_KOD")).toString();
+}
+
+std::optional<QString> pickCode(TData& d, QWidget* parent, const char* prefix,
+                                const QString& start) {
+    const HeaderCode* c = headerCode(prefix);
+    if (!c) {
+        return std::nullopt;
+    }
+    const auto r = pickRecord(d, parent, QString::fromUtf8(c->title), prefix,
+                              {{l1(c->key), {}}, {l1(c->name), {}}},
+                              QStringLiteral("ORDER BY ") + l1(c->key), {}, l1(c->key), start);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1(c->key)).toString();
+}
+
+bool codeExists(TData& d, const char* prefix, const QString& code) {
+    const HeaderCode* c = headerCode(prefix);
+    if (!c || code.size() != c->length) {
+        return false;
+    }
+    return d.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE %2 = ?")
+                           .arg(l1(c->prefix), l1(c->key)),
+                       {code}, "code")
+               .toInt() > 0;
+}
+
+std::optional<QString> pickItem(TData& d, QWidget* parent, const QString& start) {
+    const auto r = pickRecord(d, parent, QStringLiteral("Přehled sortimentu"), "SOR",
+                              {{l1("SOR_KAV"), {}},
+                               {l1("SOR_NAC"), {}},
+                               {l1("SOR_SKU"), {}},
+                               {l1("SOR_STA"), {}},
+                               {l1("SOR_PC1"), {}}},
+                              QStringLiteral("ORDER BY SOR_KAV"), {}, l1("SOR_KAV"), start);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("SOR_KAV")).toString();
+}
+
+}  // namespace invoiceui
+
+TPoznamkyDokladu::TPoznamkyDokladu(TData& d, const QString& number, QWidget* parent)
+    : QDialog(parent), d_(d), number_(number) {
+    setWindowTitle(QStringLiteral("Poznámky k dokladu ") + number.trimmed());
+    auto* layout = new QVBoxLayout(this);
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("notes"));
+    text_->setPlainText(GetPoznamky(d, number).join(u'\n'));
+    layout->addWidget(text_);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* save = buttons->addButton(QStringLiteral("Zapiš"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    save->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TPoznamkyDokladu::save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(520, 300);
+}
+
+void TPoznamkyDokladu::save() {
+    if (ZapisPoznamky(d_, number_, text_->toPlainText().split(u'\n'))) {
+        accept();
+    }
+}
+
+}  // namespace zborn

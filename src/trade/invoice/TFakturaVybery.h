@@ -1,0 +1,58 @@
+#pragma once
+// The pick lists the invoice screens open for an unknown code (customers, branches, payment and
+// transport forms, price lists, representatives, items), and the notes dialog of a document.
+
+#include <QDialog>
+#include <QSqlRecord>
+#include <optional>
+#include <vector>
+
+#include "core/ui/GridModel.h"
+
+class QPlainTextEdit;
+
+namespace zborn {
+
+class TData;
+
+namespace invoiceui {
+
+// One pick list over a table: rows of `tail` (WHERE/ORDER BY with bound values), positioned on
+// the row whose `field` holds `start`; the picked record, nothing when cancelled.
+std::optional<QSqlRecord> pickRecord(TData& d, QWidget* parent, const QString& title,
+                                     const char* prefix, const std::vector<GridColumn>& columns,
+                                     const QString& tail, const QVariantList& binds,
+                                     const QString& field, const QString& start);
+
+// "Přehled odběratelů" on the typed or the last used customer; the picked code.
+std::optional<QString> pickCustomer(TData& d, QWidget* parent, const QString& start);
+// "Přehled distr. míst " + name: the customer's branches "000" to "999"; the picked code.
+std::optional<QString> pickBranch(TData& d, QWidget* parent, const QString& customer,
+                                  const QString& name);
+// The code lists of the header: "FUH", "FDO", "CEN", "OBC"; the picked code.
+std::optional<QString> pickCode(TData& d, QWidget* parent, const char* prefix,
+                                const QString& start);
+bool codeExists(TData& d, const char* prefix, const QString& code);
+// The catalogue ordered by card; the picked card.
+std::optional<QString> pickItem(TData& d, QWidget* parent, const QString& start);
+
+}  // namespace invoiceui
+
+// The notes of a document: lines of text, "Zapiš" stores them with ZapisPoznamky.
+class TPoznamkyDokladu final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPoznamkyDokladu)
+
+public:
+    TPoznamkyDokladu(TData& d, const QString& number, QWidget* parent = nullptr);
+    QPlainTextEdit* editor() const { return text_; }
+
+private:
+    void save();
+
+    TData& d_;
+    QString number_;
+    QPlainTextEdit* text_ = nullptr;
+};
+
+}  // namespace zborn

@@ -1,0 +1,244 @@
+#include "trade/lines/DocumentDiscounts.h"
+
+#include <cmath>
+#include <map>
+
+#include "core/config/TData.h"
+#include "stock/DocumentRounding.h"
+#include "stock/Posting.h"
+#include "stock/Prices.h"
+#include "stock/VatBands.h"
+#include "trade/invoice/Invoice.h"
+
+namespace zborn {
+
+namespace {
+
+const QString kDefaultOperation = QStringLiteral("104");
+
+QString f(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+void storeDiscount(TData& d, const DocumentDiscount& disc, bool isNew) {
+    if (isNew) {
+        d.db.insert("FAS", disc.values(), "document discount");
+    } else {
+        d.db.update("FAS", disc.values(), QStringLiteral("FAS_FAK = ? AND FAS_TYP = ?"),
+                    {disc.FAS_FAK, disc.FAS_TYP}, "document discount");
+    }
+}
+
+// The discount record and the header change together, or neither.
+bool storeWithHeader(TData& d, InvoiceHeader& h, const DocumentDiscount& disc, bool isNew,
+                     const HeaderChange& change) {
+    try {
+        Transaction tx(d.db);
+        storeDiscount(d, disc, isNew);
+        storeHeaderChange(d, h.HLA_DO1, change);
+        tx.commit();
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
+        return false;
+    }
+    change.applyTo(h);
+    return true;
+}
+
+// The lines of one card variant share one journal record per change.
+struct SpreadKey {
+    double value = 0;  // DOK_PCS + DOK_RAB of its lines
+    double rate = 0;
+    std::vector<int> lines;
+};
+
+/*
+ * A discount spread over the lines:
+ *  1. the discount record is stored first, so that its type cannot be entered twice;
+ *  2. the percent h is the amount over the eligible lines' value after line discounts;
+ *  3. each card variant gets its share less what it already carries with this operation, as one
+ *     value-only journal record;
+ *  4. the lines and the header follow each record that was written; a refused record leaves its
+ *     line and the header as they were.
+ */
+bool spread(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscount& disc,
+            bool isNew, const QString& operation, const QString& excluded) {
+    try {
+        storeDiscount(d, disc, isNew);
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
+        return false;
+    }
+    setPriceBasisFromList(d, h.HLA_CEN);
+    const bool gross = d.priceBasis == 2;
+    std::map<std::pair<QString, QString>, SpreadKey> keys;
+    double total = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const DokladRadek& line = lines.at(i);
+        if (isInCodeList(excluded, line.DOK_SKU.trimmed())) {
+            continue;
+        }
+        SpreadKey& k = keys[{line.DOK_KAV, line.DOK_IND}];
+        k.value += line.DOK_PCS + line.DOK_RAB;
+        k.rate = line.DOK_DAN;
+        k.lines.push_back(i);
+        total += line.DOK_PCS + line.DOK_RAB;
+    }
+    const double percent = total != 0 ? disc.FAS_SLE / (total / 100) : 0;
+    for (const auto& [key, k] : keys) {
+        const double r = k.rate;
+        const double netShare =
+            gross ? percent * k.value / 100 / (1 + r / 100) : k.value / 100 * percent;
+        const double booked =
+            isNew ? 0 : GetSlevaKarta(d, h.HLA_DO1, key.first, operation, key.second);
+        const double o = netShare - booked;
+        if (std::abs(o) < 1e-9) {
+            continue;
+        }
+        const double g = o + r * o / 100;
+        if (!ZapisSleva(d, key.first, key.second, r, 0, o, operation, h.HLA_DO1)) {
+            continue;
+        }
+        const double share = gross ? g : o;
+        for (int i : k.lines) {
+            DokladRadek& line = lines[i];
+            const double part = k.value != 0 ? (line.DOK_PCS + line.DOK_RAB) / k.value
+                                             : 1.0 / double(k.lines.size());
+            line.DOK_PCC -= share * part;
+            line.DOK_DPH -= (g - o) * part;
+            line.DOK_POM -= share * part;
+            if (line.DOK_KUS != 0) {
+                line.DOK_PC1 = line.DOK_PCC / line.DOK_KUS;
+            }
+        }
+        HeaderChange change;
+        change.cuh = -g;
+        change.addBand(d, r, -o, -(g - o));
+        try {
+            storeHeaderChange(d, h.HLA_DO1, change);
+            change.applyTo(h);
+        } catch (const StoreError& e) {
+            // The journal holds the record; the header reconstruction restores the totals.
+            d.user().message(e.userMessage());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DiscountType> findDiscountType(TData& d, const QString& kod) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT * FROM {FTS} WHERE FTS_KOD = ?"),
+                                  {kod.trimmed()}, "discount type");
+    if (!r || kod.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    DiscountType t;
+    t.FTS_KOD = r->text(f("FTS_KOD"));
+    t.FTS_OPE = r->text(f("FTS_OPE"));
+    t.FTS_AKO = r->text(f("FTS_AKO"));
+    t.FTS_NFG = r->text(f("FTS_NFG"));
+    t.FTS_NAC = r->text(f("FTS_NAC"));
+    t.FTS_TEX = r->text(f("FTS_TEX"));
+    t.FTS_PRO = r->number(f("FTS_PRO"));
+    t.FTS_SAZ = r->number(f("FTS_SAZ"));
+    t.FTS_DPH = r->boolean(f("FTS_DPH"));
+    t.FTS_ROZ = r->boolean(f("FTS_ROZ"));
+    return t;
+}
+
+QVariantMap DocumentDiscount::values() const {
+    return {{f("FAS_FAK"), FAS_FAK}, {f("FAS_TYP"), FAS_TYP}, {f("FAS_NAZ"), FAS_NAZ},
+            {f("FAS_HOD"), FAS_HOD}, {f("FAS_PRO"), FAS_PRO}, {f("FAS_SLE"), FAS_SLE},
+            {f("FAS_DAN"), FAS_DAN}, {f("FAS_DPH"), FAS_DPH}, {f("FAS_ROZ"), FAS_ROZ}};
+}
+
+DocumentDiscount DocumentDiscount::fromRecord(const Record& r) {
+    DocumentDiscount x;
+    x.FAS_FAK = r.text(f("FAS_FAK"));
+    x.FAS_TYP = r.text(f("FAS_TYP"));
+    x.FAS_NAZ = r.text(f("FAS_NAZ"));
+    x.FAS_HOD = r.number(f("FAS_HOD"));
+    x.FAS_PRO = r.number(f("FAS_PRO"));
+    x.FAS_SLE = r.number(f("FAS_SLE"));
+    x.FAS_DAN = r.number(f("FAS_DAN"));
+    x.FAS_DPH = r.boolean(f("FAS_DPH"));
+    x.FAS_ROZ = r.boolean(f("FAS_ROZ"));
+    return x;
+}
+
+std::vector<DocumentDiscount> invoiceDiscounts(TData& d, const QString& number) {
+    std::vector<DocumentDiscount> out;
+    for (const Record& r :
+         d.db.select(QStringLiteral("SELECT * FROM {FAS} WHERE FAS_FAK = ? ORDER BY ROW_ID"),
+                     {number}, "document discounts")) {
+        out.push_back(DocumentDiscount::fromRecord(r));
+    }
+    return out;
+}
+
+std::optional<DocumentDiscount> newInvoiceDiscount(TData& d, const QString& number,
+                                                   const DiscountType& type) {
+    const int existing =
+        d.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {FAS} WHERE FAS_FAK = ? AND FAS_TYP = ?"),
+                    {number, type.FTS_KOD}, "document discounts")
+            .toInt();
+    if (existing > 0) {
+        d.user().message(QStringLiteral("Nelze zadat dva shodné typy slev !!!"));
+        return std::nullopt;
+    }
+    DocumentDiscount x;
+    x.FAS_FAK = number;
+    x.FAS_TYP = type.FTS_KOD;
+    x.FAS_NAZ = type.FTS_TEX;
+    x.FAS_PRO = type.FTS_PRO;
+    x.FAS_DAN = type.FTS_SAZ;
+    x.FAS_DPH = type.FTS_DPH;
+    x.FAS_ROZ = type.FTS_ROZ;
+    x.FAS_HOD = GetHodOper(d, number, type.FTS_AKO, type.FTS_NFG);
+    return x;
+}
+
+double discountBase(TData& d, const QString& number, const QString& typ) {
+    const auto type = findDiscountType(d, typ);
+    return type ? GetHodOper(d, number, type->FTS_AKO, type->FTS_NFG) : 0;
+}
+
+bool ZapisSlevyFaktury(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscount& disc,
+                       bool isNew, double oldAmount) {
+    if (h.isNew() || disc.FAS_FAK != h.HLA_DO1) {
+        return false;
+    }
+    QString operation = kDefaultOperation;
+    QString excluded;
+    if (const auto type = findDiscountType(d, disc.FAS_TYP)) {
+        if (!type->FTS_OPE.trimmed().isEmpty()) {
+            operation = type->FTS_OPE.trimmed();
+        }
+        excluded = type->FTS_NFG;
+    } else {
+        d.user().message(QStringLiteral("Chyba - slevový typ ") + disc.FAS_TYP +
+                         QStringLiteral(" nenalezen ve spacifikaci slev ."));
+    }
+    const double amount = disc.FAS_SLE - (isNew ? 0 : oldAmount);
+    if (!disc.FAS_DPH) {
+        HeaderChange change;
+        change.sbd = amount;
+        change.cuh = -amount;
+        return storeWithHeader(d, h, disc, isNew, change);
+    }
+    if (disc.FAS_ROZ) {
+        return spread(d, h, lines, disc, isNew, operation, excluded);
+    }
+    setPriceBasisFromList(d, h.HLA_CEN);
+    const double rate = disc.FAS_DAN;
+    const double vat = d.priceBasis == 2 ? RoundUpToTenths(amount - amount / (1 + rate / 100))
+                                         : RoundUpToTenths(amount / 100 * rate);
+    const double base = d.priceBasis == 2 ? amount - vat : amount;
+    HeaderChange change;
+    change.cuh = -(base + vat);
+    change.addBand(d, rate, -base, -vat);
+    return storeWithHeader(d, h, disc, isNew, change);
+}
+
+}  // namespace zborn

@@ -1,0 +1,548 @@
+#include "trade/lines/TFakturaPolozkaForm.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/config/TData.h"
+#include "core/store/Ddl.h"
+#include "core/ui/FieldChecks.h"
+#include "core/ui/Formats.h"
+#include "stock/Posting.h"
+#include "trade/invoice/Invoice.h"
+#include "trade/invoice/TFakturaVybery.h"
+#include "trade/lines/LineEntry.h"
+
+namespace zborn {
+
+namespace {
+
+QString l1(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+const QString kNonStock = QStringLiteral("Neskl.pol.");
+
+std::optional<Record> readCard(TData& d, const QString& kav) {
+    if (kav.trimmed().size() < 6) {
+        return std::nullopt;
+    }
+    // With the calculated fields: the free quantity SOR_DIS is one.
+    return d.db.selectOne(QStringLiteral("SELECT ") +
+                              selectList(d.db.names(), schema::get(QStringLiteral("SOR"))) +
+                              QStringLiteral(" FROM {SOR} WHERE SOR_KAV = ?"),
+                          {kav}, "card");
+}
+
+}  // namespace
+
+InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newLine, bool markup,
+                                     QWidget* parent)
+    : QDialog(parent),
+      d_(d),
+      customer_(h.HLA_ODB),
+      priceList_(h.HLA_CEN),
+      headerDiscount_(h.HLA_SLE),
+      newLine_(newLine) {
+    setWindowTitle(QStringLiteral("Editace položky faktury"));
+    auto* layout = new QVBoxLayout(this);
+    form_ = new QFormLayout;
+    layout->addLayout(form_);
+
+    // An unknown card opens the catalogue; the card is then taken as typed.
+    card_ = new CodeField(
+        [this](const QString& text) {
+            if (!cardKav_.isEmpty() && text == cardKav_) {
+                return true;
+            }
+            return readCard(d_, text).has_value() && loadCard(text, false);
+        },
+        [this](const QString& text) -> std::optional<QString> {
+            const auto picked = invoiceui::pickItem(d_, this, text);
+            if (!picked || !loadCard(*picked, false)) {
+                return std::nullopt;
+            }
+            return picked;
+        },
+        this);
+    card_->setObjectName(QStringLiteral("card"));
+    card_->setMaxLength(6);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->addWidget(card_);
+    auto* list = new QToolButton(this);
+    list->setObjectName(QStringLiteral("cardList"));
+    list->setText(QStringLiteral("…"));
+    list->setFocusPolicy(Qt::NoFocus);
+    connect(list, &QToolButton::clicked, this, [this]() {
+        if (const auto picked = invoiceui::pickItem(d_, this, card_->text())) {
+            card_->setText(*picked);
+            loadCard(*picked, true);
+        }
+    });
+    spinners_ << list;
+    cardRow->addWidget(list);
+    cardName_ = new QLabel(this);
+    cardRow->addWidget(cardName_, 1);
+    form_->addRow(QStringLiteral("Karta sortimentu"), cardRow);
+
+    stockValue_ = new QLabel(this);
+    freeValue_ = new QLabel(this);
+    listValue_ = new QLabel(this);
+    form_->addRow(QStringLiteral("Zásoba na skladě"), stockValue_);
+    form_->addRow(QStringLiteral("Volné na skladě"), freeValue_);
+    form_->addRow(QStringLiteral("Ceníková cena"), listValue_);
+
+    discount_ = new QLineEdit(this);
+    discount_->setObjectName(QStringLiteral("discount"));
+    discountLabel_ =
+        new QLabel(markup ? QStringLiteral("Marže v %") : QStringLiteral("Sleva v %"), this);
+    form_->addRow(discountLabel_, withSpinner(discount_, false));
+    price_ = new QLineEdit(this);
+    price_->setObjectName(QStringLiteral("price"));
+    form_->addRow(QStringLiteral("Prodejní cena kus"), price_);
+    quantity_ = new QLineEdit(this);
+    quantity_->setObjectName(QStringLiteral("quantity"));
+    form_->addRow(QStringLiteral("Počet kusů"), withSpinner(quantity_, true));
+    vat_ = new QLineEdit(this);
+    vat_->setObjectName(QStringLiteral("vat"));
+    form_->addRow(QStringLiteral("Sazba DPH"), vat_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    save_ = buttons->addButton(QStringLiteral("Zapiš"), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    save_->setObjectName(QStringLiteral("save"));
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    markEscape(cancel_);
+    // A click does not leave the field first: the checks run once, from save().
+    save_->setFocusPolicy(Qt::TabFocus);
+    cancel_->setFocusPolicy(Qt::TabFocus);
+    save_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, &InvoiceLineDialog::save);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    discount = headerDiscount_;
+    showDiscount();
+    quantity_->setText(QStringLiteral("0"));
+    discount_->setReadOnly(!canChangeLineDiscount(d_));
+    price_->setReadOnly(!canChangeLinePrice(d_));
+
+    discount_->installEventFilter(this);
+    quantity_->installEventFilter(this);
+    new LeaveCheck(discount_, [this]() { return checkDiscount(); });
+    new LeaveCheck(quantity_, [this]() { return checkQuantity(); });
+    new LeaveCheck(price_, [this]() {
+        double v = 0;
+        if (!price_->isModified()) {
+            return true;
+        }
+        if (!parseNumber(price_->text(), &v)) {
+            return false;
+        }
+        line.DOK_PC1 = v;
+        return true;
+    });
+    new LeaveCheck(vat_, [this]() {
+        if (!d_.ValidateVatRate(vat_->text().trimmed())) {
+            return false;
+        }
+        double v = 0;
+        parseNumber(vat_->text(), &v);
+        line.DOK_DAN = v;
+        return true;
+    });
+    line.DOK_CIS = h.HLA_DO1;
+    setMinimumWidth(460);
+}
+
+QWidget* InvoiceLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit);
+    for (const int step : {1, -1}) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(edit->objectName() +
+                         (step > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+        b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, step, quantity]() {
+            if (quantity) {
+                spinQuantity(step, true);
+            } else {
+                spinDiscount(step, true);
+            }
+        });
+        row->addWidget(b);
+        if (!quantity) {
+            spinners_ << b;
+        }
+    }
+    return box;
+}
+
+void InvoiceLineDialog::showPrice() {
+    price_->setText(formatNumber(line.DOK_PC1, "0.00"));
+    price_->setModified(false);
+}
+
+void InvoiceLineDialog::showDiscount() {
+    discount_->setText(formatNumber(discount, ""));
+}
+
+void InvoiceLineDialog::showStock(bool stockTracked, const QString& stockText,
+                                  const QString& freeText) {
+    stockItem = stockTracked;
+    stockValue_->setText(stockTracked ? stockText : kNonStock);
+    freeValue_->setText(stockTracked ? freeText : kNonStock);
+}
+
+void InvoiceLineDialog::spinQuantity(int step, bool bounded) {
+    double q = 0;
+    parseNumber(quantity_->text(), &q);
+    if (step > 0 && (!bounded || q < stock)) {
+        q += 1;
+    } else if (step < 0 && (bounded ? q > 0 : q >= 1)) {
+        q -= 1;
+    }
+    quantity_->setText(formatNumber(q, ""));
+}
+
+bool InvoiceLineDialog::checkQuantityIn(bool wholePieces) {
+    const QuantityCheck c =
+        checkLineQuantity(quantity_->text(), stockItem, freeQuantity, wholePieces);
+    if (!c.message.isEmpty()) {
+        d_.user().message(c.message);
+    }
+    if (c.resetText) {
+        quantity_->setText(QStringLiteral("0"));
+    }
+    if (c.ok) {
+        line.DOK_KUS = c.quantity;
+    }
+    return c.ok;
+}
+
+void InvoiceLineDialog::setChangeMode(const DokladRadek& current, double list, double stockShown,
+                                      double freeShown) {
+    newLine_ = false;
+    line = current;
+    listPrice = list;
+    stock = stockShown;
+    freeQuantity = freeShown;
+    cardKav_ = current.DOK_KAV;
+    card_->setText(current.DOK_KAV);
+    cardName_->setText(current.DOK_NAZ);
+    if (const auto item = readCard(d_, current.DOK_KAV)) {
+        stockItem = item->boolean(l1("SOR_SKL"));
+        maxDiscount_ = item->number(l1("SOR_SLE"));
+    }
+    showStock(stockItem, quantityText(stockShown), quantityText(freeShown));
+    listValue_->setText(priceText(list));
+    discount = current.DOK_RAP;
+    showDiscount();
+    showPrice();
+    quantity_->setText(formatNumber(current.DOK_KUS, ""));
+    vat_->setText(formatNumber(current.DOK_DAN, ""));
+    for (QWidget* w : QList<QWidget*>{card_, discount_, price_, vat_} + spinners_) {
+        w->setEnabled(false);
+    }
+    quantity_->setFocus();
+    quantity_->selectAll();
+}
+
+bool InvoiceLineDialog::checkCard() {
+    if (!card_->isEnabled()) {
+        return true;
+    }
+    if (cardKav_.isEmpty() || card_->text() != cardKav_) {
+        if (!card_->validate()) {
+            card_->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void InvoiceLineDialog::save() {
+    if (!checkCard()) {
+        return;
+    }
+    const std::pair<QLineEdit*, std::function<bool()>> checks[] = {
+        {discount_, [this]() { return checkDiscount(); }},
+        {quantity_, [this]() { return checkQuantity(); }},
+        {vat_, [this]() { return d_.ValidateVatRate(vat_->text().trimmed()); }},
+    };
+    for (const auto& [w, check] : checks) {
+        if (w->isEnabled() && !check()) {
+            w->setFocus();
+            return;
+        }
+    }
+    if (price_->isEnabled() && price_->isModified()) {
+        double v = 0;
+        if (!parseNumber(price_->text(), &v)) {
+            price_->setFocus();
+            return;
+        }
+        line.DOK_PC1 = v;
+    }
+    double v = 0;
+    parseNumber(vat_->text(), &v);
+    line.DOK_DAN = v;
+    accept();
+}
+
+bool InvoiceLineDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::ControlModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            const int step = key->key() == Qt::Key_Up ? 1 : -1;
+            if (watched == discount_ && !discount_->isReadOnly()) {
+                spinDiscount(step, false);
+            } else if (watched == quantity_) {
+                spinQuantity(step, false);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void InvoiceLineDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter moves to the next field; on a button it presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            focusNextChild();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- discount dialog
+
+TFakturaPolozkaForm::TFakturaPolozkaForm(TData& d, const InvoiceHeader& h, bool newLine,
+                                         QWidget* parent)
+    : InvoiceLineDialog(d, h, newLine, false, parent) {
+    setObjectName(QStringLiteral("TFakturaPolozkaForm"));
+}
+
+bool TFakturaPolozkaForm::loadCard(const QString& kav, bool picked) {
+    const auto item = readCard(d_, kav);
+    if (!item) {
+        return false;
+    }
+    cardKav_ = item->text(l1("SOR_KAV"));
+    line.DOK_KAV = cardKav_;
+    line.DOK_PC1 = item->number(l1("SOR_PC1"));
+    line.DOK_NAZ = item->text(l1("SOR_NAC"));
+    line.DOK_DAN = item->number(l1("SOR_DAN"));
+    line.DOK_SKU = item->text(l1("SOR_SKU"));
+    cardName_->setText(line.DOK_NAZ);
+    vat_->setText(formatNumber(line.DOK_DAN, ""));
+    listPrice = dialogListPrice(*item, priceList_, picked);
+    maxDiscount_ = item->number(l1("SOR_SLE"));
+    const bool tracked = item->boolean(l1("SOR_SKL"));
+    if (tracked) {
+        stock = KartaZasoba(d_, cardKav_);
+        freeQuantity = item->number(l1("SOR_DIS"));
+    }
+    showStock(tracked, quantityText(stock), picked ? QString() : quantityText(freeQuantity));
+    listValue_->setText(priceText(listPrice));
+    discountLabel_->setText(QStringLiteral("Sleva v % (Max.") + formatNumber(maxDiscount_, "") +
+                            QStringLiteral("%)"));
+    if (!newLine_) {
+        return true;
+    }
+    if (picked && priceList_ == QStringLiteral("A")) {
+        line.DOK_PC1 = listPrice - headerDiscount_ * listPrice / 100;
+    }
+    const auto own = customerDiscount(d_, customer_, cardKav_, line.DOK_SKU,
+                                      picked ? std::nullopt : std::optional<QString>(priceList_));
+    if (own) {
+        discount = picked ? std::min(own->percent, maxDiscount_) : own->percent;
+        discountLabel_->setText(own->label());
+    }
+    showDiscount();
+    recomputePrice();
+    return true;
+}
+
+bool TFakturaPolozkaForm::checkDiscount() {
+    const DiscountCheck c =
+        checkInvoiceLineDiscount(discount_->text(), maxDiscount_, headerDiscount_);
+    if (!c.message.isEmpty()) {
+        d_.user().message(c.message);
+    }
+    if (!c.ok && c.message == QStringLiteral("Rozsah -100 až 100")) {
+        discount = 0;
+        line.DOK_PC1 = listPrice;
+        showPrice();
+        discount_->setText(formatNumber(headerDiscount_, ""));
+        return false;
+    }
+    discount = c.discount;
+    showDiscount();
+    recomputePrice();
+    return true;
+}
+
+void TFakturaPolozkaForm::recomputePrice() {
+    line.DOK_PC1 = discountedPrice(listPrice, discount);
+    showPrice();
+}
+
+void TFakturaPolozkaForm::spinDiscount(int step, bool withPrice) {
+    if (step > 0 && (!withPrice || discount < 100)) {
+        discount = std::min(discount + 1, maxDiscount_);
+    } else if (step < 0 && discount > 0) {
+        discount -= 1;
+    }
+    showDiscount();
+    if (withPrice) {
+        recomputePrice();
+    }
+}
+
+bool TFakturaPolozkaForm::checkQuantity() {
+    return checkQuantityIn(false);
+}
+
+// ---- markup dialog
+
+TFakturaPolozkaUpForm::TFakturaPolozkaUpForm(TData& d, const InvoiceHeader& h, bool newLine,
+                                             QWidget* parent)
+    : InvoiceLineDialog(d, h, newLine, true, parent) {
+    setObjectName(QStringLiteral("TFakturaPolozkaUpForm"));
+    variant_ = new CodeField(
+        [this](const QString& text) {
+            if (cardKav_.isEmpty()) {
+                return false;
+            }
+            return d_.db.scalar(QStringLiteral(
+                                    "SELECT COUNT(*) FROM {SKL} WHERE SKL_KAV = ? AND SKL_IND = ?"),
+                                {cardKav_, text}, "variant")
+                           .toInt() > 0 &&
+                   loadVariant(text);
+        },
+        [this](const QString& text) -> std::optional<QString> {
+            if (cardKav_.isEmpty()) {
+                cardField()->setFocus();
+                return std::nullopt;
+            }
+            QString kav = cardKav_;
+            QString ind = text;
+            if (!SklValid(d_, kav, ind) || !loadVariant(ind)) {
+                return std::nullopt;
+            }
+            return ind;
+        },
+        this);
+    variant_->setObjectName(QStringLiteral("variant"));
+    variant_->setMaxLength(3);
+    form()->insertRow(1, QStringLiteral("Varianta"), variant_);
+    setTabOrder(cardField(), variant_);
+    setTabOrder(variant_, discountField());
+}
+
+void TFakturaPolozkaUpForm::setChangeVariant(const QString& ind) {
+    variant_->setText(ind);
+    variant_->setEnabled(false);
+}
+
+bool TFakturaPolozkaUpForm::loadCard(const QString& kav, bool picked) {
+    const auto item = readCard(d_, kav);
+    if (!item) {
+        return false;
+    }
+    cardKav_ = item->text(l1("SOR_KAV"));
+    line.DOK_KAV = cardKav_;
+    line.DOK_NAZ = item->text(l1("SOR_NAC"));
+    line.DOK_DAN = item->number(l1("SOR_DAN"));
+    line.DOK_SKU = item->text(l1("SOR_SKU"));
+    cardName_->setText(line.DOK_NAZ);
+    vat_->setText(formatNumber(line.DOK_DAN, ""));
+    const bool tracked = item->boolean(l1("SOR_SKL"));
+    cardFree_ = item->number(l1("SOR_DIS"));
+    if (tracked) {
+        stock = KartaZasoba(d_, cardKav_);
+        freeQuantity = std::min(cardFree_, stock);
+    }
+    showStock(tracked, quantityText(stock), quantityText(freeQuantity));
+    const auto own = customerMarkup(d_, customer_, cardKav_, line.DOK_SKU,
+                                    picked ? std::nullopt : std::optional<QString>(priceList_));
+    if (own && newLine_) {
+        discount = own->percent;
+        discountLabel_->setText(own->label());
+        showDiscount();
+    }
+    variant_->clear();
+    return true;
+}
+
+bool TFakturaPolozkaUpForm::loadVariant(const QString& ind) {
+    const auto v = d_.db.selectOne(
+        QStringLiteral("SELECT SKL_IND, SKL_SNC, SKL_STA FROM {SKL} WHERE SKL_KAV = ? AND "
+                       "SKL_IND = ?"),
+        {cardKav_, ind}, "variant");
+    if (!v) {
+        return false;
+    }
+    line.DOK_IND = v->text(l1("SKL_IND"));
+    line.DOK_NC1 = v->number(l1("SKL_SNC"));
+    stock = std::trunc(v->number(l1("SKL_STA")));
+    freeQuantity = std::min(cardFree_, stock);
+    showStock(stockItem, quantityText(stock), quantityText(freeQuantity));
+    listPrice = line.DOK_NC1;
+    listValue_->setText(priceText(listPrice));
+    if (newLine_) {
+        recomputePrice();
+    }
+    return true;
+}
+
+bool TFakturaPolozkaUpForm::checkDiscount() {
+    double v = 0;
+    if (!parseNumber(discount_->text(), &v)) {
+        d_.user().message(QStringLiteral("Nesprávný formát dat slevy"));
+        v = headerDiscount_;
+    }
+    discount = v;
+    showDiscount();
+    recomputePrice();
+    return true;
+}
+
+void TFakturaPolozkaUpForm::recomputePrice() {
+    line.DOK_PC1 = markedUpPrice(listPrice, discount);
+    showPrice();
+}
+
+void TFakturaPolozkaUpForm::spinDiscount(int step, bool withPrice) {
+    if (step > 0 && discount < 100) {
+        discount += 1;
+    } else if (step < 0 && discount > 0) {
+        discount -= 1;
+    }
+    showDiscount();
+    if (withPrice) {
+        recomputePrice();
+    }
+}
+
+bool TFakturaPolozkaUpForm::checkQuantity() {
+    return checkQuantityIn(true);
+}
+
+}  // namespace zborn

@@ -1,0 +1,155 @@
+#include "trade/lines/TPrehledSlevyFak.h"
+
+#include <QLineEdit>
+
+#include "core/config/TData.h"
+#include "core/ui/Formats.h"
+#include "trade/invoice/Invoice.h"
+#include "trade/invoice/TFakturaVybery.h"
+
+namespace zborn {
+
+namespace {
+
+QString l1(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+}  // namespace
+
+std::optional<QString> pickDiscountType(TData& d, QWidget* parent, const QString& start) {
+    const auto r = invoiceui::pickRecord(
+        d, parent, QStringLiteral("Přehled typů slev"), "FTS",
+        {{l1("FTS_KOD"), {}}, {l1("FTS_NAC"), {}}, {l1("FTS_PRO"), {}}, {l1("FTS_TEX"), {}}},
+        QStringLiteral("ORDER BY FTS_KOD"), {}, l1("FTS_KOD"), start);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("FTS_KOD")).toString();
+}
+
+TPrehledSlevyFak::TPrehledSlevyFak(TData& d, InvoiceHeader& h, DokladObsah& lines, QWidget* parent)
+    : OverviewDialog(d, QStringLiteral("Přehled slev na faktuře"), parent), h_(h), lines_(lines) {
+    setObjectName(QStringLiteral("TPrehledSlevyFak"));
+    setTable("FAS",
+             {{l1("FAS_TYP"), {}},
+              {l1("FAS_NAZ"), {}},
+              {l1("FAS_HOD"), {}},
+              {l1("FAS_PRO"), {}},
+              {l1("FAS_SLE"), {}},
+              {l1("FAS_DAN"), {}},
+              {l1("FAS_DPH"), {}},
+              {l1("FAS_ROZ"), {}}},
+             QStringLiteral("WHERE FAS_FAK = ? ORDER BY FAS_FAK, ROW_ID"), {h.HLA_DO1});
+    addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nová"), [this]() { edit(true); });
+    addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { edit(false); });
+    addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [this]() { reject(); });
+}
+
+void TPrehledSlevyFak::edit(bool isNew) {
+    std::optional<DocumentDiscount> existing;
+    if (!isNew) {
+        const QSqlRecord r = currentRecord();
+        if (r.isEmpty() || r.value(l1("FAS_TYP")).toString().trimmed().isEmpty()) {
+            return;
+        }
+        existing = DocumentDiscount::fromRecord(Record(r));
+    }
+    TFakturaSlevaForm form(data(), h_, lines_, existing, this);
+    if (form.exec() == QDialog::Accepted) {
+        reload(l1("FAS_TYP"), form.values().value(l1("FAS_TYP")));
+    }
+}
+
+TFakturaSlevaForm::TFakturaSlevaForm(TData& d, InvoiceHeader& h, DokladObsah& lines,
+                                     const std::optional<DocumentDiscount>& existing,
+                                     QWidget* parent)
+    : RecordEditor(d, QStringLiteral("Zadání slevy do faktury"), "FAS", parent),
+      d_(d),
+      h_(h),
+      lines_(lines),
+      disc_(existing),
+      isNew_(!existing) {
+    setObjectName(QStringLiteral("TFakturaSlevaForm"));
+    CodeField* type = addCode(
+        QStringLiteral("Typ slevy"), l1("FAS_TYP"),
+        [this](const QString& text) {
+            if (disc_ && disc_->FAS_TYP == text.trimmed()) {
+                return true;
+            }
+            const auto t = findDiscountType(d_, text);
+            if (!t) {
+                return false;
+            }
+            if (!takeType(*t)) {
+                duplicate_ = text;
+                return false;
+            }
+            return true;
+        },
+        [this](const QString& text) -> std::optional<QString> {
+            // A duplicate type was refused with its message; the list is not offered for it.
+            if (!duplicate_.isEmpty() && duplicate_ == text) {
+                duplicate_.clear();
+                return std::nullopt;
+            }
+            const auto picked = pickDiscountType(d_, this, text);
+            if (!picked) {
+                return std::nullopt;
+            }
+            const auto t = findDiscountType(d_, *picked);
+            if (!t || !takeType(*t)) {
+                return std::nullopt;
+            }
+            return picked;
+        },
+        true);
+    addText(QStringLiteral("Text"), l1("FAS_NAZ"));
+    QLineEdit* base = addNumber(QStringLiteral("Celk.částka pro výpočet slevy"), l1("FAS_HOD"));
+    base->setReadOnly(true);
+    base->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* percent = addNumber(QStringLiteral("Sleva v % z výchozí částky"), l1("FAS_PRO"));
+    QLineEdit* amount = addNumber(QStringLiteral("Sleva v Kč"), l1("FAS_SLE"));
+    addCheck(percent, [this, base, percent, amount]() {
+        double hod = 0, pro = 0;
+        if (!parseNumber(percent->text(), &pro)) {
+            return false;
+        }
+        parseNumber(base->text(), &hod);
+        amount->setText(formatNumber(discountAmount(hod, pro), "0.00"));
+        return true;
+    });
+    if (existing) {
+        oldAmount_ = existing->FAS_SLE;
+        disc_->FAS_HOD = discountBase(d_, h_.HLA_DO1, existing->FAS_TYP);
+        type->setEnabled(false);
+        fill();
+    }
+    setSaver([this](const QVariantMap& v) {
+        if (!disc_) {
+            widget(l1("FAS_TYP"))->setFocus();
+            return false;
+        }
+        DocumentDiscount x = *disc_;
+        x.FAS_NAZ = v.value(l1("FAS_NAZ")).toString();
+        x.FAS_PRO = v.value(l1("FAS_PRO")).toDouble();
+        x.FAS_SLE = v.value(l1("FAS_SLE")).toDouble();
+        return ZapisSlevyFaktury(d_, h_, lines_, x, isNew_, oldAmount_);
+    });
+}
+
+bool TFakturaSlevaForm::takeType(const DiscountType& type) {
+    const auto fresh = newInvoiceDiscount(d_, h_.HLA_DO1, type);
+    if (!fresh) {
+        return false;
+    }
+    disc_ = fresh;
+    fill();
+    return true;
+}
+
+void TFakturaSlevaForm::fill() {
+    setValues(disc_->values());
+}
+
+}  // namespace zborn

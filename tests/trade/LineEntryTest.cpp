@@ -1,0 +1,270 @@
+// The line dialogs' rules and the document discounts on both engines: customer discounts per
+// card and per group, discount limits and prices, rights "018"/"019", discounts outside VAT, at
+// one VAT rate and spread over the lines with their journal records, and their changes.
+
+#include <gtest/gtest.h>
+
+#include "core/config/TData.h"
+#include "stock/HeaderTotals.h"
+#include "support/Fixture.h"
+#include "trade/invoice/Invoice.h"
+#include "trade/lines/DocumentDiscounts.h"
+#include "trade/lines/LineEntry.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class LineEntry : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        createUnit(q("0001"));
+        data = startSession(user);
+        data->currentUser.USR_KOD = q("777");
+        data->currentUser.USR_GRP = q("ZZZ");
+        for (const auto& [kod, dph] : {std::pair{"A", false}, std::pair{"E", true}}) {
+            data->db.insert("CEN", {{q("CEN_KOD"), q(kod)}, {q("CEN_DPH"), dph}});
+        }
+        data->db.insert("EXT", {{q("EXT_KOD"), q("0000001")},
+                                {q("EXT_NAC"), q("Stavebniny Novák")},
+                                {q("EXT_CIS"), 1},
+                                {q("EXT_CEN"), q("A")}});
+        data->db.insert("EXP", {{q("POS_HLA"), q("0000001")}, {q("POS_KOD"), q("001")}});
+    }
+
+    void addCard(const char* kav, const char* group, double price, double stock) {
+        data->db.insert("SKL", {{q("SKL_KAV"), q(kav)},
+                                {q("SKL_IND"), q("01")},
+                                {q("SKL_SNC"), price / 2},
+                                {q("SKL_POC"), stock},
+                                {q("SKL_STA"), stock}});
+        data->db.insert("SOR", {{q("SOR_KAV"), q(kav)},
+                                {q("SOR_NAC"), q("Zboží ") + q(kav)},
+                                {q("SOR_DAN"), 20.0},
+                                {q("SOR_SKU"), q(group)},
+                                {q("SOR_PC1"), price},
+                                {q("SOR_PC5"), price},
+                                {q("SOR_SKL"), true},
+                                {q("SOR_STA"), stock}});
+    }
+
+    // An invoice on the list with two lines worth 6000 and 4000 in the list's price basis.
+    InvoiceHeader invoiceOf(const char* list) {
+        addCard("100001", "BAR", 3000, 10);
+        addCard("100002", "LAK", 1000, 10);
+        InvoiceHeader h = newInvoiceHeader();
+        EXPECT_TRUE(applyCustomer(*data, h, q("0000001")));
+        h.HLA_CEN = q(list);
+        EXPECT_EQ(sellCard(*data, h, lines, q("100001"), 2, 3000, 3000).invoiced, 2.0);
+        EXPECT_EQ(sellCard(*data, h, lines, q("100002"), 4, 1000, 1000).invoiced, 4.0);
+        return h;
+    }
+
+    void addType(const char* kod, bool dph, bool roz, const char* ope = "105") {
+        data->db.insert("FTS", {{q("FTS_KOD"), q(kod)},
+                                {q("FTS_OPE"), q(ope)},
+                                {q("FTS_AKO"), q("004,300")},
+                                {q("FTS_TEX"), q("Sleva ") + q(kod)},
+                                {q("FTS_PRO"), 5.0},
+                                {q("FTS_SAZ"), 20.0},
+                                {q("FTS_DPH"), dph},
+                                {q("FTS_ROZ"), roz}});
+    }
+
+    double num(const QString& sql, const QVariantList& binds = {}) {
+        return data->db.scalar(sql, binds).toDouble();
+    }
+    double header(const char* field, const InvoiceHeader& h) {
+        return num(q("SELECT ") + q(field) + q(" FROM {FAK} WHERE HLA_DO1 = ?"), {h.HLA_DO1});
+    }
+
+    DokladObsah lines;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LineEntry, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+}  // namespace
+
+TEST_P(LineEntry, CustomerDiscountsPerCardThenGroupForTheWholeCustomer) {
+    addCard("100001", "BAR", 100, 5);
+    addCard("100002", "BAR", 100, 5);
+    const auto slk = [&](const char* branch, const char* kav, const char* list, double pct) {
+        data->db.insert("SLK", {{q("SLK_ODB"), q("0000001")},
+                                {q("SLK_ODP"), q(branch)},
+                                {q("SLK_KAV"), q(kav)},
+                                {q("SLK_CEN"), q(list)},
+                                {q("SLK_SLE"), pct}});
+    };
+    slk("000", "100001", "A", 10);
+    slk("001", "100002", "A", 30);  // a branch's record is not the customer's
+    data->db.insert("SLS", {{q("SLS_ODB"), q("0000001")},
+                            {q("SLS_ODP"), q("000")},
+                            {q("SLS_SKU"), q("BAR")},
+                            {q("SLS_CEN"), q("B")},
+                            {q("SLS_SLE"), 4.0}});
+    const struct {
+        const char* kav;
+        std::optional<QString> list;
+        std::optional<double> pct;
+        DiscountSource source;
+    } cases[] = {
+        {"100001", q("A"), 10, DiscountSource::Card},
+        {"100001", q("B"), 4, DiscountSource::Group},  // no card record for list B
+        {"100002", q("A"), std::nullopt, DiscountSource::Group},
+        {"100002", q("B"), 4, DiscountSource::Group},
+        {"100002", std::nullopt, 4, DiscountSource::Group},  // the list button: any list
+        {"100001", std::nullopt, 10, DiscountSource::Card},
+    };
+    for (const auto& c : cases) {
+        const auto got = customerDiscount(*data, q("0000001"), q(c.kav), q("BAR"), c.list);
+        ASSERT_EQ(got.has_value(), c.pct.has_value())
+            << c.kav << c.list.value_or(q("-")).toStdString();
+        if (got) {
+            EXPECT_EQ(got->percent, *c.pct) << c.kav;
+            EXPECT_EQ(got->source, c.source) << c.kav;
+        }
+    }
+    // The markup dialog ignores the branch.
+    const auto markup = customerMarkup(*data, q("0000001"), q("100002"), q("BAR"), q("A"));
+    ASSERT_TRUE(markup);
+    EXPECT_EQ(markup->percent, 30);
+    EXPECT_EQ(markup->label(), q("Sleva % - Karta"));
+}
+
+TEST_P(LineEntry, DiscountLimitsPricesAndRights) {
+    const struct {
+        const char* text;
+        double max;
+        bool ok;
+        double discount;
+        const char* message;
+    } discounts[] = {
+        {"7", 50, true, 7, ""},
+        {"7,5", 50, true, 7.5, ""},
+        {"10", 5, true, 5, ""},  // cut to the card's maximum
+        {"150", 200, false, 0, "Rozsah -100 až 100"},
+        {"-101", 50, false, 0, "Rozsah -100 až 100"},
+        {"abc", 50, false, 3, "Nesprávný formát dat slevy"},  // back to the header's 3
+    };
+    for (const auto& c : discounts) {
+        const DiscountCheck r = checkInvoiceLineDiscount(q(c.text), c.max, 3);
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        EXPECT_EQ(r.discount, c.discount) << c.text;
+        EXPECT_EQ(r.message, q(c.message)) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(discountedPrice(99.90, 7), 92.9);
+    EXPECT_DOUBLE_EQ(discountedPrice(100, 7.5), 92.5);
+    EXPECT_DOUBLE_EQ(roundTenthsEven(92.25), 92.2);
+    EXPECT_DOUBLE_EQ(roundTenthsEven(92.35), 92.4);
+    EXPECT_DOUBLE_EQ(markedUpPrice(60, 25), 75);
+
+    const QuantityCheck over = checkLineQuantity(q("6"), true, 5, false);
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.message, q("Na skladě je pouze 5 kusů"));
+    EXPECT_TRUE(checkLineQuantity(q("6"), false, 5, false).ok);  // not a stock item
+    EXPECT_FALSE(checkLineQuantity(q("-1"), true, 5, false).ok);
+    EXPECT_TRUE(checkLineQuantity(q("1.5"), true, 5, true).resetText);  // whole pieces only
+    EXPECT_TRUE(checkLineQuantity(q(""), true, 5, false).ok);
+
+    EXPECT_FALSE(canChangeLinePrice(*data));
+    EXPECT_FALSE(canChangeLineDiscount(*data));
+    data->db.insert("URS", {{q("URS_KOD"), q("ZZZ")}, {q("URS_URT"), q("018")}, {q("URS_URS"), 1}});
+    data->db.insert("URS", {{q("URS_KOD"), q("ZZZ")}, {q("URS_URT"), q("019")}, {q("URS_URS"), 1}});
+    data->db.insert("URS", {{q("URS_KOD"), q("777")}, {q("URS_URT"), q("019")}, {q("URS_URS"), 0}});
+    EXPECT_TRUE(canChangeLinePrice(*data));      // from the group
+    EXPECT_FALSE(canChangeLineDiscount(*data));  // the user's own entry refuses
+}
+
+TEST_P(LineEntry, SpreadDiscountWritesJournalSharesAndFollowsChanges) {
+    InvoiceHeader h = invoiceOf("E");  // prices include VAT
+    addType("S01", true, true);
+    const double cuh = h.HLA_CUH;
+    ASSERT_DOUBLE_EQ(cuh, 10000);
+    auto disc = newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q("S01")));
+    ASSERT_TRUE(disc);
+    EXPECT_NEAR(disc->FAS_HOD, 10000, 1e-6);
+    disc->FAS_SLE = 1000;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *disc, true));
+
+    const auto booked = [&](const char* kav) {
+        return num(q("SELECT SUM(DEN_HPC) * 1.2 FROM {DEN} WHERE DEN_DOK = ? AND DEN_KAV = ? AND "
+                     "DEN_OPE = '105' AND DEN_KUS = 0"),
+                   {h.HLA_DO1, q(kav)});
+    };
+    EXPECT_NEAR(booked("100001"), 600, 1e-6);
+    EXPECT_NEAR(booked("100002"), 400, 1e-6);
+    EXPECT_NEAR(header("HLA_CUH", h), 9000, 1e-6);
+    EXPECT_NEAR(header("HLA_Z22", h), 9000 / 1.2, 1e-6);
+    EXPECT_NEAR(header("HLA_D22", h), 9000 - 9000 / 1.2, 1e-6);
+    EXPECT_NEAR(h.HLA_CUH, 9000, 1e-6);
+    EXPECT_NEAR(lines.at(lines.indexOf(q("100001"), q("01"))).DOK_PCC, 5400, 1e-6);
+
+    // Raising it to 1200 posts only the further 200, split by the same shares.
+    disc->FAS_SLE = 1200;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *disc, false, 1000));
+    EXPECT_NEAR(booked("100001"), 720, 1e-6);
+    EXPECT_NEAR(booked("100002"), 480, 1e-6);
+    EXPECT_EQ(
+        num(q("SELECT COUNT(*) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '105'"), {h.HLA_DO1}), 4);
+    EXPECT_NEAR(header("HLA_CUH", h), 8800, 1e-6);
+    EXPECT_EQ(num(q("SELECT COUNT(*) FROM {FAS} WHERE FAS_FAK = ?"), {h.HLA_DO1}), 1);
+    EXPECT_NEAR(num(q("SELECT FAS_SLE FROM {FAS} WHERE FAS_FAK = ?"), {h.HLA_DO1}), 1200, 1e-9);
+
+    // The stored header agrees with the journal: the reconstruction changes nothing.
+    ASSERT_TRUE(OpravaHlavicky(*data, h.HLA_DO1, 5));
+    EXPECT_NEAR(header("HLA_CUH", h), 8800, 0.5);
+
+    // A second discount of the same type is refused; lines cannot change any more.
+    EXPECT_FALSE(newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q("S01"))));
+    EXPECT_EQ(user.messages.last(), q("Nelze zadat dva shodné typy slev !!!"));
+    EXPECT_FALSE(changeLineQuantity(*data, h, lines, 0, 1, 3000));
+    EXPECT_EQ(user.messages.last(), q("Na faktuře jsou slevy ve výši       1200,0 Kč."));
+}
+
+TEST_P(LineEntry, DiscountsOutsideVatAndAtOneRate) {
+    InvoiceHeader h = invoiceOf("A");  // prices net of VAT
+    addType("V20", true, false);
+    addType("MIM", false, false);
+    auto vat = newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q("V20")));
+    ASSERT_TRUE(vat);
+    vat->FAS_SLE = 100;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *vat, true));
+    EXPECT_NEAR(header("HLA_Z22", h), 10000 - 100, 1e-6);
+    EXPECT_NEAR(header("HLA_D22", h), 2000 - 20, 1e-6);
+    EXPECT_NEAR(header("HLA_CUH", h), 12000 - 120, 1e-6);
+
+    auto outside = newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q("MIM")));
+    ASSERT_TRUE(outside);
+    outside->FAS_SLE = 50;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *outside, true));
+    outside->FAS_SLE = 80;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *outside, false, 50));
+    EXPECT_NEAR(header("HLA_SBD", h), 80, 1e-6);
+    EXPECT_NEAR(header("HLA_CUH", h), 12000 - 120 - 80, 1e-6);
+    EXPECT_NEAR(h.HLA_CUH, 12000 - 120 - 80, 1e-6);
+    // No journal records for these kinds.
+    EXPECT_EQ(num(q("SELECT COUNT(*) FROM {DEN} WHERE DEN_DOK = ? AND DEN_KUS = 0 AND DEN_OPE "
+                    "<> '300'"),
+                  {h.HLA_DO1}),
+              0);
+
+    // An unknown type still posts, with the default operation, after the message.
+    DocumentDiscount stray = *outside;
+    stray.FAS_TYP = q("XXX");
+    stray.FAS_DPH = true;
+    stray.FAS_ROZ = true;
+    stray.FAS_SLE = 120;
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, stray, true));
+    EXPECT_TRUE(
+        user.messages.contains(q("Chyba - slevový typ XXX nenalezen ve spacifikaci slev .")));
+    EXPECT_NEAR(
+        num(q("SELECT SUM(DEN_HPC) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '104'"), {h.HLA_DO1}),
+        120, 1e-6);
+}
