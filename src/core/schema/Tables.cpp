@@ -597,7 +597,7 @@ std::vector<TableDef> declare() {
          "BPT0000",
          Naming::Shared,
          "ffTypPlatby",
-         "payment types of invoice and credit-note payments (Part 3.7)",
+         "payment types of invoice and credit-note payments",
          {
              {"BPT_KOD", FieldType::Text, 3, "Kód", ""},
              {"BPT_NAC", FieldType::Text, 30, "Popis", ""},

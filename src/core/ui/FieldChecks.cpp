@@ -1,12 +1,29 @@
 #include "core/ui/FieldChecks.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPushButton>
 
 namespace zborn {
 
 void markEscape(QWidget* widget) {
     widget->setProperty("zbornEscape", true);
+}
+
+SaveCancelButtons addSaveCancel(QDialog* dialog, const QString& saveCaption) {
+    auto* box = new QDialogButtonBox(dialog);
+    QPushButton* save = box->addButton(saveCaption, QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
+    save->setObjectName(QStringLiteral("save"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    markEscape(cancel);
+    save->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {box, save, cancel};
 }
 
 bool enterMovesOn(QWidget* dialog, QKeyEvent* event) {

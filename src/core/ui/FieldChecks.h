@@ -3,10 +3,13 @@
 // widget marked as an escape ("Storno") is not checked. The code field looks its text up and,
 // for an unknown code, opens the table's pick list: a pick replaces the text, a cancel refuses.
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
@@ -14,6 +17,15 @@ namespace zborn {
 
 // Marks a widget to which leaving a field is never refused (the cancel button of an editor).
 void markEscape(QWidget* widget);
+
+// The "Zapiš"/"Storno" buttons of an editor dialog: Storno and Esc cancel without checking the
+// field being left; a click on either does not leave the field first, so the checks run once.
+struct SaveCancelButtons {
+    QDialogButtonBox* box;
+    QPushButton* save;
+    QPushButton* cancel;
+};
+SaveCancelButtons addSaveCancel(QDialog* dialog, const QString& saveCaption);
 
 // Enter in a dialog moves on to the next field, as everywhere in the program, and presses a
 // focused button. True when the key was handled.

@@ -21,20 +21,11 @@ RecordEditor::RecordEditor(TData& data, const QString& title, const char* prefix
     : QDialog(parent), data_(data), table_(schema::get(QString::fromLatin1(prefix))) {
     setWindowTitle(title);
     layout_ = new QVBoxLayout(this);
-    auto* buttons = new QDialogButtonBox(this);
-    save_ = buttons->addButton(saveCaption, QDialogButtonBox::AcceptRole);
-    save_->setObjectName(QStringLiteral("save"));
-    cancel_ = buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    markEscape(cancel_);
-    // A click does not leave the field first: the checks run once, from save().
-    save_->setFocusPolicy(Qt::TabFocus);
-    cancel_->setFocusPolicy(Qt::TabFocus);
-    save_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    const SaveCancelButtons buttons = addSaveCancel(this, saveCaption);
+    save_ = buttons.save;
+    cancel_ = buttons.cancel;
     connect(save_, &QPushButton::clicked, this, &RecordEditor::save);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    layout_->addWidget(buttons);
+    layout_->addWidget(buttons.box);
     setMinimumWidth(420);
 }
 

@@ -114,22 +114,7 @@ QString& invoicePdfOutput() {
 }
 
 bool printInvoice(TData& d, const QString& number, QWidget* parent, bool preview) {
-    TVyberTiskuForm dialog(d, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    TSestavy engine(d);
-    if (!engine.prepareInvoice(number)) {
-        return false;
-    }
-    const std::vector<PrintRun> runs = runsOf(dialog, {kSestavaFaktura, kSestavaDodaciList});
-    if (!invoicePdfOutput().isEmpty()) {
-        engine.destination = PrintDestination::File;
-        return engine.beginFile(invoicePdfOutput()) && printRuns(engine, runs) && engine.endFile();
-    }
-    engine.destination = PrintDestination::Printer;
-    engine.preview = preview || dialog.preview();
-    return printRuns(engine, runs);
+    return TiskFaktury(d, number, parent, preview, invoicePdfOutput());
 }
 
 // ---- editor

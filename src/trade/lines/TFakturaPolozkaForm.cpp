@@ -113,20 +113,11 @@ InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newL
     vat_->setObjectName(QStringLiteral("vat"));
     form_->addRow(QStringLiteral("Sazba DPH"), vat_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    save_ = buttons->addButton(QStringLiteral("Zapiš"), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
-    save_->setObjectName(QStringLiteral("save"));
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    markEscape(cancel_);
-    // A click does not leave the field first: the checks run once, from save().
-    save_->setFocusPolicy(Qt::TabFocus);
-    cancel_->setFocusPolicy(Qt::TabFocus);
-    save_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    const SaveCancelButtons buttons = addSaveCancel(this, QStringLiteral("Zapiš"));
+    save_ = buttons.save;
+    cancel_ = buttons.cancel;
     connect(save_, &QPushButton::clicked, this, &InvoiceLineDialog::save);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     discount = headerDiscount_;
     showDiscount();
