@@ -496,9 +496,11 @@ void writeDemoData(Database& db, const QString& suffix) {
         const QString price = code % 5 == 0
                                   ? QStringLiteral("D")
                                   : (code % 3 == 0 ? QStringLiteral("B") : QStringLiteral("A"));
+        const int branches = 1 + (code % 4 == 0 ? 1 : 0) + (code % 9 == 0 ? 1 : 0);
         db.insert(
             "EXT",
             {{QStringLiteral("EXT_KOD"), kod},
+             {QStringLiteral("EXT_CIS"), branches},
              {QStringLiteral("EXT_ICO"), QString::number(45000000 + code * 7919)},
              {QStringLiteral("EXT_DIC"), QStringLiteral("CZ%1").arg(45000000 + code * 7919)},
              {QStringLiteral("EXT_NAC"), s(name)},
@@ -520,9 +522,6 @@ void writeDemoData(Database& db, const QString& suffix) {
              {QStringLiteral("EXT_KAL"), QStringLiteral("A")},
              {QStringLiteral("EXT_POR"), QDate(2020, 1, 1).addDays(code * 37)},
              {QStringLiteral("EXT_AKT"), QDate::currentDate()}});
-        const int branches = 1 + (code % 4 == 0 ? 1 : 0) + (code % 9 == 0 ? 1 : 0);
-        db.update("EXT", {{QStringLiteral("EXT_CIS"), branches}}, QStringLiteral("EXT_KOD = ?"),
-                  {kod}, "demo");
         for (int b = 1; b <= branches; ++b) {
             const auto& btown = b == 1 ? town : kTowns[pick(int(std::size(kTowns)))];
             db.insert("EXP", {{QStringLiteral("POS_HLA"), kod},
