@@ -13,7 +13,7 @@
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
 #include "demo/DemoDocuments.h"
-#include "reports/TSestavy.h"
+#include "reports/ui/TSestavy.h"
 
 using namespace zborn;
 

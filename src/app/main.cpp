@@ -5,7 +5,7 @@
 #include <QLocalSocket>
 
 #include "core/config/TData.h"
-#include "core/ui/TZakladniForm.h"
+#include "app/TZakladniForm.h"
 #include "core/ui/WidgetUser.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/config/TData.h"
 #include "core/store/Ddl.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 
 namespace zborn {
 

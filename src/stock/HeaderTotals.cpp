@@ -5,7 +5,7 @@
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "stock/DocumentLoaders.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 
 namespace zborn {
 
@@ -51,7 +51,7 @@ HlaHodnoty transferTotals(const TData& d, const DokladObsah& obsah) {
     }
     setBands(h, bands);
     // Half to even, as the whole-number rounding of these documents always was.
-    h.HLA_FHV = std::nearbyint(h.HLA_CUH) - bands.sum();
+    h.HLA_FHV = RoundHalfEven(h.HLA_CUH, 0) - bands.sum();
     return h;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 
 namespace zborn {
 
@@ -207,7 +208,7 @@ void rebuildCard(TData& d, const QString& kav, const Item& item, bool rental) {
                         QStringLiteral("SKL_KAV = ? AND SKL_IND = ?"), {kav, ind}, "rebuild");
             kept = s;
         }
-        total += rental ? std::round(kept) : kept;
+        total += rental ? RoundTo(kept, 0) : kept;
         d.user().progressStep(++done);
     }
     d.user().progressEnd();

@@ -5,7 +5,7 @@
 
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 #include "stock/VatBands.h"
 
 namespace zborn {

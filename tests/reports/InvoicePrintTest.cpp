@@ -17,9 +17,9 @@
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
-#include "reports/TReportCanvas.h"
-#include "reports/TSestavy.h"
-#include "reports/TVyberTisku.h"
+#include "reports/ui/TReportCanvas.h"
+#include "reports/ui/TSestavy.h"
+#include "reports/ui/TVyberTisku.h"
 #include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"

@@ -6,7 +6,7 @@
 
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 #include "stock/DokladObsah.h"
 #include "stock/HeaderTotals.h"
 #include "stock/StockUnit.h"

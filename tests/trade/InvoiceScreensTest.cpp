@@ -12,9 +12,9 @@
 #include "../ui/UiSupport.h"
 #include "core/config/TData.h"
 #include "trade/invoice/Invoice.h"
-#include "trade/invoice/TDokladFaktura.h"
-#include "trade/invoice/TFakturyPrehled.h"
-#include "trade/lines/TFakturaPolozkaForm.h"
+#include "trade/invoice/ui/TDokladFaktura.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
 
 namespace zborn::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "UiSupport.h"
 #include "core/auth/Login.h"
-#include "core/ui/TZakladniForm.h"
+#include "app/TZakladniForm.h"
 #include "core/ui/WidgetUser.h"
 
 namespace zborn::test {

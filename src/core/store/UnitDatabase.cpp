@@ -8,7 +8,7 @@
 
 #include "core/auth/Passwords.h"
 #include "core/store/Ddl.h"
-#include "core/store/DemoData.h"
+#include "demo/DemoData.h"
 
 namespace zborn {
 

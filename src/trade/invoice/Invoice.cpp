@@ -7,7 +7,7 @@
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
 #include "stock/DocumentLoaders.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
 #include "stock/VatBands.h"
@@ -465,7 +465,7 @@ bool canEditInvoice(TData& d, const QDate& created) {
 }
 
 InvoiceRowState invoiceRowState(bool paid, double total, const QDate& due, const QDate& today) {
-    if (paid || total <= 0) {
+    if (paid || compareAmounts(total, 0) <= 0) {
         return InvoiceRowState::Normal;
     }
     return due.isValid() && today > due ? InvoiceRowState::Overdue : InvoiceRowState::Unpaid;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/config/TData.h"
-#include "stock/DocumentRounding.h"
+#include "core/money/Money.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
 #include "stock/VatBands.h"

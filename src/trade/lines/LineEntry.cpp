@@ -1,5 +1,7 @@
 #include "trade/lines/LineEntry.h"
 
+#include "core/money/Money.h"
+
 #include <cmath>
 
 #include "core/auth/Login.h"
@@ -99,17 +101,7 @@ std::optional<CustomerDiscount> customerMarkup(TData& d, const QString& customer
 }
 
 double roundTenthsEven(double x) {
-    // Decided on the decimal digits, so that 92.25 stored as 92.2499... still counts as a tie.
-    const double scaled = x * 10;
-    const double floorValue = std::floor(scaled);
-    const double fraction = scaled - floorValue;
-    double r;
-    if (std::abs(fraction - 0.5) < 1e-7) {
-        r = std::fmod(floorValue, 2.0) == 0 ? floorValue : floorValue + 1;
-    } else {
-        r = std::round(scaled);
-    }
-    return r / 10;
+    return RoundHalfEven(x, 1);
 }
 
 double discountedPrice(double listPrice, double discount) {

@@ -1,4 +1,4 @@
-#include "masterdata/TCiselniky.h"
+#include "masterdata/ui/TCiselniky.h"
 
 #include <QCheckBox>
 #include <QKeySequence>

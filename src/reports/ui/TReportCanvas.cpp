@@ -1,4 +1,4 @@
-#include "reports/TReportCanvas.h"
+#include "reports/ui/TReportCanvas.h"
 
 #include <QFontMetricsF>
 #include <QImage>

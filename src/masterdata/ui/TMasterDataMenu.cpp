@@ -1,17 +1,17 @@
-#include "masterdata/TMasterDataMenu.h"
+#include "masterdata/ui/TMasterDataMenu.h"
 
 #include <QApplication>
 
 #include "core/config/TData.h"
 #include "core/ui/WidgetUser.h"
 #include "masterdata/CardMaintenance.h"
-#include "masterdata/TCiselniky.h"
-#include "masterdata/TDodavatele.h"
-#include "masterdata/TKartaServis.h"
-#include "masterdata/TOdberatele.h"
-#include "masterdata/TPohyby.h"
-#include "masterdata/TPrehledSkladu.h"
-#include "masterdata/TSortiment.h"
+#include "masterdata/ui/TCiselniky.h"
+#include "masterdata/ui/TDodavatele.h"
+#include "masterdata/ui/TKartaServis.h"
+#include "masterdata/ui/TOdberatele.h"
+#include "masterdata/ui/TPohyby.h"
+#include "masterdata/ui/TPrehledSkladu.h"
+#include "masterdata/ui/TSortiment.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "masterdata/THledej.h"
+#include "masterdata/ui/THledej.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "core/store/DemoData.h"
+#include "demo/DemoData.h"
 
 #include <QDate>
 

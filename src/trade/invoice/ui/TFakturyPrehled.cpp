@@ -1,4 +1,4 @@
-#include "trade/invoice/TFakturyPrehled.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -13,11 +13,12 @@
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
 #include "trade/invoice/Invoice.h"
-#include "trade/invoice/TDokladFaktura.h"
-#include "trade/invoice/TFakturaVybery.h"
+#include "trade/invoice/ui/TDokladFaktura.h"
+#include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
 
@@ -41,7 +42,7 @@ protected:
         const double total = r.value(l1("HLA_CUH")).toDouble();
         const double paid = r.value(l1("HLA_BPL")).toDouble();
         const InvoiceRowState state =
-            invoiceRowState(byAmount_ ? paid >= total : variantToBool(r.value(l1("HLA_PLA"))),
+            invoiceRowState(byAmount_ ? isPaid(paid, total) : variantToBool(r.value(l1("HLA_PLA"))),
                             total, variantToDate(r.value(l1("HLA_DSP"))), QDate::currentDate());
         if (state == InvoiceRowState::Normal) {
             return;
@@ -324,8 +325,9 @@ TPrehledNezFak::TPrehledNezFak(TData& d, const QString& customer, const QString&
     setObjectName(QStringLiteral("TPrehledNezFak"));
     GridModel* model =
         setTable("FAK", kInvoiceColumns,
-                 QStringLiteral("WHERE HLA_ODB = ? AND HLA_ODP = ? AND HLA_CUH > HLA_BPL "
-                                "ORDER BY HLA_ODB, HLA_DO1"),
+                 QStringLiteral("WHERE HLA_ODB = ? AND HLA_ODP = ? AND ") +
+                     sqlAmountCompare(QStringLiteral("HLA_CUH"), ">", QStringLiteral("HLA_BPL")) +
+                     QStringLiteral(" ORDER BY HLA_ODB, HLA_DO1"),
                  {customer, branch});
     grid()->setItemDelegate(new InvoiceRowDelegate(model, true, this));
     addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [this]() { reject(); });

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "reports/TSestavy.h"
+#include "reports/ui/TSestavy.h"
 
 class QCheckBox;
 class QComboBox;

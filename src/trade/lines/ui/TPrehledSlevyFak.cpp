@@ -1,11 +1,11 @@
-#include "trade/lines/TPrehledSlevyFak.h"
+#include "trade/lines/ui/TPrehledSlevyFak.h"
 
 #include <QLineEdit>
 
 #include "core/config/TData.h"
 #include "core/ui/Formats.h"
 #include "trade/invoice/Invoice.h"
-#include "trade/invoice/TFakturaVybery.h"
+#include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "masterdata/TKartaServis.h"
+#include "masterdata/ui/TKartaServis.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
 #include "masterdata/CardMaintenance.h"
-#include "masterdata/TSortiment.h"
+#include "masterdata/ui/TSortiment.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "masterdata/TPrehledSkladu.h"
+#include "masterdata/ui/TPrehledSkladu.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -6,7 +6,7 @@
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
-#include "masterdata/TSortiment.h"
+#include "masterdata/ui/TSortiment.h"
 #include "stock/Posting.h"
 
 namespace zborn {

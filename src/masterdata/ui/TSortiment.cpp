@@ -1,4 +1,4 @@
-#include "masterdata/TSortiment.h"
+#include "masterdata/ui/TSortiment.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,9 +15,9 @@
 #include "core/ui/Formats.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/Items.h"
-#include "masterdata/TCiselniky.h"
-#include "masterdata/THledej.h"
-#include "masterdata/TPohyby.h"
+#include "masterdata/ui/TCiselniky.h"
+#include "masterdata/ui/THledej.h"
+#include "masterdata/ui/TPohyby.h"
 #include "stock/Prices.h"
 
 namespace zborn {

@@ -1,4 +1,4 @@
-#include "masterdata/TPohyby.h"
+#include "masterdata/ui/TPohyby.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
-#include "masterdata/THledej.h"
+#include "masterdata/ui/THledej.h"
 
 namespace zborn {
 

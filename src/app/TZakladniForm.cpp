@@ -1,4 +1,4 @@
-#include "core/ui/TZakladniForm.h"
+#include "app/TZakladniForm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,8 +23,8 @@
 #include "core/ui/TJednotky.h"
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
-#include "masterdata/TMasterDataMenu.h"
-#include "trade/invoice/TFakturyPrehled.h"
+#include "masterdata/ui/TMasterDataMenu.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
 
 namespace zborn {
 

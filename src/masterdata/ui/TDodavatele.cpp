@@ -1,4 +1,4 @@
-#include "masterdata/TDodavatele.h"
+#include "masterdata/ui/TDodavatele.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include "core/config/TData.h"
 #include "core/ui/RecordEditor.h"
 #include "masterdata/Partners.h"
-#include "masterdata/THledej.h"
+#include "masterdata/ui/THledej.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "trade/lines/TFakturaPolozkaForm.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,7 +16,7 @@
 #include "core/ui/Formats.h"
 #include "stock/Posting.h"
 #include "trade/invoice/Invoice.h"
-#include "trade/invoice/TFakturaVybery.h"
+#include "trade/invoice/ui/TFakturaVybery.h"
 #include "trade/lines/LineEntry.h"
 
 namespace zborn {

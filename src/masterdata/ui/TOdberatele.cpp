@@ -1,4 +1,4 @@
-#include "masterdata/TOdberatele.h"
+#include "masterdata/ui/TOdberatele.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,9 +15,9 @@
 #include "core/ui/RecordEditor.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/Partners.h"
-#include "masterdata/TCiselniky.h"
-#include "masterdata/THledej.h"
-#include "masterdata/TSortiment.h"
+#include "masterdata/ui/TCiselniky.h"
+#include "masterdata/ui/THledej.h"
+#include "masterdata/ui/TSortiment.h"
 #include "stock/Posting.h"
 
 namespace zborn {

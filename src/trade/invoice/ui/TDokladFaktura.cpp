@@ -1,4 +1,4 @@
-#include "trade/invoice/TDokladFaktura.h"
+#include "trade/invoice/ui/TDokladFaktura.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -17,14 +17,14 @@
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
-#include "reports/TSestavy.h"
-#include "reports/TVyberTisku.h"
+#include "reports/ui/TSestavy.h"
+#include "reports/ui/TVyberTisku.h"
 #include "stock/Prices.h"
-#include "trade/invoice/TFakturaVybery.h"
-#include "trade/invoice/TFakturyPrehled.h"
+#include "trade/invoice/ui/TFakturaVybery.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
 #include "trade/lines/LineEntry.h"
-#include "trade/lines/TFakturaPolozkaForm.h"
-#include "trade/lines/TPrehledSlevyFak.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
+#include "trade/lines/ui/TPrehledSlevyFak.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "reports/TSestavy.h"
+#include "reports/ui/TSestavy.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,7 +8,7 @@
 #include <QPrinterInfo>
 
 #include "core/config/TData.h"
-#include "reports/TReportCanvas.h"
+#include "reports/ui/TReportCanvas.h"
 
 namespace zborn {
 

@@ -1,4 +1,4 @@
-#include "reports/TVyberTisku.h"
+#include "reports/ui/TVyberTisku.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,43 @@
+// The layers: a file outside a ui/ folder and outside app/ never includes a widget header, so the
+// core builds and runs without a screen.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+TEST(Layers, CoreFilesIncludeNoWidgetHeader) {
+    const QString root = QStringLiteral(ZBORN_SOURCE_DIR "/src");
+    // Headers of Qt Widgets and Print Support (which pulls Widgets in).
+    const QRegularExpression widgetInclude(QStringLiteral(
+        R"(^\s*#\s*include\s*<(QtWidgets/|QtPrintSupport/|Q(Widget|Dialog|MainWindow|TableView|)"
+        R"(LineEdit|PushButton|MessageBox|Label|Application|Abstract(Button|ItemView)|CheckBox|)"
+        R"(ComboBox|Printer|PrintDialog|PrintPreviewDialog|PrinterInfo|Action|Menu|MenuBar|)"
+        R"(ToolBar|StatusBar|Layout|FormLayout|[HV]BoxLayout|GridLayout|SpinBox|DateEdit|)"
+        R"(ProgressDialog|RadioButton|GroupBox|HeaderView|TabWidget|Shortcut|SystemTrayIcon)>))"),
+        QRegularExpression::MultilineOption);
+    QStringList offenders;
+    int checked = 0;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(root.size() + 1);
+        if (rel.startsWith(QStringLiteral("app/")) || rel.contains(QStringLiteral("ui/"))) {
+            continue;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+        ++checked;
+        if (widgetInclude.match(QString::fromUtf8(f.readAll())).hasMatch()) {
+            offenders << rel;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QStringLiteral(", ")));
+}
+
+}  // namespace
