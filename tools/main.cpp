@@ -117,10 +117,11 @@ int runCreate(TData& d, const QStringList& args) {
             return 1;
         }
         const DemoDocumentCounts c = writeDemoDocuments(demo);
-        out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 účtenek, "
-                           "%4 skladových pohybů.")
+        out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 dobropisů, "
+                           "%4 účtenek, %5 skladových pohybů.")
                 .arg(c.receipts)
                 .arg(c.invoices)
+                .arg(c.creditNotes)
                 .arg(c.cashSales)
                 .arg(c.movements));
     }

@@ -10,6 +10,7 @@
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
+#include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
 
 namespace zborn {
@@ -41,6 +42,37 @@ void backdate(TData& d, const QString& number, const QDate& day, const char* hea
         dates[s("HLA_DAT")] = QDateTime(day, QTime(8 + int(number.right(1).toInt() % 9), 15));
     }
     d.db.update(header, dates, QStringLiteral("HLA_DO1 = ?"), {number}, "demo");
+}
+
+}  // namespace
+
+namespace {
+
+// A credit note against an invoice line: one piece back into stock, or a tenth of the line's
+// unit price as a value credit. 1 when it was written.
+int demoCreditNote(TData& d, const DocumentHeader& invoice, const DokladRadek& sold,
+                   const QDate& day, bool goods) {
+    DocumentHeader h = newDocumentHeader();
+    if (!applyCustomer(d, h, invoice.HLA_ODB) || !applyBranch(d, h, invoice.HLA_ODP)) {
+        return 0;
+    }
+    h.HLA_DO2 = invoice.HLA_DO1;
+    LineInput in;
+    in.kav = sold.DOK_KAV;
+    in.ind = sold.DOK_IND;
+    in.name = sold.DOK_NAZ;
+    in.quantity = goods ? 1 : 0;
+    in.salePrice = goods ? sold.DOK_PC1 : RoundTo(sold.DOK_PC1 / 10, 2);
+    in.listPrice = in.salePrice;
+    in.vat = sold.DOK_DAN;
+    in.purchasePrice = sold.DOK_NC1;
+    DokladObsah lines;
+    if (!postCreditLine(d, h, lines, in) || !saveDocumentHeader(d, creditNoteKind(), h) ||
+        !finishDocument(d, creditNoteKind(), h, true)) {
+        return 0;
+    }
+    backdate(d, h.HLA_DO1, day, "DOB");
+    return 1;
 }
 
 }  // namespace
@@ -116,7 +148,7 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             for (int i = 0; i < lineCount; ++i) {
                 const Card& c = cards[size_t(pick(int(cards.size())))];
                 const double list =
-                    RoundTo(d.priceBasis == 2 ? c.pc1 * (1 + c.vat / 100) : c.pc1, 2);
+                    RoundTo(h.priceBasis == 2 ? c.pc1 * (1 + c.vat / 100) : c.pc1, 2);
                 const double price = pick(3) == 0 ? RoundTo(list * 0.95, 2) : list;
                 const auto r = sellCard(d, h, lines, c.kav, double(1 + pick(6)), price, list);
                 counts.movements += r.lines;
@@ -130,6 +162,10 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
                              {s("HLA_BPL"), day < today.addDays(-30) ? h.HLA_CUH : 0.0}},
                             QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "demo");
                 ++counts.invoices;
+                // Now and then the customer returns a piece or gets a price credit.
+                if (pick(12) == 0 && !lines.isEmpty()) {
+                    counts.creditNotes += demoCreditNote(d, h, lines.at(0), day, pick(2) == 0);
+                }
             }
         }
         // Cash sales over the counter.

@@ -1,6 +1,6 @@
 #pragma once
 // A year of believable trade for the demo unit: supplier receipts, invoices with price
-// differences and cash sales, all posted through the program's own operations.
+// differences, credit notes against some of them and cash sales, all posted through the program's own operations.
 
 namespace zborn {
 
@@ -9,6 +9,7 @@ class TData;
 struct DemoDocumentCounts {
     int receipts = 0;
     int invoices = 0;
+    int creditNotes = 0;
     int cashSales = 0;
     int movements = 0;
 };

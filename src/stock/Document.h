@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
+#include "core/config/Settings.h"
 #include "stock/DokladObsah.h"
 
 namespace zborn {
@@ -21,33 +23,34 @@ enum class ClosingRule {
     HalfCrowns,  // to half crowns (cash receipt)
 };
 
-// A printed form of the document kind and the setting that gives its default copies.
+// A copies field of the document's print dialog: the report kind it prints (0: shown, never
+// printed) and the setting that gives its default copies (none: `copies`).
 struct DocumentPrint {
-    int kind = 0;          // report kind
-    QString label;         // the copies field of the print dialog
-    QString copiesKey;     // Prodejna.ini key; empty: `copies` is fixed
+    int kind = 0;
+    QString label;
+    std::optional<CopyKind> setting;
     int copies = 1;
-    bool printed = true;   // false: the field is shown but nothing prints for it
 };
 
 struct DocumentKind {
-    QString code;           // "FAK", "DOB": header table prefix and record-lock code
-    const char* table;      // header table prefix for the store
-    const char* counter;    // CIS0001 field
-    int loaderKind = 0;     // HlaHod / OpravaHlavicky kind
-    int stockSign = -1;     // a line's quantity moves stock out (-1) or back in (+1)
-    QString saleCode;       // "004", "008"
-    QString differenceCode; // "300"
-    QString quantityCodes;  // value-only records of the lines ("204", "208")
-    QString valueCode;      // the value-only line of a document ("208"); empty: none
-    QString discountCodes;  // "104,305,…"
+    QString code;            // "FAK", "DOB": header table prefix and record-lock code
+    const char* table;       // header table prefix for the store
+    const char* counter;     // CIS0001 field
+    int loaderKind = 0;      // HlaHod / OpravaHlavicky kind
+    int stockSign = -1;      // a line's quantity moves stock out (-1) or back in (+1)
+    QString saleCode;        // "004", "008"
+    QString differenceCode;  // "300"
+    QString quantityCodes;   // value-only records of the lines ("204", "208")
+    QString valueCode;       // the value-only line of a document ("208"); empty: none
+    QString discountCodes;   // "104,305,…"
     ClosingRule closing = ClosingRule::Crowns;
-    bool editorRoundsBands = false;      // closing in the editor rounds the bands to hellers first
-    bool discountsFreezeLines = false;   // document discounts refuse line changes
-    const char* rightNew;    // creating
-    const char* rightToday;  // opening one created today
-    const char* rightOlder;  // opening an older one
-    QString caption;         // document name in messages ("faktura", "dobropis")
+    bool editorRoundsBands = false;     // closing in the editor rounds the bands to hellers first
+    bool discountsFreezeLines = false;  // document discounts refuse line changes
+    bool lineDiscountValues = false;    // lines keep list-price value and trade discount
+    const char* rightNew;               // creating
+    const char* rightToday;             // opening one created today
+    const char* rightOlder;             // opening an older one
+    QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
 };
 
@@ -79,6 +82,14 @@ struct HeaderChange {
     void addBand(const TData& d, double rate, double base, double vat);
     void applyTo(DocumentHeader& h) const;
 };
+
+// Adds the change to the stored header; joins the caller's transaction, throws StoreError.
+void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
+                       const HeaderChange& change);
+
+// Lines of a document with document discounts cannot change: true, after the message naming
+// their sum, when it has any.
+bool refuseForDiscounts(TData& d, const QString& number);
 
 // Sets the session's price basis to the document's for the scope of one operation, so that the
 // loaders and totals use the document's basis and the next document finds the session unchanged.

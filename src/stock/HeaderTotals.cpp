@@ -4,8 +4,10 @@
 
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
-#include "stock/DocumentLoaders.h"
 #include "core/money/Money.h"
+#include "stock/Document.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/Prices.h"
 
 namespace zborn {
 
@@ -161,6 +163,22 @@ bool OpravaHlavicky(TData& d, const QString& number, int kind) {
     }
     QString failure;
     try {
+        // The header row is locked before the lines are read, so that a line posted meanwhile
+        // by another station either counts or waits.
+        Transaction tr(d.db);
+        const auto header = d.db.selectOne(
+            QStringLiteral("SELECT * FROM {%1} WHERE HLA_DO1 = ?").arg(QLatin1String(prefix)) +
+                d.db.forUpdate(),
+            {number}, "OpravaHlavicky");
+        if (!header) {
+            return false;
+        }
+        // The lines are valued in the document's own price basis, whatever the session holds.
+        std::optional<Cenik> list;
+        if (header->contains(QStringLiteral("HLA_CEN"))) {
+            list = findCenik(d, header->text(QStringLiteral("HLA_CEN")));
+        }
+        PriceBasisScope basis(d, list ? list->priceBasis() : d.priceBasis);
         const HlaHodnoty h = HlaHod(d, number, kind);
         QVariantMap values;
         if (kind == kDokladPrijemka) {
@@ -173,7 +191,6 @@ bool OpravaHlavicky(TData& d, const QString& number, int kind) {
                 {QStringLiteral("HLA_Z22"), h.HLA_Z22}, {QStringLiteral("HLA_D22"), h.HLA_D22},
                 {QStringLiteral("HLA_D05"), h.HLA_D05}};
         }
-        Transaction tr(d.db);
         const int updated =
             d.db.update(prefix, values, QStringLiteral("HLA_DO1 = ?"), {number}, "OpravaHlavicky");
         tr.commit();

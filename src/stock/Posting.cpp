@@ -363,35 +363,53 @@ bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, dou
 
 namespace {
 
+// Appends the value record inside the open transaction; false when the card or variant is
+// missing. Throws StoreError.
+bool appendValueOnly(TData& d, bool rental, const QString& kav, const QString& ind, double vat,
+                     double stockValue, double saleValue, const QString& operation,
+                     const QString& document) {
+    const char* journal = rental ? "Dep" : "Den";
+    const auto item = readItem(d, kav, true);
+    if (!item) {
+        return false;
+    }
+    double zas = 0;
+    if (item->stockTracked || rental) {
+        auto v = readVariant(d, kav, ind, true);
+        if (!v) {
+            return false;
+        }
+        const double stock = rental ? v->stp : v->sta;
+        const double opening = rental ? v->pop : v->poc;
+        if (!journalAgrees(d, journal, kav, ind, stock, opening)) {
+            rebuildCard(d, kav, *item, rental);
+            v = readVariant(d, kav, ind, true);
+        }
+        zas = rental ? v->stp : v->sta;
+    }
+    JournalRecord rec{kav, ind, operation, document, 0, saleValue, stockValue, vat, zas, false};
+    appendJournal(d, journal, rec, QDate::currentDate(), QTime::currentTime());
+    return true;
+}
+
 bool postValueOnly(TData& d, bool rental, const QString& kav, const QString& ind, double vat,
                    double stockValue, double saleValue, const QString& operation,
                    const QString& document) {
     if (d.db.inTransaction()) {
-        return false;
-    }
-    const char* journal = rental ? "Dep" : "Den";
-    try {
-        Transaction tx(d.db);
-        const auto item = readItem(d, kav, true);
-        if (!item) {
+        // The caller's transaction: it commits or rolls back.
+        try {
+            return appendValueOnly(d, rental, kav, ind, vat, stockValue, saleValue, operation,
+                                   document);
+        } catch (const StoreError&) {
             return false;
         }
-        double zas = 0;
-        if (item->stockTracked || rental) {
-            auto v = readVariant(d, kav, ind, true);
-            if (!v) {
-                return false;
-            }
-            const double stock = rental ? v->stp : v->sta;
-            const double opening = rental ? v->pop : v->poc;
-            if (!journalAgrees(d, journal, kav, ind, stock, opening)) {
-                rebuildCard(d, kav, *item, rental);
-                v = readVariant(d, kav, ind, true);
-            }
-            zas = rental ? v->stp : v->sta;
+    }
+    try {
+        Transaction tx(d.db);
+        if (!appendValueOnly(d, rental, kav, ind, vat, stockValue, saleValue, operation,
+                             document)) {
+            return false;
         }
-        JournalRecord rec{kav, ind, operation, document, 0, saleValue, stockValue, vat, zas, false};
-        appendJournal(d, journal, rec, QDate::currentDate(), QTime::currentTime());
         tx.commit();
     } catch (const StoreError&) {
         rebuildOwnTransaction(d, kav, rental);
@@ -418,6 +436,18 @@ bool RekonstrukceKarty(TData& d, const QString& kav) {
 
 bool RekonstrukceKartyPuj(TData& d, const QString& kav) {
     return rebuildOwnTransaction(d, kav, true);
+}
+
+std::optional<VariantStock> stockUnderLock(TData& d, const QString& kav, const QString& ind) {
+    const auto item = readItem(d, kav, true);
+    if (!item) {
+        return std::nullopt;
+    }
+    const auto v = readVariant(d, kav, ind, true);
+    if (!v) {
+        return std::nullopt;
+    }
+    return VariantStock{v->sta, item->stockTracked};
 }
 
 bool KontrolaStavu(TData& d, const QString& kav, const QString& ind, double shown, double change) {
@@ -532,13 +562,18 @@ double GetStavKartaVarKDatu(TData& d, const QString& kav, const QString& ind, co
     return v->poc + journalSum(d, "Den", kav, ind, date);
 }
 
-double GetStavKartaKDatu(TData& d, const QString& kav, const QDate& date) {
-    const auto r = d.db.selectOne(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?"),
+namespace {
+
+// The card's stock at the end of the day from the opening stocks and the journal, and the stock
+// the item remembers.
+std::optional<std::pair<double, double>> countStockAt(TData& d, const QString& kav,
+                                                      const QDate& date, bool lock) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?") +
+                                      (lock ? d.db.forUpdate() : QString()),
                                   {kav}, "stock at date");
     if (!r) {
-        return 0;
+        return std::nullopt;
     }
-    const double remembered = r->number(QStringLiteral("SOR_STA"));
     // One grouped query over the card's variants instead of one walk per variant.
     const auto rows = d.db.select(
         QStringLiteral(
@@ -550,15 +585,29 @@ double GetStavKartaKDatu(TData& d, const QString& kav, const QDate& date) {
     for (const Record& row : rows) {
         sum += row.number(QStringLiteral("SKL_POC")) + row.number(QStringLiteral("MOVED"));
     }
-    if (date == QDate::currentDate() && !sameStock(sum, remembered) && !d.db.inTransaction()) {
-        try {
-            d.db.update("SOR", {{QStringLiteral("SOR_STA"), sum}}, QStringLiteral("SOR_KAV = ?"),
-                        {kav}, "stock at date");
-        } catch (const StoreError&) {
-            // The figure is returned all the same.
-        }
+    return std::pair{sum, r->number(QStringLiteral("SOR_STA"))};
+}
+
+}  // namespace
+
+double GetStavKartaKDatu(TData& d, const QString& kav, const QDate& date) {
+    if (date != QDate::currentDate() || d.db.inTransaction()) {
+        const auto counted = countStockAt(d, kav, date, false);
+        return counted ? counted->first : 0;
     }
-    return sum;
+    // Today's figure also repairs the item's remembered stock: the count that decides the write
+    // is read in the write's transaction, so no posting slips in between.
+    Transaction tx(d.db);
+    const auto counted = countStockAt(d, kav, date, true);
+    if (!counted) {
+        return 0;
+    }
+    if (!sameStock(counted->first, counted->second)) {
+        d.db.update("SOR", {{QStringLiteral("SOR_STA"), counted->first}},
+                    QStringLiteral("SOR_KAV = ?"), {kav}, "stock at date");
+    }
+    tx.commit();
+    return counted->first;
 }
 
 }  // namespace zborn

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace zborn {
 
@@ -21,9 +22,18 @@ bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, dou
                            const QString& differenceCode, const QString& operation,
                            const QString& document);
 
-// A value-only record (quantity 0); stock is not touched.
+// A value-only record (quantity 0); stock is not touched. Joins the caller's open transaction.
 bool ZapisSleva(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
                 double saleValue, const QString& operation, const QString& document);
+
+// The stock of a card variant read for a posting that follows in the same transaction: on
+// PostgreSQL the item row is locked first, in the order the posting locks it. Nothing when the
+// card or the variant is missing; `tracked` false for an item that keeps no stock.
+struct VariantStock {
+    double stock = 0;
+    bool tracked = true;
+};
+std::optional<VariantStock> stockUnderLock(TData& d, const QString& kav, const QString& ind);
 
 // Stock checks before an outgoing posting; `shown` is added to the stock quoted in the refusal.
 bool KontrolaStavu(TData& d, const QString& kav, const QString& ind, double shown, double change);

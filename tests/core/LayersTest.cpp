@@ -12,12 +12,13 @@ namespace {
 TEST(Layers, CoreFilesIncludeNoWidgetHeader) {
     const QString root = QStringLiteral(ZBORN_SOURCE_DIR "/src");
     // Headers of Qt Widgets and Print Support (which pulls Widgets in).
-    const QRegularExpression widgetInclude(QStringLiteral(
-        R"(^\s*#\s*include\s*<(QtWidgets/|QtPrintSupport/|Q(Widget|Dialog|MainWindow|TableView|)"
-        R"(LineEdit|PushButton|MessageBox|Label|Application|Abstract(Button|ItemView)|CheckBox|)"
-        R"(ComboBox|Printer|PrintDialog|PrintPreviewDialog|PrinterInfo|Action|Menu|MenuBar|)"
-        R"(ToolBar|StatusBar|Layout|FormLayout|[HV]BoxLayout|GridLayout|SpinBox|DateEdit|)"
-        R"(ProgressDialog|RadioButton|GroupBox|HeaderView|TabWidget|Shortcut|SystemTrayIcon)>))"),
+    const QRegularExpression widgetInclude(
+        QStringLiteral(
+            R"(^\s*#\s*include\s*<(QtWidgets/|QtPrintSupport/|Q(Widget|Dialog|MainWindow|TableView|)"
+            R"(LineEdit|PushButton|MessageBox|Label|Application|Abstract(Button|ItemView)|CheckBox|)"
+            R"(ComboBox|Printer|PrintDialog|PrintPreviewDialog|PrinterInfo|Action|Menu|MenuBar|)"
+            R"(ToolBar|StatusBar|Layout|FormLayout|[HV]BoxLayout|GridLayout|SpinBox|DateEdit|)"
+            R"(ProgressDialog|RadioButton|GroupBox|HeaderView|TabWidget|Shortcut|SystemTrayIcon)>))"),
         QRegularExpression::MultilineOption);
     QStringList offenders;
     int checked = 0;

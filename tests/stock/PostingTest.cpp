@@ -164,6 +164,8 @@ TEST_P(Posting, CallersTransactionDecides) {
     EXPECT_TRUE(ZapisPohybuVarProvize(*data, QStringLiteral("100001"), QStringLiteral("01"), 100,
                                       -2, 20, 90, QStringLiteral("300"), QStringLiteral("004"),
                                       QStringLiteral("F1")));
+    EXPECT_TRUE(ZapisSleva(*data, QStringLiteral("100001"), QStringLiteral("01"), 20, 0, 50,
+                           QStringLiteral("208"), QStringLiteral("D1")));
     EXPECT_TRUE(data->db.inTransaction());
     data->db.rollback();
     EXPECT_TRUE(journal().empty());

@@ -79,13 +79,16 @@ TEST_P(InvoiceCore, CustomerDefaultsAndNumberOnFirstLine) {
     EXPECT_EQ(h.HLA_ODP, QStringLiteral("001"));
     EXPECT_EQ(h.HLA_DSP, QDate::currentDate().addDays(14));
     EXPECT_EQ(h.HLA_FUH, QStringLiteral("P"));
-    EXPECT_EQ(data->priceBasis, 1);
+    // The customer's list "A" is net: the invoice's basis, not the session's.
+    const int session = data->priceBasis;
+    EXPECT_EQ(h.priceBasis, 1);
     EXPECT_TRUE(h.isNew());
     DokladObsah lines;
     const auto r = sellCard(*data, h, lines, QStringLiteral("100001"), 2, 90, 100);
     EXPECT_EQ(r.invoiced, 2.0);
     EXPECT_EQ(h.HLA_DO1, QStringLiteral("2300000042"));
     EXPECT_EQ(h.HLA_REF, QStringLiteral("JN"));
+    EXPECT_EQ(data->priceBasis, session);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '2300000042'")), 1.0);
     // The "004" record at the list price, the "300" record with the difference.
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SUM(DEN_HPC) FROM {Den} WHERE DEN_OPE = '004'")),

@@ -54,7 +54,7 @@ qint64 roundScaled(const Decimal& v, int decimals, Mode mode) {
         return mode == Mode::Ceiling && v.digits > 0 ? 1 : 0;
     }
     const qint64 unit = pow10i(shift);
-    qint64 q = v.digits / unit;  // toward zero
+    qint64 q = v.digits / unit;           // toward zero
     const qint64 rest = v.digits % unit;  // same sign as digits
     const qint64 absRest = rest < 0 ? -rest : rest;
     const int sign = v.digits < 0 ? -1 : 1;

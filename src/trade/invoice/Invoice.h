@@ -7,39 +7,14 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "stock/Document.h"
 #include "stock/DokladObsah.h"
 
 namespace zborn {
 
 class TData;
 
-// The header fields the editor keeps while it works; written to FAK0001 when the first line
-// numbers the invoice and updated after every line.
-struct InvoiceHeader {
-    QString HLA_DO1;  // empty while the invoice is new
-    QDate HLA_DAT, HLA_DVS, HLA_DZP, HLA_DSP;
-    QString HLA_ODB, HLA_ODP, HLA_NAC, HLA_FUH, HLA_FDO, HLA_CEN, HLA_DO2, HLA_REF;
-    double HLA_SLE = 0;
-    double HLA_CUH = 0, HLA_FHV = 0, HLA_PCA = 0, HLA_NCA = 0;
-    double HLA_Z00 = 0, HLA_Z05 = 0, HLA_Z22 = 0, HLA_D05 = 0, HLA_D22 = 0, HLA_SBD = 0;
-
-    bool isNew() const { return HLA_DO1.isEmpty(); }
-    QVariantMap values() const;
-    static InvoiceHeader fromRecord(const class Record& r);
-};
-
-// A change of the header's running totals, by the VAT band of a rate.
-struct HeaderChange {
-    double cuh = 0, pca = 0, nca = 0, sbd = 0;
-    double z00 = 0, z05 = 0, z22 = 0, d05 = 0, d22 = 0;
-
-    // Adds base and VAT to the band of the rate (the zero band takes the base only).
-    void addBand(const TData& d, double rate, double base, double vat);
-    void applyTo(InvoiceHeader& h) const;
-};
-
-// Adds the change to the stored header; joins the caller's transaction, throws StoreError.
-void storeHeaderChange(TData& d, const QString& number, const HeaderChange& change);
+using InvoiceHeader = DocumentHeader;
 
 // Writes the header fields the editor changes after numbering (dates, codes, name, order number);
 // the totals are left to the postings. False after a message on a store error.
@@ -48,12 +23,6 @@ bool saveInvoiceHeader(TData& d, const InvoiceHeader& h);
 // A header for a new invoice: issue, creation and due date today.
 InvoiceHeader newInvoiceHeader();
 
-// Takes over the customer's defaults for a new invoice (branch, due date, payment and transport
-// forms, price list, discount); false when the customer does not exist.
-bool applyCustomer(TData& d, InvoiceHeader& h, const QString& customerCode);
-// Confirms the customer's branch: the printed name becomes the branch's, a new invoice takes its
-// payment and transport forms. False when the customer has no such branch.
-bool applyBranch(TData& d, InvoiceHeader& h, const QString& branch);
 // The taxable-supply date is never more than 15 days before the date of issue.
 QDate clampTaxableSupplyDate(const QDate& issued, const QDate& supply);
 // The default line discount must lie strictly between -10 and 100.
@@ -62,23 +31,6 @@ bool isValidInvoiceDiscount(double percent);
 // Numbers a new invoice and stores its header in one transaction; false leaves it new and the
 // counter untouched.
 bool numberInvoice(TData& d, InvoiceHeader& h);
-
-// One line to sell: list price and sale price per unit in the price basis, VAT rate and
-// purchase price.
-struct SaleInput {
-    QString kav, ind;
-    double quantity = 0;
-    double salePrice = 0;  // P
-    double listPrice = 0;  // L
-    double vat = 0;
-    double purchasePrice = 0;  // C
-    QString name, group;
-};
-
-// Posts one sale line (journal "004" and "300", the in-memory line and the header increments) in
-// one transaction, so that journal and header never disagree. False discards the line.
-bool postSaleLine(TData& d, InvoiceHeader& h, DokladObsah& lines, const SaleInput& in,
-                  bool stockCheck);
 
 struct AllocationResult {
     double invoiced = 0;
@@ -98,10 +50,6 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
 // of VAT. Numbers a new invoice first; a stock item is checked against the variant's stock.
 bool sellVariant(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
                  const QString& ind, double quantity, double salePrice, double vat);
-
-// Lines of an invoice with document discounts cannot change: true, after the message naming
-// their sum, when it has any.
-bool refuseForDiscounts(TData& d, const QString& number);
 
 // Changes a line's quantity by posting the difference; refused while the invoice carries
 // document discounts or when stock would go negative. `listPriceNet`: the list price is a

@@ -30,12 +30,12 @@ void storeDiscount(TData& d, const DocumentDiscount& disc, bool isNew) {
 }
 
 // The discount record and the header change together, or neither.
-bool storeWithHeader(TData& d, InvoiceHeader& h, const DocumentDiscount& disc, bool isNew,
-                     const HeaderChange& change) {
+bool storeWithHeader(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                     const DocumentDiscount& disc, bool isNew, const HeaderChange& change) {
     try {
         Transaction tx(d.db);
         storeDiscount(d, disc, isNew);
-        storeHeaderChange(d, h.HLA_DO1, change);
+        storeHeaderChange(d, kind, h.HLA_DO1, change);
         tx.commit();
     } catch (const StoreError& e) {
         d.user().message(e.userMessage());
@@ -61,8 +61,9 @@ struct SpreadKey {
  *  4. the lines and the header follow each record that was written; a refused record leaves its
  *     line and the header as they were.
  */
-bool spread(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscount& disc,
-            bool isNew, const QString& operation, const QString& excluded) {
+bool spread(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+            const DocumentDiscount& disc, bool isNew, const QString& operation,
+            const QString& excluded) {
     try {
         storeDiscount(d, disc, isNew);
     } catch (const StoreError& e) {
@@ -70,7 +71,7 @@ bool spread(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscou
         return false;
     }
     setPriceBasisFromList(d, h.HLA_CEN);
-    const bool gross = d.priceBasis == 2;
+    const bool gross = h.priceBasis == 2;
     std::map<std::pair<QString, QString>, SpreadKey> keys;
     double total = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -115,7 +116,7 @@ bool spread(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscou
         change.cuh = -g;
         change.addBand(d, r, -o, -(g - o));
         try {
-            storeHeaderChange(d, h.HLA_DO1, change);
+            storeHeaderChange(d, kind, h.HLA_DO1, change);
             change.applyTo(h);
         } catch (const StoreError& e) {
             // The journal holds the record; the header reconstruction restores the totals.
@@ -204,8 +205,8 @@ double discountBase(TData& d, const QString& number, const QString& typ) {
     return type ? GetHodOper(d, number, type->FTS_AKO, type->FTS_NFG) : 0;
 }
 
-bool ZapisSlevyFaktury(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscount& disc,
-                       bool isNew, double oldAmount) {
+bool ZapisSlevyDokladu(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                       const DocumentDiscount& disc, bool isNew, double oldAmount) {
     if (h.isNew() || disc.FAS_FAK != h.HLA_DO1) {
         return false;
     }
@@ -225,20 +226,24 @@ bool ZapisSlevyFaktury(TData& d, InvoiceHeader& h, DokladObsah& lines, const Doc
         HeaderChange change;
         change.sbd = amount;
         change.cuh = -amount;
-        return storeWithHeader(d, h, disc, isNew, change);
+        return storeWithHeader(d, kind, h, disc, isNew, change);
     }
     if (disc.FAS_ROZ) {
-        return spread(d, h, lines, disc, isNew, operation, excluded);
+        return spread(d, kind, h, lines, disc, isNew, operation, excluded);
     }
-    setPriceBasisFromList(d, h.HLA_CEN);
     const double rate = disc.FAS_DAN;
-    const double vat = d.priceBasis == 2 ? RoundUpToTenths(amount - amount / (1 + rate / 100))
+    const double vat = h.priceBasis == 2 ? RoundUpToTenths(amount - amount / (1 + rate / 100))
                                          : RoundUpToTenths(amount / 100 * rate);
-    const double base = d.priceBasis == 2 ? amount - vat : amount;
+    const double base = h.priceBasis == 2 ? amount - vat : amount;
     HeaderChange change;
     change.cuh = -(base + vat);
     change.addBand(d, rate, -base, -vat);
-    return storeWithHeader(d, h, disc, isNew, change);
+    return storeWithHeader(d, kind, h, disc, isNew, change);
+}
+
+bool ZapisSlevyFaktury(TData& d, DocumentHeader& h, DokladObsah& lines,
+                       const DocumentDiscount& disc, bool isNew, double oldAmount) {
+    return ZapisSlevyDokladu(d, invoiceKind(), h, lines, disc, isNew, oldAmount);
 }
 
 }  // namespace zborn

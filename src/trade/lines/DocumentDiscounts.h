@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/store/Record.h"
+#include "stock/Document.h"
 #include "stock/DokladObsah.h"
 
 namespace zborn {
 
 class TData;
-struct InvoiceHeader;
 
 // A kind of document discount.
 struct DiscountType {
@@ -52,7 +52,9 @@ inline double discountAmount(double base, double percent) {
 // its rate; spread over the eligible lines as journal records with the type's operation, the
 // lines and header following each record that was written. The header `h` and the editor's lines
 // follow the stored values. False after a message when the discount could not be stored.
-bool ZapisSlevyFaktury(TData& d, InvoiceHeader& h, DokladObsah& lines, const DocumentDiscount& disc,
-                       bool isNew, double oldAmount = 0);
+bool ZapisSlevyDokladu(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                       const DocumentDiscount& disc, bool isNew, double oldAmount = 0);
+bool ZapisSlevyFaktury(TData& d, DocumentHeader& h, DokladObsah& lines,
+                       const DocumentDiscount& disc, bool isNew, double oldAmount = 0);
 
 }  // namespace zborn

@@ -432,7 +432,9 @@ void TDokladFaktura::showPriceList() {
         priceListLabel_->clear();
         return;
     }
-    d_.priceBasis = list->priceBasis();
+    h_.priceBasis = list->priceBasis();
+    // The line dialogs still read the basis from the session.
+    d_.priceBasis = h_.priceBasis;
     priceListLabel_->setText(list->CEN_DPH ? QStringLiteral("Cenik prodejních cen s DPH")
                                            : QStringLiteral("Cenik prodejních cen bez DPH"));
 }

@@ -15,7 +15,8 @@ namespace zborn {
 
 class TData;
 class CodeField;
-struct InvoiceHeader;
+struct DocumentHeader;
+using InvoiceHeader = DocumentHeader;
 
 // What both dialogs share: the fields, spinners, checks and the values the editor reads after OK.
 class InvoiceLineDialog : public QDialog {

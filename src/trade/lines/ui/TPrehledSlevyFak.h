@@ -10,7 +10,8 @@
 
 namespace zborn {
 
-struct InvoiceHeader;
+struct DocumentHeader;
+using InvoiceHeader = DocumentHeader;
 
 class TPrehledSlevyFak final : public OverviewDialog {
     Q_OBJECT

@@ -1,0 +1,621 @@
+#include "stock/Document.h"
+
+#include "core/auth/Login.h"
+#include "core/config/Rounding.h"
+#include "core/config/TData.h"
+#include "core/numbering/Numbering.h"
+#include "core/store/RecordLocks.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/HeaderTotals.h"
+#include "stock/Posting.h"
+#include "stock/Prices.h"
+#include "stock/VatBands.h"
+
+namespace zborn {
+
+namespace {
+
+QString s(const char* latin) {
+    return QString::fromLatin1(latin);
+}
+
+const QString kDiscountCodes = s("305,306,307,308,309,310,311,312,313,314");
+
+DocumentKind makeInvoiceKind() {
+    DocumentKind k;
+    k.code = s("FAK");
+    k.table = "FAK";
+    k.counter = "CIS_FAK";
+    k.loaderKind = kDokladFaktura;
+    k.stockSign = -1;
+    k.saleCode = s("004");
+    k.differenceCode = s("300");
+    k.quantityCodes = s("204");
+    k.discountCodes = s("104,") + kDiscountCodes;
+    k.closing = ClosingRule::Crowns;
+    k.editorRoundsBands = true;
+    k.discountsFreezeLines = true;
+    k.lineDiscountValues = true;
+    k.rightNew = "008";
+    k.rightToday = "008";
+    k.rightOlder = "009";
+    k.caption = QStringLiteral("faktura");
+    k.prints = {{3, QStringLiteral("Počet tisků faktury"), CopyKind::Faktura, 1},
+                {4, QStringLiteral("Počet tisků dodacího listu"), CopyKind::Dodak, 1}};
+    return k;
+}
+
+DocumentKind makeCreditNoteKind() {
+    DocumentKind k;
+    k.code = s("DOB");
+    k.table = "DOB";
+    k.counter = "CIS_DOB";
+    k.loaderKind = kDokladDobropis;
+    k.stockSign = 1;
+    k.saleCode = s("008");
+    k.differenceCode = s("300");
+    k.quantityCodes = s("208");
+    k.valueCode = s("208");
+    k.discountCodes = s("108,") + kDiscountCodes;
+    k.closing = ClosingRule::Crowns;
+    k.rightNew = "016";
+    k.rightToday = "016";
+    k.rightOlder = "017";
+    k.caption = QStringLiteral("dobropis");
+    k.prints = {{10, QStringLiteral("Počet tisků dobropisu"), CopyKind::Dobropis, 1},
+                {0, QStringLiteral("Počet tisků příjemky na sklad"), std::nullopt, 0},
+                {9, QStringLiteral("Počet tisků potvrzení příjmu"), std::nullopt, 1}};
+    return k;
+}
+
+double netPrice(int basis, double price, double vat) {
+    return basis == 2 ? price / (1 + vat / 100) : price;
+}
+
+// The VAT in an amount of the price basis.
+double vatOf(int basis, double amount, double vat) {
+    return basis == 2 ? amount - amount / (1 + vat / 100) : vat / 100 * amount;
+}
+
+// The header change of q pieces at unit price P: the gross value into the total, the net value
+// and its VAT into the band, the stock value into HLA_NCA.
+HeaderChange goodsChange(const TData& d, int basis, double q, double price, double stockPrice,
+                         double vat) {
+    HeaderChange c;
+    const double amount = q * price;
+    const double lineVat = vatOf(basis, amount, vat);
+    c.cuh = basis == 2 ? amount : amount + lineVat;
+    c.pca = c.cuh;
+    c.nca = q * stockPrice;
+    c.addBand(d, vat, basis == 2 ? amount - lineVat : amount, lineVat);
+    return c;
+}
+
+}  // namespace
+
+void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
+                       const HeaderChange& x) {
+    d.db.exec(QStringLiteral("UPDATE {%1} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
+                             "HLA_NCA = HLA_NCA + ?, HLA_SBD = HLA_SBD + ?, HLA_Z00 = HLA_Z00 + ?, "
+                             "HLA_Z05 = HLA_Z05 + ?, HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, "
+                             "HLA_D22 = HLA_D22 + ? WHERE HLA_DO1 = ?")
+                  .arg(QLatin1String(kind.table)),
+              {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
+              "document header");
+}
+
+namespace {
+
+// The stock a posting of `change` pieces would leave negative, read under the posting lock; the
+// figure to quote in the refusal, or nothing when the posting may go ahead.
+std::optional<double> shortfall(TData& d, const QString& kav, const QString& ind, double change,
+                                double shown) {
+    const auto stock = stockUnderLock(d, kav, ind);
+    if (!stock || !stock->tracked || stock->stock + change >= 0) {
+        return std::nullopt;
+    }
+    return stock->stock + shown;
+}
+
+QString refusalText(double figure) {
+    return QStringLiteral("Na skladě je pouze ") + quantityText(figure) + QStringLiteral(" kusů !");
+}
+
+// Merges a posted line into the document in memory: one line per card variant.
+void mergeLine(DokladObsah& lines, const DokladRadek& add) {
+    DokladRadek* line = lines.find(add.DOK_KAV, add.DOK_IND);
+    if (!line) {
+        lines.append(add);
+        return;
+    }
+    line->DOK_KUS += add.DOK_KUS;
+    line->DOK_PCC += add.DOK_PCC;
+    line->DOK_NCC += add.DOK_NCC;
+    line->DOK_PCS += add.DOK_PCS;
+    line->DOK_RAB += add.DOK_RAB;
+    line->DOK_DPH += add.DOK_DPH;
+    if (line->DOK_PCS != 0) {
+        line->DOK_RAP = -line->DOK_RAB / (line->DOK_PCS / 100);
+    }
+}
+
+// The closing rule on the header's bands: the rounded total and its rounding difference.
+void applyClosing(const DocumentKind& kind, DocumentHeader& h, bool roundBands) {
+    if (roundBands) {
+        for (double* x : {&h.HLA_Z00, &h.HLA_Z05, &h.HLA_Z22, &h.HLA_D05, &h.HLA_D22, &h.HLA_SBD}) {
+            *x = RoundTo(*x, 2);
+        }
+    }
+    const double total = h.HLA_Z00 + h.HLA_Z05 + h.HLA_Z22 + h.HLA_D05 + h.HLA_D22 - h.HLA_SBD;
+    const double rounded =
+        kind.closing == ClosingRule::HalfCrowns ? RoundToHalfCrowns(total) : RoundUpToCrowns(total);
+    h.HLA_CUH = rounded;
+    h.HLA_FHV = rounded - total;
+}
+
+}  // namespace
+
+const DocumentKind& invoiceKind() {
+    static const DocumentKind k = makeInvoiceKind();
+    return k;
+}
+
+const DocumentKind& creditNoteKind() {
+    static const DocumentKind k = makeCreditNoteKind();
+    return k;
+}
+
+void HeaderChange::addBand(const TData& d, double rate, double base, double vat) {
+    switch (vatBandOf(d, rate)) {
+        case VatBand::Standard:
+            z22 += base;
+            d22 += vat;
+            break;
+        case VatBand::Reduced:
+            z05 += base;
+            d05 += vat;
+            break;
+        case VatBand::Zero:
+            z00 += base;
+            break;
+        case VatBand::None:
+            break;
+    }
+}
+
+void HeaderChange::applyTo(DocumentHeader& h) const {
+    h.HLA_CUH += cuh;
+    h.HLA_PCA += pca;
+    h.HLA_NCA += nca;
+    h.HLA_SBD += sbd;
+    h.HLA_Z00 += z00;
+    h.HLA_Z05 += z05;
+    h.HLA_Z22 += z22;
+    h.HLA_D05 += d05;
+    h.HLA_D22 += d22;
+}
+
+PriceBasisScope::PriceBasisScope(TData& d, int basis) : d_(d), saved_(d.priceBasis) {
+    d_.priceBasis = basis;
+}
+
+PriceBasisScope::~PriceBasisScope() {
+    d_.priceBasis = saved_;
+}
+
+QVariantMap DocumentHeader::values() const {
+    return {{s("HLA_DO1"), HLA_DO1}, {s("HLA_DAT"), HLA_DAT}, {s("HLA_DVS"), HLA_DVS},
+            {s("HLA_DZP"), HLA_DZP}, {s("HLA_DSP"), HLA_DSP}, {s("HLA_ODB"), HLA_ODB},
+            {s("HLA_ODP"), HLA_ODP}, {s("HLA_NAC"), HLA_NAC}, {s("HLA_FUH"), HLA_FUH},
+            {s("HLA_FDO"), HLA_FDO}, {s("HLA_CEN"), HLA_CEN}, {s("HLA_DO2"), HLA_DO2},
+            {s("HLA_REF"), HLA_REF}, {s("HLA_SLE"), HLA_SLE}, {s("HLA_CUH"), HLA_CUH},
+            {s("HLA_FHV"), HLA_FHV}, {s("HLA_PCA"), HLA_PCA}, {s("HLA_NCA"), HLA_NCA},
+            {s("HLA_Z00"), HLA_Z00}, {s("HLA_Z05"), HLA_Z05}, {s("HLA_Z22"), HLA_Z22},
+            {s("HLA_D05"), HLA_D05}, {s("HLA_D22"), HLA_D22}, {s("HLA_SBD"), HLA_SBD}};
+}
+
+DocumentHeader DocumentHeader::fromRecord(const Record& r) {
+    DocumentHeader h;
+    h.HLA_DO1 = r.text(s("HLA_DO1"));
+    h.HLA_DAT = r.date(s("HLA_DAT"));
+    h.HLA_DVS = r.date(s("HLA_DVS"));
+    h.HLA_DZP = r.date(s("HLA_DZP"));
+    h.HLA_DSP = r.date(s("HLA_DSP"));
+    h.HLA_ODB = r.text(s("HLA_ODB"));
+    h.HLA_ODP = r.text(s("HLA_ODP"));
+    h.HLA_NAC = r.text(s("HLA_NAC"));
+    h.HLA_FUH = r.text(s("HLA_FUH"));
+    h.HLA_FDO = r.text(s("HLA_FDO"));
+    h.HLA_CEN = r.text(s("HLA_CEN"));
+    h.HLA_DO2 = r.text(s("HLA_DO2"));
+    h.HLA_REF = r.text(s("HLA_REF"));
+    h.HLA_SLE = r.number(s("HLA_SLE"));
+    h.HLA_CUH = r.number(s("HLA_CUH"));
+    h.HLA_FHV = r.number(s("HLA_FHV"));
+    h.HLA_PCA = r.number(s("HLA_PCA"));
+    h.HLA_NCA = r.number(s("HLA_NCA"));
+    h.HLA_Z00 = r.number(s("HLA_Z00"));
+    h.HLA_Z05 = r.number(s("HLA_Z05"));
+    h.HLA_Z22 = r.number(s("HLA_Z22"));
+    h.HLA_D05 = r.number(s("HLA_D05"));
+    h.HLA_D22 = r.number(s("HLA_D22"));
+    h.HLA_SBD = r.number(s("HLA_SBD"));
+    return h;
+}
+
+DocumentHeader newDocumentHeader() {
+    DocumentHeader h;
+    const QDate today = QDate::currentDate();
+    h.HLA_DVS = h.HLA_DAT = h.HLA_DSP = h.HLA_DZP = today;
+    return h;
+}
+
+bool applyCustomer(TData& d, DocumentHeader& h, const QString& customerCode) {
+    if (customerCode.trimmed().isEmpty()) {
+        return false;
+    }
+    const auto c = d.db.selectOne(QStringLiteral("SELECT * FROM {EXT} WHERE EXT_KOD = ?"),
+                                  {customerCode.trimmed()}, "customer");
+    if (!c) {
+        return false;
+    }
+    h.HLA_ODB = c->text(s("EXT_KOD"));
+    h.HLA_NAC = c->text(s("EXT_NAC"));
+    d.SetLastOdb(h.HLA_ODB, s("KOD"));
+    if (h.isNew()) {
+        const qint64 branches = c->integer(s("EXT_CIS"));
+        h.HLA_ODP = branches > 1 ? QString() : ZeroPad(QString::number(branches), 3);
+        h.HLA_DSP = QDate::currentDate().addDays(qint64(c->number(s("EXT_SPL"))));
+        h.HLA_FUH = c->text(s("EXT_FUH"));
+        h.HLA_FDO = c->text(s("EXT_FDO"));
+        h.HLA_CEN = c->text(s("EXT_CEN"));
+        h.HLA_SLE = c->number(s("EXT_SLE"));
+    }
+    if (h.HLA_CEN.size() == 1) {
+        if (const auto list = findCenik(d, h.HLA_CEN)) {
+            h.priceBasis = list->priceBasis();
+        }
+    }
+    return true;
+}
+
+bool applyBranch(TData& d, DocumentHeader& h, const QString& branch) {
+    const QString code = branch.trimmed();
+    if ((h.HLA_ODB + code).size() <= 9) {
+        return false;
+    }
+    const auto b = d.db.selectOne(
+        QStringLiteral("SELECT POS_KOD, POS_FIR, POS_FUH, POS_FDO FROM {EXP} WHERE POS_HLA = ? "
+                       "AND POS_KOD = ?"),
+        {h.HLA_ODB, code}, "branch");
+    if (!b) {
+        return false;
+    }
+    h.HLA_ODP = b->text(s("POS_KOD"));
+    h.HLA_NAC = b->text(s("POS_FIR"));
+    if (h.isNew()) {
+        h.HLA_FUH = b->text(s("POS_FUH"));
+        h.HLA_FDO = b->text(s("POS_FDO"));
+    }
+    return true;
+}
+
+bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
+    if (!h.isNew()) {
+        return true;
+    }
+    DocumentHeader numbered = h;
+    const QString number = issueDocumentNumber(d, kind.counter, [&](const QString& n) {
+        numbered.HLA_DO1 = n;
+        numbered.HLA_DAT = QDate::currentDate();
+        numbered.HLA_REF = d.currentUser.USR_INI;
+        d.db.insert(kind.table, numbered.values(), "document number");
+    });
+    if (number.isEmpty()) {
+        return false;
+    }
+    h = numbered;
+    if (h.HLA_CEN.size() == 1) {
+        if (const auto list = findCenik(d, h.HLA_CEN)) {
+            h.priceBasis = list->priceBasis();
+        }
+    }
+    return true;
+}
+
+bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader& h) {
+    if (h.isNew()) {
+        return true;
+    }
+    try {
+        d.db.update(kind.table,
+                    {{s("HLA_DVS"), h.HLA_DVS},
+                     {s("HLA_DZP"), h.HLA_DZP},
+                     {s("HLA_DSP"), h.HLA_DSP},
+                     {s("HLA_ODB"), h.HLA_ODB},
+                     {s("HLA_ODP"), h.HLA_ODP},
+                     {s("HLA_NAC"), h.HLA_NAC},
+                     {s("HLA_FUH"), h.HLA_FUH},
+                     {s("HLA_FDO"), h.HLA_FDO},
+                     {s("HLA_DO2"), h.HLA_DO2}},
+                    QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "document header");
+        return true;
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
+        return false;
+    }
+}
+
+bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+              const LineInput& in, bool stockCheck) {
+    if (h.isNew() || in.quantity <= 0) {
+        return false;
+    }
+    const int basis = h.priceBasis;
+    const double q = in.quantity;
+    DokladRadek line;
+    line.DOK_KAV = in.kav;
+    line.DOK_IND = in.ind;
+    line.DOK_NAZ = in.name;
+    line.DOK_SKU = in.group;
+    line.DOK_CIS = h.HLA_DO1;
+    line.DOK_KUS = q;
+    line.DOK_PC1 = in.salePrice;
+    line.DOK_NC1 = in.purchasePrice;
+    line.DOK_DAN = in.vat;
+    line.DOK_PCC = q * in.salePrice;
+    line.DOK_NCC = q * in.purchasePrice;
+    line.DOK_DPH = vatOf(basis, line.DOK_PCC, in.vat);
+    if (kind.lineDiscountValues) {
+        line.DOK_PCS = q * in.listPrice;
+        line.DOK_RAB = (in.salePrice - in.listPrice) * q;
+        if (line.DOK_PCS != 0) {
+            line.DOK_RAP = -line.DOK_RAB / (line.DOK_PCS / 100);
+        }
+    } else {
+        line.DOK_PCS = q * in.salePrice;
+    }
+    const HeaderChange delta = goodsChange(d, basis, q, in.salePrice, in.purchasePrice, in.vat);
+    const double listNet = in.listPriceNet ? in.listPrice : netPrice(basis, in.listPrice, in.vat);
+    const double change = kind.stockSign * q;
+    QString failure;
+    try {
+        Transaction tx(d.db);
+        if (stockCheck) {
+            if (const auto figure = shortfall(d, in.kav, in.ind, change, 0)) {
+                failure = refusalText(*figure);
+            }
+        }
+        if (failure.isEmpty()) {
+            if (!ZapisPohybuVarProvize(d, in.kav, in.ind, listNet, change, in.vat,
+                                       netPrice(basis, in.salePrice, in.vat), kind.differenceCode,
+                                       kind.saleCode, h.HLA_DO1)) {
+                failure = QStringLiteral("Nepotvrzen zápis do karty");
+            } else {
+                storeHeaderChange(d, kind, h.HLA_DO1, delta);
+                tx.commit();
+            }
+        }
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    if (!failure.isEmpty()) {
+        d.user().message(failure);
+        return false;
+    }
+    mergeLine(lines, line);
+    delta.applyTo(h);
+    return true;
+}
+
+bool postValueLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                   const LineInput& in) {
+    if (h.isNew() || kind.valueCode.isEmpty()) {
+        return false;
+    }
+    const int basis = h.priceBasis;
+    const double net = netPrice(basis, in.salePrice, in.vat);
+    const double gross = basis == 2 ? in.salePrice : in.salePrice + in.salePrice * in.vat / 100;
+    HeaderChange delta;
+    delta.cuh = gross;
+    delta.addBand(d, in.vat, net, gross - net);
+    DokladRadek line;
+    line.DOK_KAV = in.kav;
+    line.DOK_IND = in.ind;
+    line.DOK_NAZ = in.name;
+    line.DOK_SKU = in.group;
+    line.DOK_CIS = h.HLA_DO1;
+    line.DOK_PC1 = in.salePrice;
+    line.DOK_DAN = in.vat;
+    line.DOK_PCC = in.salePrice;
+    line.DOK_DPH = gross - net;
+    QString failure;
+    try {
+        Transaction tx(d.db);
+        if (!ZapisSleva(d, in.kav, in.ind, in.vat, 0, net, kind.valueCode, h.HLA_DO1)) {
+            failure = QStringLiteral("Nepotvrzen zápis do karty");
+        } else {
+            storeHeaderChange(d, kind, h.HLA_DO1, delta);
+            tx.commit();
+        }
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    if (!failure.isEmpty()) {
+        d.user().message(failure);
+        return false;
+    }
+    mergeLine(lines, line);
+    delta.applyTo(h);
+    return true;
+}
+
+bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                int lineIndex, double newQuantity, double listPrice, bool listPriceNet) {
+    if (lineIndex < 0 || lineIndex >= lines.size() || h.isNew() || newQuantity < 0) {
+        return false;
+    }
+    DokladRadek& line = lines[lineIndex];
+    const int basis = h.priceBasis;
+    const double q0 = line.DOK_KUS;
+    const double diff = newQuantity - q0;
+    if (diff == 0) {
+        // Nothing changed: nothing is posted.
+        return true;
+    }
+    const double price = line.DOK_PC1;
+    const double vat = line.DOK_DAN;
+    const HeaderChange delta = goodsChange(d, basis, diff, price, line.DOK_NC1, vat);
+    const double listNet = listPriceNet ? listPrice : netPrice(basis, listPrice, vat);
+    const double change = kind.stockSign * diff;
+    // What the line itself took out of stock is at its disposal again.
+    const double shown = kind.stockSign < 0 ? q0 : 0;
+    QString failure;
+    try {
+        if (kind.discountsFreezeLines && refuseForDiscounts(d, h.HLA_DO1)) {
+            return false;
+        }
+        Transaction tx(d.db);
+        if (const auto figure = shortfall(d, line.DOK_KAV, line.DOK_IND, change, shown)) {
+            failure = refusalText(*figure);
+        } else if (!ZapisPohybuVarProvize(d, line.DOK_KAV, line.DOK_IND, listNet, change, vat,
+                                          netPrice(basis, price, vat), kind.differenceCode,
+                                          kind.saleCode, h.HLA_DO1)) {
+            failure = QStringLiteral("Nepotvrzen zápis do karty");
+        } else {
+            storeHeaderChange(d, kind, h.HLA_DO1, delta);
+            tx.commit();
+        }
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    if (!failure.isEmpty()) {
+        d.user().message(failure);
+        return false;
+    }
+    line.DOK_KUS = newQuantity;
+    line.DOK_PCC += diff * price;
+    line.DOK_NCC += diff * line.DOK_NC1;
+    line.DOK_DPH += vatOf(basis, diff * price, vat);
+    if (kind.lineDiscountValues) {
+        line.DOK_PCS += diff * listPrice;
+        line.DOK_RAB += (price - listPrice) * diff;
+        line.DOK_RAP = line.DOK_PCS != 0 ? -line.DOK_RAB / (line.DOK_PCS / 100) : line.DOK_RAP;
+    } else {
+        line.DOK_PCS += diff * price;
+    }
+    delta.applyTo(h);
+    return true;
+}
+
+bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool inEditor) {
+    if (h.isNew()) {
+        applyClosing(kind, h, inEditor && kind.editorRoundsBands);
+        return true;
+    }
+    QString failure;
+    try {
+        Transaction tx(d.db);
+        const auto r = d.db.selectOne(
+            QStringLiteral("SELECT HLA_Z00, HLA_Z05, HLA_Z22, HLA_D05, HLA_D22, HLA_SBD FROM {%1} "
+                           "WHERE HLA_DO1 = ?")
+                    .arg(QLatin1String(kind.table)) +
+                d.db.forUpdate(),
+            {h.HLA_DO1}, "document totals");
+        if (!r) {
+            return false;
+        }
+        DocumentHeader stored = h;
+        stored.HLA_Z00 = r->number(s("HLA_Z00"));
+        stored.HLA_Z05 = r->number(s("HLA_Z05"));
+        stored.HLA_Z22 = r->number(s("HLA_Z22"));
+        stored.HLA_D05 = r->number(s("HLA_D05"));
+        stored.HLA_D22 = r->number(s("HLA_D22"));
+        stored.HLA_SBD = r->number(s("HLA_SBD"));
+        const bool roundBands = inEditor && kind.editorRoundsBands;
+        applyClosing(kind, stored, roundBands);
+        QVariantMap values{{s("HLA_FHV"), stored.HLA_FHV}, {s("HLA_CUH"), stored.HLA_CUH}};
+        if (roundBands) {
+            values.insert({{s("HLA_Z00"), stored.HLA_Z00},
+                           {s("HLA_Z05"), stored.HLA_Z05},
+                           {s("HLA_Z22"), stored.HLA_Z22},
+                           {s("HLA_D05"), stored.HLA_D05},
+                           {s("HLA_D22"), stored.HLA_D22},
+                           {s("HLA_SBD"), stored.HLA_SBD}});
+        }
+        d.db.update(kind.table, values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1},
+                    "document totals");
+        tx.commit();
+        h = stored;
+        return true;
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    d.user().message(failure);
+    return false;
+}
+
+bool finishDocument(TData& d, const DocumentKind& kind, const QString& number, bool inEditor) {
+    DocumentHeader h;
+    h.HLA_DO1 = number;
+    return !number.isEmpty() && finishDocument(d, kind, h, inEditor);
+}
+
+bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, DocumentHeader& h,
+                  DokladObsah& lines) {
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT * FROM {%1} WHERE HLA_DO1 = ?").arg(QLatin1String(kind.table)),
+        {number}, "document");
+    if (!r) {
+        return false;
+    }
+    h = DocumentHeader::fromRecord(*r);
+    const auto list = h.HLA_CEN.size() == 1 ? findCenik(d, h.HLA_CEN) : std::nullopt;
+    if (!list) {
+        return false;
+    }
+    h.priceBasis = list->priceBasis();
+    PriceBasisScope basis(d, h.priceBasis);
+    lines.clear();
+    if (kind.loaderKind == kDokladDobropis) {
+        GetDobropis(d, lines, number, kind.saleCode, kind.differenceCode, kind.quantityCodes,
+                    kind.discountCodes);
+    } else {
+        GetDoklad(d, lines, number, kind.saleCode, kind.loaderKind, kind.differenceCode,
+                  kind.quantityCodes, kind.discountCodes);
+    }
+    return true;
+}
+
+bool canCreateDocument(TData& d, const DocumentKind& kind) {
+    return HasRight(d, QLatin1String(kind.rightNew));
+}
+
+bool canOpenDocument(TData& d, const DocumentKind& kind, const QDate& created) {
+    return HasRight(
+        d, QLatin1String(created == QDate::currentDate() ? kind.rightToday : kind.rightOlder));
+}
+
+bool lockDocument(TData& d, const DocumentKind& kind, const QString& number) {
+    return LockRecord(d, kind.code, number);
+}
+
+void unlockDocument(TData& d, const DocumentKind& kind, const QString& number) {
+    UnlockRecord(d, kind.code, number);
+}
+
+bool refuseForDiscounts(TData& d, const QString& number) {
+    const double discounts =
+        d.db.scalar(QStringLiteral("SELECT COALESCE(SUM(FAS_SLE), 0) FROM {FAS} WHERE FAS_FAK = ?"),
+                    {number}, "discounts")
+            .toDouble();
+    if (isZeroAmount(discounts)) {
+        return false;
+    }
+    d.user().message(QStringLiteral("Na faktuře jsou slevy ve výši ") +
+                     QString::asprintf("%12.1f", discounts).replace(u'.', u',') +
+                     QStringLiteral(" Kč."));
+    return true;
+}
+
+}  // namespace zborn
