@@ -31,8 +31,9 @@ int usage() {
         "  create --alias ALIAS [--engine sqlite|postgres] [--demo]\n"
         "         [--login JMENO] [--password HESLO] [--suffix 0001]\n"
         "                                 založí databázi skladu\n"
-        "  print --kind 3|4 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
-        "                                 vytiskne fakturu (3) nebo dodací list (4) do PDF\n");
+        "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
+        "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n");
     return 2;
 }
 
@@ -145,21 +146,20 @@ int runPrint(TData& d, const QStringList& args) {
         p.isSet(QStringLiteral("copies")) ? p.value(QStringLiteral("copies")).toInt(&copiesOk) : 1;
     const QString document = p.value(QStringLiteral("document")).trimmed();
     const QString pdf = p.value(QStringLiteral("pdf"));
-    if (!kindOk || (kind != kSestavaFaktura && kind != kSestavaDodaciList) || !copiesOk ||
-        copies < 1 || document.isEmpty() || pdf.isEmpty()) {
+    if (!kindOk || !printRegistry().find(kind) || !copiesOk || copies < 1 || document.isEmpty() ||
+        pdf.isEmpty()) {
         return usage();
     }
     if (d.DataCreate() != TData::StartResult::Ready) {
         return 1;
     }
     TSestavy engine(d);
-    if (!engine.prepareInvoice(document)) {
+    if (!engine.prepare(kind, document)) {
         return 1;
     }
     engine.destination = PrintDestination::File;
     engine.fileName = QDir::current().absoluteFilePath(pdf);
     engine.copies = copies;
-    engine.reportKind = kind;
     if (!engine.run()) {
         return 1;
     }

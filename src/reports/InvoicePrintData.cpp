@@ -2,9 +2,6 @@
 
 #include "core/config/TData.h"
 #include "stock/DocumentLoaders.h"
-#include "stock/DocumentNotes.h"
-#include "stock/Posting.h"
-#include "stock/Prices.h"
 
 namespace zborn {
 
@@ -14,414 +11,64 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QString dateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+QString invoiceNotFound(const QString& number) {
+    return q("Faktura ") + number + q(" nebyla nalezena.");
 }
 
-// Names of the payment and delivery methods by their letter.
-QString codeName(TData& d, const char* sql, const QString& code) {
-    const auto r = d.db.selectOne(QString::fromLatin1(sql), {code}, "print code name");
-    return r ? r->value(QStringLiteral("NAC")).toString().trimmed() : QString();
+void invoiceLines(TData& d, DokladObsah& lines, const QString& number) {
+    GetDoklad(d, lines, number, QStringLiteral("004"), kDokladFaktura, QStringLiteral("300"),
+              QStringLiteral("204"), QStringLiteral("104"));
 }
 
-TabStop stop(double width, Align align = Align::Left, unsigned box = BoxNone) {
-    TabStop s;
-    s.width = width;
-    s.align = align;
-    s.box = box;
-    return s;
-}
+const PrintedDocument kInvoice{"FAK", invoiceNotFound, invoiceLines};
 
-// The item table: widths, alignments and heading texts of one layout.
-struct ItemColumns {
-    std::vector<std::pair<double, Align>> widths;
-    QString heading, continuationHeading;
-};
-
-void addItemTabs(PrintDocument& doc, const ItemColumns& cols, int* headTabs, int* lineTabs) {
-    TabSet head, line;
-    head.shade = true;
-    for (const auto& [w, a] : cols.widths) {
-        head.stops.push_back(stop(w, a, BoxAll));
-        line.stops.push_back(stop(w, a));
-    }
-    *headTabs = doc.addTabs(head);
-    *lineTabs = doc.addTabs(line);
-}
-
-class Builder {
-public:
-    Builder(const InvoicePrintData& p, int kind, const QDateTime& at)
-        : p_(p), kind_(kind), at_(at) {}
-
-    PrintDocument build();
-
-private:
-    QString h(const char* field) const {
-        return p_.header.text(QString::fromLatin1(field)).trimmed();
-    }
-    QString o(const char* field) const {
-        return p_.owner.text(QString::fromLatin1(field)).trimmed();
-    }
-    QString c(const char* field) const {
-        return p_.customer.text(QString::fromLatin1(field)).trimmed();
-    }
-    QString b(const char* field) const {
-        return p_.branch.text(QString::fromLatin1(field)).trimmed();
-    }
-    double hn(const char* field) const { return p_.header.number(QString::fromLatin1(field)); }
-    bool invoice() const { return kind_ == kSestavaFaktura; }
-
-    void title();
-    void supplier();
-    void customer();
-    void terms();
-    void items();
-    void discounts();
-    void notesAndMessages();
-    void recap();
-    void signatures();
-    void footer();
-    // A totals line: the label at the first stop, the amount in the value column.
-    PrintLine& total(const QString& label, double value, bool bold = false);
-
-    const InvoicePrintData& p_;
-    int kind_;
-    QDateTime at_;
-    PrintDocument doc_;
-    int itemHead_ = -1, itemLine_ = -1;
-};
-
-PrintDocument Builder::build() {
-    if (kind_ != kSestavaFaktura && kind_ != kSestavaDodaciList) {
-        return doc_;
-    }
-    doc_.continuationTitle =
-        (invoice() ? q("Pokračování faktury ") : q("Pokračování dodacího listu ")) + p_.number;
-    title();
-    if (!p_.logoFile.isEmpty()) {
-        doc_.logoFile = p_.logoFile;
-        PrintLine logo;
-        logo.kind = PrintLine::Kind::Logo;
-        doc_.lines.push_back(logo);
-    }
-    doc_.rule();
-    doc_.gap(0.2);
-    supplier();
-    doc_.rule();
-    doc_.gap(0.2);
-    customer();
-    doc_.rule();
-    doc_.gap(0.2);
-    terms();
-    doc_.gap(0.4);
-    items();
-    if (invoice()) {
-        discounts();
-    }
-    notesAndMessages();
-    if (invoice()) {
-        recap();
-    } else {
-        signatures();
-    }
-    footer();
-    return doc_;
-}
-
-void Builder::title() {
-    const QString text = invoice() ? q("Daňový doklad - Faktura ") : q("Dodací list ");
-    const int type = p_.userRequestType;
-    if (type == 0 || type == 3) {
-        TabSet set;
-        TabStop follow;
-        follow.follow = true;
-        set.stops.push_back(follow);
-        doc_.text(text + u'\t' + o("VLA_KRA"), doc_.addTabs(set), 16, true).redCell = 0;
-    } else if (type == 1) {
-        TabSet set;
-        set.stops = {stop(9.5, Align::Left, BoxAll), stop(9.5, Align::Right, BoxAll)};
-        doc_.text(u'\t' + text + u'\t' + o("VLA_KRA"), doc_.addTabs(set), 16, true).redCell = 1;
-    }
-}
-
-void Builder::supplier() {
-    TabSet set;
-    set.stops = {stop(7.3), stop(1.2), stop(3.5), stop(3.0), stop(4.0)};
-    const int t = doc_.addTabs(set);
-    const QString numberLabel = invoice() ? q("\tFaktura číslo\t") : q("\tDod.list číslo\t");
-    doc_.text(q("\tDodavatel:\tIČO:\t") + o("VLA_ICO") + numberLabel + p_.number, t).bold = true;
-    doc_.text(
-        u'\t' + o("VLA_FIR") + q("\tDIČ:\t") + o("VLA_DIC") + q("\tNázev banky:\t") + o("VLA_BAN"),
-        t);
-    doc_.text(u'\t' + o("VLA_ULI") + q("\t\t\tČíslo ban.účtu:\t") + o("VLA_UCE"), t);
-    doc_.text(u'\t' + o("VLA_PSC") + u' ' + o("VLA_MES") + q("\t\t\tIBAN: ") + o("VLA_IBA"), t);
-    doc_.text(q("\t\t\t\tKonst.symbol:\t") + o("VLA_KOS"), t);
-    doc_.text(u'\t' + o("VLA_ZAP"), t, 8);
-}
-
-void Builder::customer() {
-    TabSet set;
-    set.stops = {stop(2.3), stop(7.2), stop(2.5), stop(0), stop(0), stop(1.3), stop(5.7)};
-    const int t = doc_.addTabs(set);
-    const QString branchTown = b("POS_PSC") + u' ' + b("POS_MES");
-    const QString customerTown = c("EXT_PSC") + u' ' + c("EXT_MES");
-    if (invoice()) {
-        doc_.text(q("\tPříjemce:\t\tOdběratel\t\t\tIČO:\t") + c("EXT_ICO"), t).bold = true;
-        doc_.text(u'\t' + b("POS_FIR") + q("\t\t\t\t\tDIČ:\t") + c("EXT_DIC"), t);
-        doc_.text(u'\t' + b("POS_ULI") + q("\t\t") + c("EXT_NAC"), t);
-        doc_.text(u'\t' + branchTown + q("\t\t") + c("EXT_ULI"), t);
-        doc_.text(q("\t\t\t") + customerTown, t);
-        return;
-    }
-    doc_.text(q("\tOdběratel\t\tPříjemce:\t\t"), t).bold = true;
-    doc_.text(u'\t' + c("EXT_NAC") + q("\t\t") + b("POS_FIR"), t);
-    doc_.text(u'\t' + c("EXT_ULI") + q("\t\t") + b("POS_ULI"), t);
-    doc_.text(u'\t' + customerTown + q("\t\t") + branchTown, t);
-    doc_.text(q("\tIČO: ") + c("EXT_ICO") + q("   DIČ: ") + c("EXT_DIC"), t);
-}
-
-void Builder::terms() {
-    TabSet set;
-    set.stops = {stop(4.5), stop(5.0), stop(3.0), stop(6.5)};
-    const int t = doc_.addTabs(set);
-    doc_.text(q("\tDatum vystavení:\t") + dateText(p_.header.date(QStringLiteral("HLA_DVS"))), t);
-    doc_.text(q("\tDatum zdaň. plnění:\t") + dateText(p_.header.date(QStringLiteral("HLA_DZP"))),
-              t);
-    doc_.text(q("\tDatum splatnosti:\t") + dateText(p_.header.date(QStringLiteral("HLA_DSP"))), t);
-    doc_.text(q("\tForma úhrady:\t") + p_.paymentName + q("\tInt.doklad\t") + h("HLA_DO3"), t);
-    doc_.text(q("\tZpůsob dopravy:\t") + p_.transportName + q("\tObjednávka\t") + h("HLA_DO2"), t);
-}
-
-PrintLine& Builder::total(const QString& label, double value, bool bold) {
-    return doc_.text(u'\t' + label + q("\t\t\t\t") + amount12(value), itemLine_, 10, bold);
-}
-
-void Builder::items() {
-    ItemColumns cols;
-    const bool salePrices = p_.userRequestType == 3;
-    if (invoice()) {
-        cols.widths = {{2.0, Align::Left},  {6.0, Align::Left},  {2.0, Align::Right},
-                       {3.0, Align::Right}, {3.0, Align::Right}, {2.0, Align::Right},
-                       {1.0, Align::Right}};
-        cols.heading = q("\tČís.karty\tNázev zboží\tPočet mj\tCena/mj\tCelkem\tDaň Kč\tv %");
-        cols.continuationHeading =
-            q("\tČís.karty\tNázev zboží\tPoč.Mj.\tCena/Mj.\tCelkem\tDaň Kč\tv %");
-    } else {
-        cols.widths = {{2.0, Align::Left},  {6.0, Align::Left},  {1.0, Align::Left},
-                       {2.5, Align::Right}, {3.5, Align::Right}, {2.0, Align::Right},
-                       {2.0, Align::Left}};
-        const QString price = salePrices ? q("Prod.cena") : q("Dop.prod.cena");
-        cols.heading = q("\tČís.karty\tNázev zboží\t\tPočet mj\t") + price + q("\tDaň v %\t");
-        cols.continuationHeading =
-            q("\tČís.karty\tNázev zboží\t\tPoč.Mj.\t") + price + q("\tDaň v %\t");
-    }
-    addItemTabs(doc_, cols, &itemHead_, &itemLine_);
-    doc_.text(cols.heading, itemHead_, 10, true);
-    PrintLine cont;
-    cont.text = cols.continuationHeading;
-    cont.tabs = itemHead_;
-    cont.size = 10;
-    cont.bold = true;
-    doc_.continuationHeading = cont;
-    doc_.hasContinuationHeading = true;
-
-    double slp = 0, value = 0;
-    for (const DokladRadek& r : p_.lines) {
-        if (r.DOK_KUS <= 0) {
-            continue;
-        }
-        const QString card =
-            u'\t' + r.DOK_KAV.trimmed() + u'/' + r.DOK_IND.trimmed() + u'\t' + r.DOK_NAZ.trimmed();
-        if (invoice()) {
-            const double v = p_.priceBasis == 2 ? r.DOK_PCC - r.DOK_DPH : r.DOK_PCC;
-            doc_.text(card + u'\t' + quantityText(r.DOK_KUS) + u'\t' + unitPrice(v / r.DOK_KUS) +
-                          u'\t' + amount12(v) + u'\t' + amount12(r.DOK_DPH) + u'\t' +
-                          quantityText(r.DOK_DAN),
-                      itemLine_, 10)
-                .item = true;
-            slp += r.DOK_SLP;
-            value += v;
-        } else {
-            const double v = salePrices ? r.DOK_PCC : r.DOK_PCS;
-            doc_.text(card + q("\t\t") + quantityText(r.DOK_KUS) + u'\t' + amount12(v) + u'\t' +
-                          quantityText(r.DOK_DAN) + u'\t',
-                      itemLine_, 10)
-                .item = true;
-            value += v;
-        }
-    }
-    doc_.rule();
-    if (invoice()) {
-        if (slp > 0) {
-            total(q("Celkem poskytnuté množstevní slevy od základních cen"), slp);
-        }
-        total(q("Celkem součet hodnoty fakturovaného zboží"), value, true);
-    } else {
-        total(salePrices ? q("Celkový součet v prodejních cenách")
-                         : q("Celkový součet v doporučených cenách"),
-              value, true);
-    }
-}
-
-void Builder::discounts() {
-    for (const Record& r : p_.discounts) {
-        const double sle = r.number(QStringLiteral("FAS_SLE"));
-        if (sle == 0) {
-            continue;
-        }
-        const QString type = r.text(QStringLiteral("FAS_TYP")).trimmed();
-        const QString name = r.text(QStringLiteral("FAS_NAZ")).trimmed();
-        if (type == QLatin1String("003") || type == QLatin1String("007")) {
-            total(name, -sle);
-        } else if (type == QLatin1String("001") || type == QLatin1String("002") ||
-                   type == QLatin1String("005") || type == QLatin1String("006")) {
-            const double rate = r.number(QStringLiteral("FAS_DAN"));
-            double base = sle, vat = sle / 100 * rate;
-            if (p_.priceBasis == 2) {
-                base = sle / (1 + rate / 100);
-                vat = sle - base;
-            }
-            doc_.text(u'\t' + name + q("\t\t\t\t") + amount12(-base) + u'\t' + amount12(-vat) +
-                          u'\t' + quantityText(rate),
-                      itemLine_, 10);
-        }
-    }
-}
-
-void Builder::notesAndMessages() {
-    for (const QString& note : p_.notes) {
-        if (note.trimmed().isEmpty()) {
-            continue;
-        }
-        PrintLine& line = doc_.text(u'\t' + note, itemLine_, 10);
-        line.item = true;
-    }
-    if (!invoice()) {
-        return;
-    }
-    for (const auto& m : p_.messages) {
-        PrintLine& line = doc_.text(m.text, -1, m.size > 0 ? m.size : 10);
-        line.wrap = true;
-    }
-}
-
-void Builder::recap() {
-    const double z00 = hn("HLA_Z00"), z05 = hn("HLA_Z05"), z22 = hn("HLA_Z22");
-    const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
-    doc_.gap(0.3);
-    total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
-    if (z05 > 0) {
-        total(q("Základ daně z přidané hodnoty sazba 10%"), z05);
-        total(q("Částka daně z přidané hodnoty sazba 10%"), d05);
-    }
-    if (z22 > 0) {
-        QDate supply = p_.header.date(QStringLiteral("HLA_DZP"));
-        if (!supply.isValid()) {
-            supply = p_.header.date(QStringLiteral("HLA_DVS"));
-        }
-        const QString band = standardBandLabel(supply.isValid() ? supply : at_.date());
-        total(q("Základ daně z přidané hodnoty sazba ") + band, z22);
-        total(q("Částka daně z přidané hodnoty sazba ") + band, d22);
-    }
-    if (sbd > 0) {
-        total(q("Slevy při platebních podmínkách"), -sbd);
-    }
-    total(q("Haléřové vyrovnání"), fhv);
-    doc_.rule();
-    total(q("Celková částka zboží k úhradě"), z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size =
-        11;
-}
-
-void Builder::signatures() {
-    TabSet set;
-    set.stops = {stop(9.5), stop(9.5)};
-    const int t = doc_.addTabs(set);
-    doc_.gap(0.8);
-    doc_.text(q("\tZboží přijal, Razítko podpis\tZboží vydal, Razítko podpis"), t, 10);
-    doc_.gap(0.8);
-    doc_.text(q("\tDne :\tDne :"), t, 10);
-}
-
-void Builder::footer() {
-    TabSet set;
-    set.stops = {stop(19.0)};
-    const QString when = q(" Vytištěno dne ") + at_.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                         q(" v ") + at_.time().toString(QStringLiteral("hh:mm:ss")) +
-                         q(", vypracoval(a) ") + p_.userName;
-    QString text = invoice() ? q("\tZBORN ") + p_.databaseVersion + when + q(" oz.") + h("HLA_OBC")
-                             : q("\tZborn dodací list 2.42") + when;
-    PrintLine& line = doc_.text(text, doc_.addTabs(set), 8);
-    line.kind = PrintLine::Kind::Footer;
-    line.font = FontRole::Footer;
+const RecapLabels& invoiceRecap() {
+    static const RecapLabels labels{QStringLiteral("10%"), QStringLiteral("19%"),
+                                    QStringLiteral("20%"), q("Celková částka zboží k úhradě")};
+    return labels;
 }
 
 }  // namespace
 
-QString standardBandLabel(const QDate& taxableSupply) {
-    return taxableSupply <= QDate(2009, 12, 31) ? QStringLiteral("19%") : QStringLiteral("20%");
+const std::vector<PrintForm>& invoicePrintForms() {
+    static const std::vector<PrintForm> forms = [] {
+        PrintForm invoice;
+        invoice.kind = kSestavaFaktura;
+        invoice.body = PrintForm::Body::Invoice;
+        invoice.title = q("Daňový doklad - Faktura ");
+        invoice.numberLabel = q("\tFaktura číslo\t");
+        invoice.continuation = q("Pokračování faktury ");
+        invoice.valueTotal = q("Celkem součet hodnoty fakturovaného zboží");
+        invoice.recap = invoiceRecap();
+
+        PrintForm note;
+        note.kind = kSestavaDodaciList;
+        note.body = PrintForm::Body::DeliveryNote;
+        note.title = q("Dodací list ");
+        note.numberLabel = q("\tDod.list číslo\t");
+        note.continuation = q("Pokračování dodacího listu ");
+        note.footerLabel = q("Zborn dodací list");
+        return std::vector<PrintForm>{invoice, note};
+    }();
+    return forms;
 }
 
 std::optional<InvoicePrintData> loadInvoicePrintData(TData& d, const QString& number) {
-    InvoicePrintData p;
-    p.number = number.trimmed();
-    const auto header = d.db.selectOne(QStringLiteral("SELECT * FROM {FAK} WHERE HLA_DO1 = ?"),
-                                       {p.number}, "print invoice header");
-    if (!header) {
-        d.user().message(q("Faktura ") + p.number + q(" nebyla nalezena."));
-        return std::nullopt;
-    }
-    p.header = *header;
-    const QString odb = p.header.text(QStringLiteral("HLA_ODB"));
-    const QString odp = p.header.text(QStringLiteral("HLA_ODP"));
-    const auto customer = d.db.selectOne(QStringLiteral("SELECT * FROM {EXT} WHERE EXT_KOD = ?"),
-                                         {odb}, "print invoice customer");
-    if (!customer) {
-        d.user().message(q("Nelzeleny údaje o plátci"));
-        return std::nullopt;
-    }
-    const auto branch =
-        d.db.selectOne(QStringLiteral("SELECT * FROM {EXP} WHERE POS_HLA = ? AND POS_KOD = ?"),
-                       {odb, odp}, "print invoice branch");
-    if (!branch) {
-        d.user().message(q("Nelzeleny údaje o odběrateli"));
-        return std::nullopt;
-    }
-    p.customer = *customer;
-    p.branch = *branch;
-    if (const auto owner =
-            d.db.selectOne(QStringLiteral("SELECT * FROM {VLA}"), {}, "print owner")) {
-        p.owner = *owner;
-    }
-    p.paymentName = codeName(d, "SELECT FUH_NAC AS NAC FROM {FUH} WHERE FUH_FUH = ?",
-                             p.header.text(QStringLiteral("HLA_FUH")));
-    p.transportName = codeName(d, "SELECT FDO_NAC AS NAC FROM {FDO} WHERE FDO_FDO = ?",
-                               p.header.text(QStringLiteral("HLA_FDO")));
-
-    setPriceBasisFromList(d, p.header.text(QStringLiteral("HLA_CEN")).trimmed());
-    p.priceBasis = d.priceBasis;
-    GetDoklad(d, p.lines, p.number, QStringLiteral("004"), kDokladFaktura, QStringLiteral("300"),
-              QStringLiteral("204"), QStringLiteral("104"));
-    p.discounts = d.db.select(QStringLiteral("SELECT * FROM {FAS} WHERE FAS_FAK = ?"), {p.number},
-                              "print invoice discounts");
-    p.notes = GetPoznamky(d, p.number);
-    for (const Record& m :
-         d.db.select(QStringLiteral("SELECT MSG_TXT, MSG_FNT FROM {MSG} WHERE MSG_CIS = ?"),
-                     {QStringLiteral("001")}, "print messages")) {
-        p.messages.push_back({m.text(QStringLiteral("MSG_TXT")).trimmed(),
-                              int(m.integer(QStringLiteral("MSG_FNT")))});
-    }
-    p.userRequestType = d.settings.userRequestType;
-    p.databaseVersion = d.databaseVersion;
-    p.userName = d.currentUser.USR_NAC.trimmed();
-    if (d.logoPresent) {
-        p.logoFile = d.settings.logoFile;
-    }
-    return p;
+    return loadDocumentPrintData(d, kInvoice, number);
 }
 
 PrintDocument invoiceDocument(const InvoicePrintData& p, int kind, const QDateTime& printedAt) {
-    return Builder(p, kind, printedAt).build();
+    const PrintForm* form = findForm(invoicePrintForms(), kind);
+    return form ? buildDocument(p, *form, printedAt) : PrintDocument{};
+}
+
+QString standardBandLabel(const QDate& taxableSupply) {
+    return standardBandLabel(invoiceRecap(), taxableSupply);
+}
+
+bool registerInvoicePrints(PrintRegistry& registry) {
+    return registerDocumentForms(registry, QStringLiteral("faktura"), kInvoice,
+                                 invoicePrintForms());
 }
 
 }  // namespace zborn

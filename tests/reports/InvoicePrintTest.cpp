@@ -17,73 +17,21 @@
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/PrintUnit.h"
 #include "reports/ui/TReportCanvas.h"
 #include "reports/ui/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
-#include "stock/StockUnit.h"
 
 using namespace zborn;
 using namespace zborn::test;
 
 namespace {
 
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-class InvoicePrint : public StockUnit {
+class InvoicePrint : public PrintUnit {
 protected:
-    void SetUp() override {
-        StockUnit::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(data);
-        d().db.update("VLA",
-                      {{QStringLiteral("VLA_FIR"), u("Železářství Kořínek s.r.o.")},
-                       {QStringLiteral("VLA_KRA"), u("Kořínek")},
-                       {QStringLiteral("VLA_ICO"), QStringLiteral("12345678")},
-                       {QStringLiteral("VLA_ULI"), u("Náměstí Míru 5")},
-                       {QStringLiteral("VLA_PSC"), QStringLiteral("602 00")},
-                       {QStringLiteral("VLA_MES"), QStringLiteral("Brno")}},
-                      {}, {});
-        d().db.insert("EXT", {{QStringLiteral("EXT_KOD"), QStringLiteral("0000007")},
-                              {QStringLiteral("EXT_NAC"), u("Stavebniny Šťastný")},
-                              {QStringLiteral("EXT_ICO"), QStringLiteral("87654321")},
-                              {QStringLiteral("EXT_DIC"), QStringLiteral("CZ87654321")},
-                              {QStringLiteral("EXT_ULI"), u("Dlouhá 12")},
-                              {QStringLiteral("EXT_PSC"), QStringLiteral("110 00")},
-                              {QStringLiteral("EXT_MES"), QStringLiteral("Praha")}});
-        d().db.insert("EXP", {{QStringLiteral("POS_HLA"), QStringLiteral("0000007")},
-                              {QStringLiteral("POS_KOD"), QStringLiteral("001")},
-                              {QStringLiteral("POS_FIR"), u("Sklad Šťastný Zličín")},
-                              {QStringLiteral("POS_ULI"), u("Skladová 3")},
-                              {QStringLiteral("POS_PSC"), QStringLiteral("155 21")},
-                              {QStringLiteral("POS_MES"), QStringLiteral("Praha 5")}});
-        d().db.insert("FUH", {{QStringLiteral("FUH_FUH"), QStringLiteral("P")},
-                              {QStringLiteral("FUH_NAC"), u("Převodním příkazem")}});
-        d().db.insert("FDO", {{QStringLiteral("FDO_FDO"), QStringLiteral("V")},
-                              {QStringLiteral("FDO_NAC"), u("Vlastní odběr")}});
-        // Net prices, so that the printed values are the posted ones.
-        d().db.insert("CEN", {{QStringLiteral("CEN_KOD"), QStringLiteral("Q")},
-                              {QStringLiteral("CEN_DPH"), false}});
-    }
-
-    void stockItem(const QString& kav, const QString& name) {
-        d().db.insert("SKL", {{QStringLiteral("SKL_KAV"), kav},
-                              {QStringLiteral("SKL_IND"), QStringLiteral("01")},
-                              {QStringLiteral("SKL_SNC"), 10.0},
-                              {QStringLiteral("SKL_POC"), 1000.0},
-                              {QStringLiteral("SKL_STA"), 1000.0}});
-        d().db.insert("SOR", {{QStringLiteral("SOR_KAV"), kav},
-                              {QStringLiteral("SOR_NAC"), name},
-                              {QStringLiteral("SOR_SKL"), true},
-                              {QStringLiteral("SOR_STA"), 1000.0}});
-    }
-
     QString invoice(const QDate& supply) {
         const QString n = issueDocumentNumber(d(), "CIS_FAK", [&](const QString& number) {
             d().db.insert("FAK", {{QStringLiteral("HLA_DO1"), number},
@@ -121,14 +69,6 @@ protected:
         sell(n, QStringLiteral("000300"), -1, 30, 30, 20);
         EXPECT_TRUE(OpravaHlavicky(d(), n, 5));
         return n;
-    }
-
-    static QStringList texts(const PrintDocument& doc) {
-        QStringList out;
-        for (const PrintLine& l : doc.lines) {
-            out << l.text;
-        }
-        return out;
     }
 };
 
@@ -254,22 +194,7 @@ TEST_P(InvoicePrint, MissingCustomerOrBranchPrintsNothing) {
 }
 
 // PDF output: the engine's pages read back as text, one string per page.
-class InvoicePdf : public InvoicePrint {
-protected:
-    QString pdf() const { return home() + QStringLiteral("/out.pdf"); }
-
-    static QStringList pages(const QString& file) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        QStringList result = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-        if (!result.isEmpty() && result.last().trimmed().isEmpty()) {
-            result.removeLast();
-        }
-        return result;
-    }
-};
+class InvoicePdf : public InvoicePrint {};
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, InvoicePdf, ::testing::Values(Engine::Sqlite), EngineName());
 

@@ -8,33 +8,47 @@
 #include <QPrinterInfo>
 
 #include "core/config/TData.h"
+#include "reports/InvoicePrintData.h"
 #include "reports/ui/TReportCanvas.h"
 
 namespace zborn {
 
-TSestavy::TSestavy(TData& d) : d_(d) {}
+TSestavy::TSestavy(TData& d, const PrintRegistry& registry) : d_(d), registry_(registry) {}
 
 TSestavy::~TSestavy() {
     endFile();
 }
 
-bool TSestavy::prepareInvoice(const QString& number) {
-    invoice_.reset();
+bool TSestavy::prepare(int kind, const QString& number) {
+    source_.reset();
+    sourceDocument_.clear();
+    reportKind = kind;
+    const PrintRegistration* r = registry_.find(kind);
+    if (!r) {
+        return true;
+    }
     try {
-        invoice_ = loadInvoicePrintData(d_, number);
+        source_ = r->load(d_, number);
     } catch (const StoreError&) {
         d_.user().message(QStringLiteral("Ošetření vyjímky"));
         return false;
     }
-    return invoice_.has_value();
+    if (source_) {
+        sourceDocument_ = r->document;
+    }
+    return source_ != nullptr;
+}
+
+bool TSestavy::prepareInvoice(const QString& number) {
+    return prepare(kSestavaFaktura, number);
 }
 
 PrintDocument TSestavy::document() const {
-    const QDateTime at = printedAt.value_or(QDateTime::currentDateTime());
-    if ((reportKind == kSestavaFaktura || reportKind == kSestavaDodaciList) && invoice_) {
-        return invoiceDocument(*invoice_, reportKind, at);
+    const PrintRegistration* r = registry_.find(reportKind);
+    if (!r || !source_ || r->document != sourceDocument_) {
+        return {};
     }
-    return {};
+    return source_->document(reportKind, printedAt.value_or(QDateTime::currentDateTime()));
 }
 
 void TSestavy::SestavyPrint(TReportCanvas& canvas) {

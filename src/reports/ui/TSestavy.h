@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "reports/InvoicePrintData.h"
+#include "reports/PrintRegistry.h"
 
 class QPainter;
 class QPrinter;
@@ -23,7 +23,7 @@ enum class PrintDestination { Printer, Preview, File };
 
 class TSestavy {
 public:
-    explicit TSestavy(TData& d);
+    explicit TSestavy(TData& d, const PrintRegistry& registry = printRegistry());
     ~TSestavy();
     TSestavy(const TSestavy&) = delete;
     TSestavy& operator=(const TSestavy&) = delete;
@@ -36,9 +36,12 @@ public:
     int copies = 1;
     QString fileName;  // the PDF of the file destination
 
-    // Loads the invoice that kinds 3 and 4 draw; false after the loader's message.
+    // Loads document `number` as `kind` prints it and makes `kind` the current kind; the other
+    // kinds registered with it print from the same load. False after the loader's message; a kind
+    // without a layout loads nothing and prints an empty page.
+    bool prepare(int kind, const QString& number);
+    // The invoice of kinds 3 and 4.
     bool prepareInvoice(const QString& number);
-    void setInvoice(InvoicePrintData data) { invoice_ = std::move(data); }
 
     // Runs the engine once: `copies` times the current kind to the destination. Printer: the
     // printer of HlavniTiskarna; Preview: the window "Náhled před tiskem"; File: the open PDF
@@ -65,7 +68,9 @@ private:
     static void setUpPrinter(QPrinter& printer);
 
     TData& d_;
-    std::optional<InvoicePrintData> invoice_;
+    const PrintRegistry& registry_;
+    std::shared_ptr<const PrintSource> source_;
+    QString sourceDocument_;  // the registration the source was loaded for
     std::unique_ptr<QPrinter> file_;
     std::unique_ptr<QPainter> filePainter_;
     bool fileHasPages_ = false;

@@ -106,25 +106,36 @@ TVyberTiskuForm::TVyberTiskuForm(TData& d, QWidget* parent)
            {QStringLiteral("Počet tisků dodacího listu"), d.settings.copies(CopyKind::Dodak)}},
           parent) {}
 
+TVyberTiskuDobForm::TVyberTiskuDobForm(TData& d, QWidget* parent)
+    : TVyberTisku(d, QStringLiteral("Výběr typu dokladu pro tisk"),
+                  {{QStringLiteral("Počet tisků dobropisu"), d.settings.copies(CopyKind::Dobropis)},
+                   {QStringLiteral("Počet tisků příjemky na sklad"), 0},
+                   {QStringLiteral("Počet tisků potvrzení příjmu"), 1}},
+                  parent) {}
+
 std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& kinds) {
     std::vector<PrintRun> runs;
     for (size_t i = 0; i < kinds.size() && i < dialog.copies().size(); ++i) {
-        runs.push_back({kinds[i], dialog.copies()[i]});
+        if (kinds[i] != kNotPrinted) {
+            runs.push_back({kinds[i], dialog.copies()[i]});
+        }
     }
     return runs;
 }
 
-bool TiskFaktury(TData& d, const QString& number, QWidget* parent, bool preview,
-                 const QString& pdfFile) {
-    TVyberTiskuForm dialog(d, parent);
+bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
+                 const std::vector<int>& kinds, bool preview, const QString& pdfFile) {
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    TSestavy engine(d);
-    if (!engine.prepareInvoice(number)) {
+    const std::vector<PrintRun> runs = runsOf(dialog, kinds);
+    if (runs.empty()) {
         return false;
     }
-    const std::vector<PrintRun> runs = runsOf(dialog, {kSestavaFaktura, kSestavaDodaciList});
+    TSestavy engine(d);
+    if (!engine.prepare(runs.front().kind, number)) {
+        return false;
+    }
     if (!pdfFile.isEmpty()) {
         engine.destination = PrintDestination::File;
         return engine.beginFile(pdfFile) && printRuns(engine, runs) && engine.endFile();
@@ -132,6 +143,20 @@ bool TiskFaktury(TData& d, const QString& number, QWidget* parent, bool preview,
     engine.destination = PrintDestination::Printer;
     engine.preview = preview || dialog.preview();
     return printRuns(engine, runs);
+}
+
+bool TiskFaktury(TData& d, const QString& number, QWidget* parent, bool preview,
+                 const QString& pdfFile) {
+    TVyberTiskuForm dialog(d, parent);
+    return TiskDokladu(d, dialog, number, {kSestavaFaktura, kSestavaDodaciList}, preview, pdfFile);
+}
+
+bool TiskDobropisu(TData& d, const QString& number, QWidget* parent, bool preview,
+                   const QString& pdfFile) {
+    TVyberTiskuDobForm dialog(d, parent);
+    return TiskDokladu(d, dialog, number,
+                       {kSestavaDobropis, kNotPrinted, kSestavaPotvrzeniDobropisu}, preview,
+                       pdfFile);
 }
 
 }  // namespace zborn

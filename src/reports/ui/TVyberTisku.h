@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "reports/CreditNotePrint.h"
+#include "reports/InvoicePrintData.h"
 #include "reports/ui/TSestavy.h"
 
 class QCheckBox;
@@ -67,13 +69,39 @@ public:
     explicit TVyberTiskuForm(TData& d, QWidget* parent = nullptr);
 };
 
-// The runs a confirmed dialog asks for: its copies paired with the kinds, in order.
+// "Výběr typu dokladu pro tisk" of a credit note: credit-note copies, the copies of a stock
+// receipt (shown, never printed) and the copies of the confirmation of receipt.
+class TVyberTiskuDobForm final : public TVyberTisku {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TVyberTiskuDobForm)
+
+public:
+    explicit TVyberTiskuDobForm(TData& d, QWidget* parent = nullptr);
+};
+
+// A field whose copies are shown but never printed.
+constexpr int kNotPrinted = 0;
+
+// The runs a confirmed dialog asks for: its copies paired with the kinds, in order; a field of
+// kind kNotPrinted gives no run.
 std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& kinds);
+
+// The calling order of one document print after its dialog: prepares document `number` for the
+// first kind, then prints each field's kind with its copies. `preview` forces the preview, a
+// `pdfFile` collects the whole print in that file instead. False when cancelled or when nothing
+// could be printed.
+bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
+                 const std::vector<int>& kinds, bool preview = false, const QString& pdfFile = {});
 
 // Prints an invoice with its delivery note after TVyberTiskuForm; `preview` (Shift+F8) forces the
 // preview, a `pdfFile` collects the whole print in that file instead. False when cancelled or when
 // nothing could be printed.
 bool TiskFaktury(TData& d, const QString& number, QWidget* parent = nullptr, bool preview = false,
                  const QString& pdfFile = {});
+
+// Prints a credit note and the confirmation of its receipt after TVyberTiskuDobForm, as
+// TiskFaktury does.
+bool TiskDobropisu(TData& d, const QString& number, QWidget* parent = nullptr, bool preview = false,
+                   const QString& pdfFile = {});
 
 }  // namespace zborn

@@ -1,0 +1,75 @@
+#include "reports/CreditNotePrint.h"
+
+#include "core/config/TData.h"
+#include "reports/InvoicePrintData.h"
+#include "stock/DocumentLoaders.h"
+
+namespace zborn {
+
+namespace {
+
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString creditNoteNotFound(const QString& number) {
+    return q("Dobropis ") + number + q(" nebyl nalezen.");
+}
+
+void creditNoteLines(TData& d, DokladObsah& lines, const QString& number) {
+    GetDobropis(d, lines, number, QStringLiteral("008"), QStringLiteral("300"),
+                QStringLiteral("208"),
+                QStringLiteral("108,305,306,307,308,309,310,311,312,313,314"));
+}
+
+const PrintedDocument kCreditNote{"DOB", creditNoteNotFound, creditNoteLines};
+
+}  // namespace
+
+const std::vector<PrintForm>& creditNotePrintForms() {
+    static const std::vector<PrintForm> forms = [] {
+        const QString footer = q("Zborn dobropis");
+        const QString numberLabel = q("\tDobropis číslo\t");
+        const QString continuation = q("Pokračování dobropisu ");
+
+        PrintForm note;
+        note.kind = kSestavaDobropis;
+        note.body = PrintForm::Body::Invoice;
+        note.title = q("Daňový doklad - Dobropis ");
+        note.numberLabel = numberLabel;
+        note.continuation = continuation;
+        note.valueTotal = q("Celkem součet hodnoty dobropisovaného zboží");
+        note.valueCredits = true;
+        note.recap = {QStringLiteral("9%"), QStringLiteral("19%"), QStringLiteral("22%"),
+                      q("Celková částka zboží dobropisu")};
+        note.footerLabel = footer;
+
+        // The confirmation sums up the credit note as the invoice does.
+        PrintForm confirmation;
+        confirmation.kind = kSestavaPotvrzeniDobropisu;
+        confirmation.body = PrintForm::Body::Confirmation;
+        confirmation.title = q("Potvrzení přijetí dobropisu ");
+        confirmation.numberLabel = numberLabel;
+        confirmation.continuation = continuation;
+        confirmation.recap = findForm(invoicePrintForms(), kSestavaFaktura)->recap;
+        confirmation.footerLabel = footer;
+        return std::vector<PrintForm>{note, confirmation};
+    }();
+    return forms;
+}
+
+std::optional<DocumentPrintData> loadCreditNotePrintData(TData& d, const QString& number) {
+    return loadDocumentPrintData(d, kCreditNote, number);
+}
+
+PrintDocument creditNoteDocument(const DocumentPrintData& p, int kind, const QDateTime& printedAt) {
+    const PrintForm* form = findForm(creditNotePrintForms(), kind);
+    return form ? buildDocument(p, *form, printedAt) : PrintDocument{};
+}
+
+bool registerCreditNotePrints(PrintRegistry& registry) {
+    return registerDocumentForms(registry, QStringLiteral("dobropis"), kCreditNote,
+                                 creditNotePrintForms());
+}
+
+}  // namespace zborn

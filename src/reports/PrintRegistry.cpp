@@ -1,0 +1,40 @@
+#include "reports/PrintRegistry.h"
+
+#include <algorithm>
+
+#include "reports/CreditNotePrint.h"
+#include "reports/InvoicePrintData.h"
+
+namespace zborn {
+
+bool PrintRegistry::add(PrintRegistration registration) {
+    for (const int kind : registration.kinds) {
+        if (find(kind)) {
+            return false;
+        }
+    }
+    entries_.push_back(std::move(registration));
+    return true;
+}
+
+const PrintRegistration* PrintRegistry::find(int kind) const {
+    for (const PrintRegistration& r : entries_) {
+        if (std::find(r.kinds.begin(), r.kinds.end(), kind) != r.kinds.end()) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+const PrintRegistry& printRegistry() {
+    // Each printed document adds its kinds here.
+    static const PrintRegistry registry = [] {
+        PrintRegistry r;
+        registerInvoicePrints(r);
+        registerCreditNotePrints(r);
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace zborn
