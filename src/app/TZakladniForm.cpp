@@ -24,7 +24,7 @@
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
 #include "masterdata/ui/TMasterDataMenu.h"
-#include "trade/invoice/ui/TFakturyPrehled.h"
+#include "trade/ui/TTradeMenu.h"
 
 namespace zborn {
 
@@ -216,9 +216,11 @@ void TZakladniForm::buildMenus() {
     wire("Údaje o firmě", [this] { openModal<TFirma>(); });
     wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
     wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
-    wire("Odběratelské faktury", [this] { openModal<TFakturyPrehled>(); });
-    registerMasterDataScreens(
-        data_, this, [&wire](const char* caption, std::function<void()> f) { wire(caption, f); });
+    const auto wireScreen = [&wire](const char* caption, std::function<void()> f) {
+        wire(caption, f);
+    };
+    registerMasterDataScreens(data_, this, wireScreen);
+    registerTradeScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -7,6 +7,7 @@
 #include "core/config/TData.h"
 #include "stock/HeaderTotals.h"
 #include "support/Fixture.h"
+#include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/lines/DocumentDiscounts.h"
 #include "trade/lines/LineEntry.h"
@@ -267,4 +268,119 @@ TEST_P(LineEntry, DiscountsOutsideVatAndAtOneRate) {
     EXPECT_NEAR(
         num(q("SELECT SUM(DEN_HPC) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '104'"), {h.HLA_DO1}),
         120, 1e-6);
+}
+
+TEST_P(LineEntry, ReturnedQuantitiesAndPlainDiscounts) {
+    const struct {
+        const char* typed;
+        bool change;
+        double figure;  // stock less the old quantity
+        bool ok;
+        double quantity;
+        const char* message;
+        bool reset;
+    } returns[] = {
+        {"", false, 0, true, 0, nullptr, false},      // empty counts as 0: a value credit
+        {"25", false, -7, true, 25, nullptr, false},  // a new return is never short of stock
+        {"-0,5", false, 0, false, -0.5, nullptr, false},
+        {"abc", false, 0, false, 0, nullptr, true},
+        {"1,5", true, -1.5, true, 1.5, nullptr, false},  // stock ends at exactly 0
+        {"1", true, -1.5, false, 1, "Na skladě je pouze -1,5 kusů", false},
+        {"0", true, 2, true, 0, nullptr, false},
+    };
+    for (const auto& c : returns) {
+        const QuantityCheck r = checkReturnQuantity(q(c.typed), c.change, c.figure);
+        EXPECT_EQ(r.ok, c.ok) << c.typed;
+        EXPECT_EQ(r.resetText, c.reset) << c.typed;
+        EXPECT_EQ(r.message, c.message ? q(c.message) : QString()) << c.typed;
+        if (!c.reset) {
+            EXPECT_DOUBLE_EQ(r.quantity, c.quantity) << c.typed;
+        }
+    }
+
+    // No range, no maximum: any number goes, a text falls back to the header's discount.
+    const DiscountCheck big = checkPlainLineDiscount(q("150"), 5);
+    EXPECT_TRUE(big.ok);
+    EXPECT_DOUBLE_EQ(big.discount, 150);
+    const DiscountCheck text = checkPlainLineDiscount(q("x"), 5);
+    EXPECT_EQ(text.message, q("Nesprávný formát dat slevy"));
+    EXPECT_DOUBLE_EQ(text.discount, 5);
+    EXPECT_DOUBLE_EQ(plainDiscountedPrice(99.9, 7), 99.9 - 99.9 / 100 * 7);  // not rounded
+    EXPECT_DOUBLE_EQ(discountedPrice(99.9, 7), 92.9);
+
+    DocumentHeader h = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, q("0000001")));
+    h.HLA_SLE = 3;
+    h.HLA_DO1 = q("1100000005");
+    const LineContext c = LineContext::of(h, StockPolicy::Return);
+    EXPECT_EQ(c.customer, q("0000001"));
+    EXPECT_EQ(c.priceList, q("A"));
+    EXPECT_EQ(c.number, q("1100000005"));
+    EXPECT_DOUBLE_EQ(c.headerDiscount, 3);
+    EXPECT_EQ(c.priceBasis, 1);
+    EXPECT_EQ(c.stock, StockPolicy::Return);
+}
+
+// A credit note's discounts reduce its own header; its spread records are negative because its
+// goods come back into stock, and a change posts only the difference.
+TEST_P(LineEntry, CreditNoteDiscountsOnItsOwnHeader) {
+    addCard("100001", "BAR", 3000, 10);
+    addCard("100002", "LAK", 1000, 10);
+    DocumentHeader h = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, q("0000001")));
+    ASSERT_TRUE(applyBranch(*data, h, q("001")));
+    for (const auto& [kav, n, price] :
+         {std::tuple{"100001", 2.0, 3000.0}, std::tuple{"100002", 4.0, 1000.0}}) {
+        LineInput in;
+        in.kav = q(kav);
+        in.ind = q("01");
+        in.quantity = n;
+        in.salePrice = price;
+        in.listPrice = price;
+        in.vat = 20;
+        in.purchasePrice = price / 2;
+        ASSERT_TRUE(postCreditLine(*data, h, lines, in));
+    }
+    ASSERT_NEAR(h.HLA_CUH, 12000, 1e-6);
+    data->db.insert("FTS", {{q("FTS_KOD"), q("S01")},
+                            {q("FTS_OPE"), q("105")},
+                            {q("FTS_AKO"), q("008,300")},
+                            {q("FTS_SAZ"), 20.0},
+                            {q("FTS_DPH"), true},
+                            {q("FTS_ROZ"), true}});
+    data->db.insert("FTS", {{q("FTS_KOD"), q("MIM")}, {q("FTS_AKO"), q("008")}});
+
+    auto disc =
+        newDocumentDiscount(*data, creditNoteKind(), h.HLA_DO1, *findDiscountType(*data, q("S01")));
+    ASSERT_TRUE(disc);
+    EXPECT_NEAR(disc->FAS_HOD, 10000, 1e-6);  // positive, in net prices of list A
+    disc->FAS_SLE = 1000;
+    ASSERT_TRUE(ZapisSlevyDokladu(*data, creditNoteKind(), h, lines, *disc, true));
+    const auto booked = [&](const char* kav) {
+        return num(q("SELECT SUM(DEN_HPC) FROM {DEN} WHERE DEN_DOK = ? AND DEN_KAV = ? AND "
+                     "DEN_OPE = '105'"),
+                   {h.HLA_DO1, q(kav)});
+    };
+    EXPECT_NEAR(booked("100001"), -600, 1e-6);
+    EXPECT_NEAR(booked("100002"), -400, 1e-6);
+    const auto dob = [&](const char* field) {
+        return num(q("SELECT ") + q(field) + q(" FROM {DOB} WHERE HLA_DO1 = ?"), {h.HLA_DO1});
+    };
+    EXPECT_NEAR(dob("HLA_CUH"), 12000 - 1200, 1e-6);
+    EXPECT_NEAR(dob("HLA_Z22"), 9000, 1e-6);
+
+    disc->FAS_SLE = 1200;
+    ASSERT_TRUE(ZapisSlevyDokladu(*data, creditNoteKind(), h, lines, *disc, false, 1000));
+    EXPECT_NEAR(booked("100001"), -720, 1e-6);
+    EXPECT_NEAR(booked("100002"), -480, 1e-6);
+    EXPECT_NEAR(dob("HLA_CUH"), 12000 - 1440, 1e-6);
+
+    auto outside =
+        newDocumentDiscount(*data, creditNoteKind(), h.HLA_DO1, *findDiscountType(*data, q("MIM")));
+    ASSERT_TRUE(outside);
+    outside->FAS_SLE = 50;
+    ASSERT_TRUE(ZapisSlevyDokladu(*data, creditNoteKind(), h, lines, *outside, true));
+    EXPECT_NEAR(dob("HLA_SBD"), 50, 1e-6);
+    EXPECT_NEAR(dob("HLA_CUH"), 12000 - 1440 - 50, 1e-6);
+    EXPECT_EQ(num(q("SELECT COUNT(*) FROM {FAK}")), 0);  // no invoice header touched
 }

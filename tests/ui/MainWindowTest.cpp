@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <functional>
 
 #include "UiSupport.h"
-#include "core/auth/Login.h"
 #include "app/TZakladniForm.h"
+#include "core/auth/Login.h"
 #include "core/ui/WidgetUser.h"
 
 namespace zborn::test {
@@ -64,6 +66,44 @@ TEST_P(MainWindow, CaptionAndStatusPane) {
     EXPECT_FALSE(w.menuAction(QStringLiteral("Vratky dodavateli"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());
+}
+
+// The credit notes are reached from the menu's Shift+F7 and from the toolbar's "Dobropisy".
+TEST_P(MainWindow, CreditNotesFromMenuAndToolbar) {
+    createUnit(QStringLiteral("0001"));
+    data = startSession(user);
+    TZakladniForm w(*data);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QAction* menu = w.menuAction(QStringLiteral("Dobropisy odběrateli"));
+    ASSERT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->shortcut(), QKeySequence(QStringLiteral("Shift+F7")));
+    QAction* button = nullptr;
+    for (QAction* a : w.findChild<QToolBar*>(QStringLiteral("toolbar"))->actions()) {
+        if (a->text() == QStringLiteral("Dobropisy")) {
+            button = a;
+        }
+    }
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+
+    const std::function<void()> ways[] = {
+        [&w]() { QTest::keyClick(&w, Qt::Key_F7, Qt::ShiftModifier); },
+        [button]() { button->trigger(); },
+    };
+    for (const auto& open : ways) {
+        QString title;
+        whenModal([&title](QWidget* overview) {
+            title = overview->windowTitle();
+            ASSERT_TRUE(reactivate(overview));
+            QTest::keyClick(overview->findChild<QTableView*>(QStringLiteral("grid")),
+                            Qt::Key_Escape);
+        });
+        open();
+        EXPECT_EQ(title, QStringLiteral("Přehled vydaných dobropisů"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(reactivate(&w));
+    }
 }
 
 TEST_P(MainWindow, F12SwitchesToAnotherUnitAndBack) {

@@ -67,6 +67,11 @@ void GridModel::setQuery(const QString& tail, const QVariantList& binds) {
     parseTail();
 }
 
+void GridModel::setOrder(const QString& orderBy) {
+    tail_ = where_.isEmpty() ? orderBy : where_ + u' ' + orderBy;
+    parseTail();
+}
+
 void GridModel::parseTail() {
     order_.clear();
     const qsizetype at = findOrderBy(tail_);

@@ -32,6 +32,11 @@ public:
 
     // The rows: "{XXX}" in `tail` (WHERE ... ORDER BY ...) names tables; every value is bound.
     void setQuery(const QString& tail, const QVariantList& binds);
+    // Another order ("ORDER BY ..."), keeping the rows' condition and its values.
+    void setOrder(const QString& orderBy);
+    // The rows' condition ("WHERE ..." or empty) and its bound values.
+    const QString& where() const { return where_; }
+    const QVariantList& binds() const { return binds_; }
     void setColumns(const std::vector<GridColumn>& columns);
     void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }
     // Runs the query again from its first block.

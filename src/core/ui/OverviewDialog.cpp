@@ -88,6 +88,7 @@ OverviewDialog::OverviewDialog(TData& data, const QString& title, QWidget* paren
 
 GridModel* OverviewDialog::setTable(const char* prefix, const std::vector<GridColumn>& columns,
                                     const QString& tail, const QVariantList& binds) {
+    prefix_ = QString::fromLatin1(prefix);
     sqlModel_ = new GridModel(data_.db, prefix, this);
     sqlModel_->setColumns(columns);
     sqlModel_->setQuery(tail, binds);
@@ -246,6 +247,38 @@ bool OverviewDialog::locate(const QString& field, const QVariant& value) {
     grid_->selectRow(row);
     grid_->scrollTo(sqlModel_->index(row, 0));
     return true;
+}
+
+bool OverviewDialog::seek(const QString& orderBy, const QString& condition,
+                          const QVariantList& values, const QString& keyField) {
+    if (!sqlModel_) {
+        return false;
+    }
+    const QString& where = sqlModel_->where();
+    const auto found = data_.db.selectOne(
+        QStringLiteral("SELECT ") + keyField + QStringLiteral(" FROM {") + prefix_ +
+            QStringLiteral("} ") +
+            (where.isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
+            QStringLiteral("(") + condition + QStringLiteral(") ") + orderBy +
+            QStringLiteral(" LIMIT 1"),
+        sqlModel_->binds() + values, "seek");
+    sqlModel_->setOrder(orderBy);
+    reload();
+    return found && locate(keyField, found->value(keyField));
+}
+
+void OverviewDialog::goLast() {
+    QAbstractItemModel* model = grid_->model();
+    if (!model) {
+        return;
+    }
+    while (model->canFetchMore({})) {
+        model->fetchMore({});
+    }
+    if (model->rowCount() > 0) {
+        grid_->selectRow(model->rowCount() - 1);
+        grid_->scrollTo(model->index(model->rowCount() - 1, 0));
+    }
 }
 
 int OverviewDialog::currentRow() const {

@@ -46,6 +46,16 @@ public:
     // Runs the query again and returns to the row whose key field holds the value.
     void reload(const QString& keyField = {}, const QVariant& key = {});
     bool locate(const QString& field, const QVariant& value);
+    /*
+     * The search of every overview: switches the grid to `orderBy` and moves to the first row in
+     * that order that meets `condition` (an SQL condition on the grid's table, e.g. "HLA_DO1 >= ?",
+     * with `values` bound), found again by its `keyField`. The grid's own row condition is kept.
+     * False when no row meets it; the grid is then in the new order on the row it had.
+     */
+    bool seek(const QString& orderBy, const QString& condition, const QVariantList& values,
+              const QString& keyField);
+    // The last row, reading the remaining blocks.
+    void goLast();
 
     QTableView* grid() const { return grid_; }
     GridModel* gridModel() const { return sqlModel_; }
@@ -69,6 +79,7 @@ private:
     QTableView* grid_ = nullptr;
     GridModel* sqlModel_ = nullptr;
     QHBoxLayout* keys_ = nullptr;
+    QString prefix_;
     bool pickMode_ = false;
     int heightKind_ = 0;
 };

@@ -121,15 +121,7 @@ void TDodavatele::search() {
                                    : kKod;
     const QString wanted = how < 2 ? request.text.trimmed().toUpper() : request.text.trimmed();
     const QString order = QStringLiteral("ORDER BY ") + key;
-    const auto found =
-        d.db.selectOne(QStringLiteral("SELECT DOD_KOD FROM {DOD} WHERE ") + key +
-                           QStringLiteral(" >= ? ") + order + QStringLiteral(" LIMIT 1"),
-                       {wanted}, "search");
-    gridModel()->setQuery(order, {});
-    reload();
-    if (found) {
-        locate(kKod, found->value(kKod));
-    }
+    seek(order, key + QStringLiteral(" >= ?"), {wanted}, kKod);
 }
 
 std::optional<QString> pickSupplier(TData& d, QWidget* parent, const QString& start) {

@@ -363,15 +363,7 @@ void TOdberatele::search() {
     const QString key = how == 0 ? d.db.nameOrder(field) : field;
     const QString order = QStringLiteral("ORDER BY ") + key;
     const QString wanted = how < 2 ? request.text.trimmed().toUpper() : request.text.trimmed();
-    const auto found =
-        d.db.selectOne(QStringLiteral("SELECT EXT_KOD FROM {EXT} WHERE ") + key +
-                           (how < 2 ? s(" >= ? ") : s(" = ? ")) + order + s(" LIMIT 1"),
-                       {wanted}, "search");
-    gridModel()->setQuery(order, {});
-    reload();
-    if (found) {
-        locate(kKod, found->value(kKod));
-    }
+    seek(order, key + (how < 2 ? s(" >= ?") : s(" = ?")), {wanted}, kKod);
 }
 
 std::optional<QString> pickCustomer(TData& d, QWidget* parent, const QString& start) {

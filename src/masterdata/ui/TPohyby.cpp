@@ -71,15 +71,7 @@ void TPohybySkladu::hledej(Hledani how, const QString& typed) {
     if (data().db.engine() == Engine::Postgres && how == Hledani::Datum) {
         where = QStringLiteral("DEN_DAT >= CAST(? AS date)");
     }
-    const auto found =
-        data().db.selectOne(QStringLiteral("SELECT DEN_RAD FROM {Den} WHERE ") + where +
-                                QLatin1Char(' ') + order + QStringLiteral(" LIMIT 1"),
-                            binds, "hledej");
-    gridModel()->setQuery(order, {});
-    reload();
-    if (found) {
-        locate(QStringLiteral("DEN_RAD"), found->value(QStringLiteral("DEN_RAD")));
-    }
+    seek(order, where, binds, QStringLiteral("DEN_RAD"));
 }
 
 void TPohybySkladu::searchDialog() {

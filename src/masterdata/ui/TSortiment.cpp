@@ -345,18 +345,8 @@ void hledejPolozku(TData& d, OverviewDialog& list, bool barCode) {
     }
     // The first card at or after the text in the chosen order; the bar code must match exactly.
     const QString cmp = index == QLatin1String("EAN") && barCode ? s(" = ?") : s(" >= ?");
-    const auto found =
-        d.db.selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE ") + key + cmp +
-                           QLatin1Char(' ') + catalogueOrder(d, index) + QStringLiteral(" LIMIT 1"),
-                       {bound}, "hledejPolozku");
-    GridModel* model = list.gridModel();
-    if (!model) {
-        return;
-    }
-    model->setQuery(catalogueOrder(d, index), {});
-    list.reload();
-    if (found) {
-        list.locate(s("SOR_KAV"), found->text(s("SOR_KAV")));
+    if (list.gridModel()) {
+        list.seek(catalogueOrder(d, index), key + cmp, {bound}, s("SOR_KAV"));
     }
 }
 

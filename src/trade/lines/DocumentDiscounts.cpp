@@ -72,6 +72,8 @@ bool spread(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& 
     }
     setPriceBasisFromList(d, h.HLA_CEN);
     const bool gross = h.priceBasis == 2;
+    // The journal values of goods coming back are positive: their discount is negative.
+    const double sign = kind.stockSign > 0 ? -1.0 : 1.0;
     std::map<std::pair<QString, QString>, SpreadKey> keys;
     double total = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -91,13 +93,13 @@ bool spread(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& 
         const double netShare =
             gross ? percent * k.value / 100 / (1 + r / 100) : k.value / 100 * percent;
         const double booked =
-            isNew ? 0 : GetSlevaKarta(d, h.HLA_DO1, key.first, operation, key.second);
+            isNew ? 0 : sign * GetSlevaKarta(d, h.HLA_DO1, key.first, operation, key.second);
         const double o = netShare - booked;
         if (std::abs(o) < 1e-9) {
             continue;
         }
         const double g = o + r * o / 100;
-        if (!ZapisSleva(d, key.first, key.second, r, 0, o, operation, h.HLA_DO1)) {
+        if (!ZapisSleva(d, key.first, key.second, r, 0, sign * o, operation, h.HLA_DO1)) {
             continue;
         }
         const double share = gross ? g : o;
@@ -180,6 +182,12 @@ std::vector<DocumentDiscount> invoiceDiscounts(TData& d, const QString& number) 
 
 std::optional<DocumentDiscount> newInvoiceDiscount(TData& d, const QString& number,
                                                    const DiscountType& type) {
+    return newDocumentDiscount(d, invoiceKind(), number, type);
+}
+
+std::optional<DocumentDiscount> newDocumentDiscount(TData& d, const DocumentKind& kind,
+                                                    const QString& number,
+                                                    const DiscountType& type) {
     const int existing =
         d.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {FAS} WHERE FAS_FAK = ? AND FAS_TYP = ?"),
                     {number, type.FTS_KOD}, "document discounts")
@@ -196,13 +204,32 @@ std::optional<DocumentDiscount> newInvoiceDiscount(TData& d, const QString& numb
     x.FAS_DAN = type.FTS_SAZ;
     x.FAS_DPH = type.FTS_DPH;
     x.FAS_ROZ = type.FTS_ROZ;
-    x.FAS_HOD = GetHodOper(d, number, type.FTS_AKO, type.FTS_NFG);
+    x.FAS_HOD = discountBase(d, kind, number, type.FTS_KOD);
     return x;
 }
 
 double discountBase(TData& d, const QString& number, const QString& typ) {
+    return discountBase(d, invoiceKind(), number, typ);
+}
+
+double discountBase(TData& d, const DocumentKind& kind, const QString& number, const QString& typ) {
     const auto type = findDiscountType(d, typ);
-    return type ? GetHodOper(d, number, type->FTS_AKO, type->FTS_NFG) : 0;
+    if (!type) {
+        return 0;
+    }
+    // Measured in the document's own price basis.
+    int basis = d.priceBasis;
+    if (const auto list = d.db.selectOne(QStringLiteral("SELECT HLA_CEN FROM {") +
+                                             QString::fromLatin1(kind.table) +
+                                             QStringLiteral("} WHERE HLA_DO1 = ?"),
+                                         {number}, "discount base")) {
+        if (const auto cenik = findCenik(d, list->text(f("HLA_CEN")))) {
+            basis = cenik->priceBasis();
+        }
+    }
+    const PriceBasisScope scope(d, basis);
+    const double base = GetHodOper(d, number, type->FTS_AKO, type->FTS_NFG);
+    return kind.stockSign > 0 ? -base : base;
 }
 
 bool ZapisSlevyDokladu(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,

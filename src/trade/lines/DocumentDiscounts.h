@@ -40,8 +40,14 @@ std::vector<DocumentDiscount> invoiceDiscounts(TData& d, const QString& number);
 // "Nelze zadat dva shodné typy slev !!!") when the invoice already has one of that type.
 std::optional<DocumentDiscount> newInvoiceDiscount(TData& d, const QString& number,
                                                    const DiscountType& type);
+// The same for a document of any kind: a credit note's goods come back into stock, so the value
+// of its lines is negated to a positive base.
+std::optional<DocumentDiscount> newDocumentDiscount(TData& d, const DocumentKind& kind,
+                                                    const QString& number,
+                                                    const DiscountType& type);
 // The base measured again for a discount being changed.
 double discountBase(TData& d, const QString& number, const QString& typ);
+double discountBase(TData& d, const DocumentKind& kind, const QString& number, const QString& typ);
 // The amount of a percentage of the base.
 inline double discountAmount(double base, double percent) {
     return base / 100 * percent;
@@ -51,7 +57,8 @@ inline double discountAmount(double base, double percent) {
 // `oldAmount`) to the invoice: outside VAT to HLA_SBD and the total; VAT-bearing to the band of
 // its rate; spread over the eligible lines as journal records with the type's operation, the
 // lines and header following each record that was written. The header `h` and the editor's lines
-// follow the stored values. False after a message when the discount could not be stored.
+// follow the stored values. A credit note's spread records carry the opposite sign of an
+// invoice's. False after a message when the discount could not be stored.
 bool ZapisSlevyDokladu(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
                        const DocumentDiscount& disc, bool isNew, double oldAmount = 0);
 bool ZapisSlevyFaktury(TData& d, DocumentHeader& h, DokladObsah& lines,

@@ -161,6 +161,65 @@ QuantityCheck checkLineQuantity(const QString& text, bool stockItem, double free
     return c;
 }
 
+LineContext LineContext::of(const DocumentHeader& h, StockPolicy stock) {
+    LineContext c;
+    c.customer = h.HLA_ODB;
+    c.branch = h.HLA_ODP;
+    c.priceList = h.HLA_CEN;
+    c.number = h.HLA_DO1;
+    c.headerDiscount = h.HLA_SLE;
+    c.priceBasis = h.priceBasis;
+    c.stock = stock;
+    return c;
+}
+
+QuantityCheck checkReturnQuantity(const QString& text, bool changeMode, double stockFigure) {
+    QuantityCheck c;
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        t = QStringLiteral("0");
+    }
+    t.replace(u',', u'.');
+    bool number = false;
+    const double v = t.toDouble(&number);
+    if (!number) {
+        c.resetText = true;
+        return c;
+    }
+    c.quantity = v;
+    if (v < 0) {
+        return c;
+    }
+    if (changeMode && v + stockFigure < 0) {
+        c.message = QStringLiteral("Na skladě je pouze ") + quantityText(stockFigure) +
+                    QStringLiteral(" kusů");
+        return c;
+    }
+    c.ok = true;
+    return c;
+}
+
+DiscountCheck checkPlainLineDiscount(const QString& text, double headerDiscount) {
+    DiscountCheck c;
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool number = false;
+    const double v = t.toDouble(&number);
+    if (!number) {
+        c.message = QStringLiteral("Nesprávný formát dat slevy");
+        c.discount = headerDiscount;
+        c.ok = true;
+        return c;
+    }
+    c.discount = v;
+    c.ok = true;
+    return c;
+}
+
+double plainDiscountedPrice(double listPrice, double discount) {
+    return listPrice - listPrice / 100 * discount;
+}
+
 bool canChangeLinePrice(TData& d) {
     return HasRight(d, QStringLiteral("018"));
 }

@@ -6,10 +6,27 @@
 #include <optional>
 
 #include "core/store/Record.h"
+#include "stock/Document.h"
 
 namespace zborn {
 
 class TData;
+
+// How a document's lines move stock; it decides the line dialog's quantity check.
+enum class StockPolicy {
+    Issue,   // goods leave: a stock item not above its free quantity
+    Return,  // goods come back: any quantity from 0; a change must not take stock below 0
+};
+
+// What a line dialog needs of its document, whatever the kind.
+struct LineContext {
+    QString customer, branch, priceList, number;
+    double headerDiscount = 0;
+    int priceBasis = 1;  // 1 prices net of VAT, 2 with VAT
+    StockPolicy stock = StockPolicy::Issue;
+
+    static LineContext of(const DocumentHeader& h, StockPolicy stock);
+};
 
 // The list price the discount dialog shows: "F" and "G" take SOR_PC5 when the card was typed and
 // SOR_PC6 or SOR_PC7 when it was chosen from the list.
@@ -69,6 +86,17 @@ struct QuantityCheck {
 };
 QuantityCheck checkLineQuantity(const QString& text, bool stockItem, double freeQuantity,
                                 bool wholePieces);
+
+// A returned quantity: a number of at least 0, empty counting as 0. In change mode the quantity
+// plus the stock figure (the stock less the old quantity) must not be negative, else "Na skladě
+// je pouze " + the figure + " kusů".
+QuantityCheck checkReturnQuantity(const QString& text, bool changeMode, double stockFigure);
+
+// The discount of a line that is not an invoice's: any number; not a number gives "Nesprávný
+// formát dat slevy" and the header discount.
+DiscountCheck checkPlainLineDiscount(const QString& text, double headerDiscount);
+// The unit price after such a discount, unrounded.
+double plainDiscountedPrice(double listPrice, double discount);
 
 // Rights of the invoice line dialogs: "018" the unit sale price, "019" the discount.
 bool canChangeLinePrice(TData& d);

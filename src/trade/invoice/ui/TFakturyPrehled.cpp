@@ -209,9 +209,27 @@ void TFakturyPrehled::showList(const QString& title, const char* prefix,
 }
 
 void TFakturyPrehled::Platby(const QString& number) {
-    showList(QStringLiteral("Přehled úhrad faktury ") + number.trimmed(), "VYP",
-             {{l1("VYP_DAT"), {}}, {l1("VYP_DO2"), {}}, {l1("VYP_TYP"), {}}, {l1("VYP_HOD"), {}}},
-             QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1, VYP_DAT"), number);
+    showPayments(data(), this, number);
+    grid()->setFocus();
+}
+
+void showPayments(TData& d, QWidget* parent, const QString& number) {
+    if (number.isEmpty()) {
+        return;
+    }
+    OverviewDialog list(d, QStringLiteral("Přehled úhrad"), parent);
+    list.setObjectName(QStringLiteral("TPrehledUhrad"));
+    list.setTable("VYP",
+                  {{l1("VYP_DO2"), {}},
+                   {l1("VYP_DVS"), {}},
+                   {l1("VYP_TYP"), {}},
+                   {l1("VYP_HOD"), {}},
+                   {l1("VYP_PRN"), {}},
+                   {l1("VYP_DO1"), {}},
+                   {l1("VYP_DAT"), {}}},
+                  QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1"), {number});
+    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
+    list.exec();
 }
 
 void TFakturyPrehled::searchBy(int choice, const QString& text) {
@@ -225,35 +243,30 @@ void TFakturyPrehled::searchBy(int choice, const QString& text) {
         key = key.toUpper();
     }
     const SearchOrder& o = kOrders[choice];
-    const auto target =
-        data().db.selectOne(QStringLiteral("SELECT HLA_DO1 FROM {FAK} WHERE %1 >= ? %2 LIMIT 1")
-                                .arg(l1(o.key), l1(o.order)),
-                            {key}, "search");
-    gridModel()->setQuery(l1(o.order), {});
-    reload();
-    if (target) {
-        locate(l1("HLA_DO1"), target->text(l1("HLA_DO1")));
-    } else if (gridModel()->rowCount() > 0) {
-        while (gridModel()->canFetchMore({})) {
-            gridModel()->fetchMore({});
-        }
-        grid()->selectRow(gridModel()->rowCount() - 1);
+    // Nothing at or after the key: the nearest is the last invoice.
+    if (!seek(l1(o.order), l1(o.key) + QStringLiteral(" >= ?"), {key}, l1("HLA_DO1"))) {
+        goLast();
     }
     updateRights();
 }
 
 // ---- search
 
-TFakHle::TFakHle(QWidget* parent) : QDialog(parent) {
+TFakHle::TFakHle(QWidget* parent)
+    : TFakHle(
+          {QStringLiteral("Hledej dle čísla faktury"), QStringLiteral("Hledej název odběratele"),
+           QStringLiteral("Hledej dle čísla objednávky odběratele "),
+           QStringLiteral("Hledej dle čísla proformy")},
+          parent) {}
+
+TFakHle::TFakHle(const QStringList& choices, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Hledej položku databáze"));
     auto* layout = new QVBoxLayout(this);
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("text"));
     layout->addWidget(text_);
-    for (const char* caption :
-         {"Hledej dle čísla faktury", "Hledej název odběratele",
-          "Hledej dle čísla objednávky odběratele ", "Hledej dle čísla proformy"}) {
-        auto* b = new QRadioButton(QString::fromUtf8(caption), this);
+    for (const QString& caption : choices) {
+        auto* b = new QRadioButton(caption, this);
         b->setFocusPolicy(Qt::TabFocus);
         choices_ << b;
         layout->addWidget(b);
@@ -287,8 +300,15 @@ int TFakHle::choice() const {
 // ---- supplementary data
 
 TFakDoplForm::TFakDoplForm(TData& d, const QString& number, QWidget* parent)
-    : RecordEditor(d, QStringLiteral("Doplňkové údaje faktury"), "FAK", parent) {
+    : DocumentSupplementaryForm(d, QStringLiteral("Doplňkové údaje faktury"), "FAK", number,
+                                parent) {
     setObjectName(QStringLiteral("TFakDoplForm"));
+}
+
+DocumentSupplementaryForm::DocumentSupplementaryForm(TData& d, const QString& caption,
+                                                     const char* prefix, const QString& number,
+                                                     QWidget* parent)
+    : RecordEditor(d, caption, prefix, parent) {
     addText(QStringLiteral("Číslo zakázky"), l1("HLA_DO4"));
     // No representative is a valid choice: the commission then goes to nobody.
     addCode(
@@ -306,13 +326,14 @@ TFakDoplForm::TFakDoplForm(TData& d, const QString& number, QWidget* parent)
             return picked;
         },
         true);
-    if (const auto r =
-            d.db.selectOne(QStringLiteral("SELECT HLA_DO4, HLA_OBC FROM {FAK} WHERE HLA_DO1 = ?"),
-                           {number}, "supplementary")) {
+    const QString table = QStringLiteral("{") + QString::fromLatin1(prefix) + QStringLiteral("}");
+    if (const auto r = d.db.selectOne(QStringLiteral("SELECT HLA_DO4, HLA_OBC FROM ") + table +
+                                          QStringLiteral(" WHERE HLA_DO1 = ?"),
+                                      {number}, "supplementary")) {
         setRecord(r->raw());
     }
-    setSaver([&d, number](const QVariantMap& v) {
-        d.db.update("FAK", v, QStringLiteral("HLA_DO1 = ?"), {number}, "supplementary");
+    setSaver([&d, prefix, number](const QVariantMap& v) {
+        d.db.update(prefix, v, QStringLiteral("HLA_DO1 = ?"), {number}, "supplementary");
         return true;
     });
 }

@@ -43,12 +43,14 @@ private:
 };
 
 // "Hledej položku databáze": the text and the choice of what it is.
-class TFakHle final : public QDialog {
+class TFakHle : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakHle)
 
 public:
     explicit TFakHle(QWidget* parent = nullptr);
+    // The same dialog with another document's choices; the first is the default.
+    TFakHle(const QStringList& choices, QWidget* parent);
     QString text() const;
     int choice() const;
     QLineEdit* textField() const { return text_; }
@@ -60,14 +62,28 @@ private:
     QList<QRadioButton*> choices_;
 };
 
-// "Doplňkové údaje faktury": job number and the representative the commission goes to.
-class TFakDoplForm final : public RecordEditor {
+// The supplementary data of a document: job number and the representative the commission goes
+// to, in the header table `prefix`.
+class DocumentSupplementaryForm : public RecordEditor {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentSupplementaryForm)
+
+protected:
+    DocumentSupplementaryForm(TData& d, const QString& caption, const char* prefix,
+                              const QString& number, QWidget* parent);
+};
+
+// "Doplňkové údaje faktury".
+class TFakDoplForm final : public DocumentSupplementaryForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakDoplForm)
 
 public:
     TFakDoplForm(TData& d, const QString& number, QWidget* parent = nullptr);
 };
+
+// "Přehled úhrad": the payments recorded against a document, read only.
+void showPayments(TData& d, QWidget* parent, const QString& number);
 
 // "Přehled nezaplacených faktur" of one customer's branch.
 class TPrehledNezFak final : public OverviewDialog {

@@ -15,7 +15,6 @@
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
 #include "stock/Posting.h"
-#include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
 #include "trade/lines/LineEntry.h"
 
@@ -42,15 +41,26 @@ std::optional<Record> readCard(TData& d, const QString& kav) {
 
 }  // namespace
 
-InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newLine, bool markup,
-                                     QWidget* parent)
-    : QDialog(parent),
-      d_(d),
-      customer_(h.HLA_ODB),
-      priceList_(h.HLA_CEN),
-      headerDiscount_(h.HLA_SLE),
-      newLine_(newLine) {
-    setWindowTitle(QStringLiteral("Editace položky faktury"));
+LineDialogRules LineDialogRules::invoice() {
+    LineDialogRules r;
+    r.caption = QStringLiteral("Editace položky faktury");
+    r.rights = true;
+    r.invoiceDiscount = true;
+    return r;
+}
+
+LineDialogRules LineDialogRules::creditNote() {
+    LineDialogRules r;
+    r.caption = QStringLiteral("Editace položky dobropisu");
+    r.variantAlways = true;
+    r.priceLabelByBasis = true;
+    return r;
+}
+
+DocumentLineDialog::DocumentLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules,
+                                       bool newLine, bool markup, QWidget* parent)
+    : QDialog(parent), d_(d), c_(c), rules_(rules), markup_(markup), newLine_(newLine) {
+    setWindowTitle(rules.caption);
     auto* layout = new QVBoxLayout(this);
     form_ = new QFormLayout;
     layout->addLayout(form_);
@@ -105,7 +115,11 @@ InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newL
     form_->addRow(discountLabel_, withSpinner(discount_, false));
     price_ = new QLineEdit(this);
     price_->setObjectName(QStringLiteral("price"));
-    form_->addRow(QStringLiteral("Prodejní cena kus"), price_);
+    priceLabel_ = new QLabel(!rules.priceLabelByBasis ? QStringLiteral("Prodejní cena kus")
+                             : c.priceBasis == 2      ? QStringLiteral("Cena s DPH")
+                                                      : QStringLiteral("Cena bez DPH "),
+                             this);
+    form_->addRow(priceLabel_, price_);
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName(QStringLiteral("quantity"));
     form_->addRow(QStringLiteral("Počet kusů"), withSpinner(quantity_, true));
@@ -116,14 +130,16 @@ InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newL
     const SaveCancelButtons buttons = addSaveCancel(this, QStringLiteral("Zapiš"));
     save_ = buttons.save;
     cancel_ = buttons.cancel;
-    connect(save_, &QPushButton::clicked, this, &InvoiceLineDialog::save);
+    connect(save_, &QPushButton::clicked, this, &DocumentLineDialog::save);
     layout->addWidget(buttons.box);
 
-    discount = headerDiscount_;
+    discount = c_.headerDiscount;
     showDiscount();
     quantity_->setText(QStringLiteral("0"));
-    discount_->setReadOnly(!canChangeLineDiscount(d_));
-    price_->setReadOnly(!canChangeLinePrice(d_));
+    if (rules.rights) {
+        discount_->setReadOnly(!canChangeLineDiscount(d_));
+        price_->setReadOnly(!canChangeLinePrice(d_));
+    }
 
     discount_->installEventFilter(this);
     quantity_->installEventFilter(this);
@@ -149,11 +165,58 @@ InvoiceLineDialog::InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newL
         line.DOK_DAN = v;
         return true;
     });
-    line.DOK_CIS = h.HLA_DO1;
+    line.DOK_CIS = c_.number;
+    if (markup || rules.variantAlways) {
+        addVariantField();
+    }
     setMinimumWidth(460);
 }
 
-QWidget* InvoiceLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
+void DocumentLineDialog::addVariantField() {
+    variant_ = new CodeField(
+        [this](const QString& text) {
+            if (cardKav_.isEmpty()) {
+                return false;
+            }
+            return readVariant(text).has_value() && loadVariant(text);
+        },
+        [this](const QString& text) -> std::optional<QString> {
+            if (cardKav_.isEmpty()) {
+                cardField()->setFocus();
+                return std::nullopt;
+            }
+            QString kav = cardKav_;
+            QString ind = text;
+            if (!SklValid(d_, kav, ind) || !loadVariant(ind)) {
+                return std::nullopt;
+            }
+            return ind;
+        },
+        this);
+    variant_->setObjectName(QStringLiteral("variant"));
+    variant_->setMaxLength(3);
+    form()->insertRow(1, QStringLiteral("Varianta"), variant_);
+    setTabOrder(card_, variant_);
+    setTabOrder(variant_, discount_);
+}
+
+std::optional<Record> DocumentLineDialog::readVariant(const QString& ind) const {
+    if (cardKav_.isEmpty()) {
+        return std::nullopt;
+    }
+    return d_.db.selectOne(QStringLiteral("SELECT SKL_IND, SKL_SNC, SKL_STA FROM {SKL} WHERE "
+                                          "SKL_KAV = ? AND SKL_IND = ?"),
+                           {cardKav_, ind}, "variant");
+}
+
+void DocumentLineDialog::setChangeVariant(const QString& ind) {
+    if (variant_) {
+        variant_->setText(ind);
+        variant_->setEnabled(false);
+    }
+}
+
+QWidget* DocumentLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +229,8 @@ QWidget* InvoiceLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, step, quantity]() {
             if (quantity) {
-                spinQuantity(step, true);
+                // Returned goods are not bounded by what is in stock.
+                spinQuantity(step, c_.stock == StockPolicy::Issue);
             } else {
                 spinDiscount(step, true);
             }
@@ -179,23 +243,23 @@ QWidget* InvoiceLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
     return box;
 }
 
-void InvoiceLineDialog::showPrice() {
+void DocumentLineDialog::showPrice() {
     price_->setText(formatNumber(line.DOK_PC1, "0.00"));
     price_->setModified(false);
 }
 
-void InvoiceLineDialog::showDiscount() {
+void DocumentLineDialog::showDiscount() {
     discount_->setText(formatNumber(discount, ""));
 }
 
-void InvoiceLineDialog::showStock(bool stockTracked, const QString& stockText,
-                                  const QString& freeText) {
+void DocumentLineDialog::showStock(bool stockTracked, const QString& stockText,
+                                   const QString& freeText) {
     stockItem = stockTracked;
     stockValue_->setText(stockTracked ? stockText : kNonStock);
     freeValue_->setText(stockTracked ? freeText : kNonStock);
 }
 
-void InvoiceLineDialog::spinQuantity(int step, bool bounded) {
+void DocumentLineDialog::spinQuantity(int step, bool bounded) {
     double q = 0;
     parseNumber(quantity_->text(), &q);
     if (step > 0 && (!bounded || q < stock)) {
@@ -206,9 +270,11 @@ void InvoiceLineDialog::spinQuantity(int step, bool bounded) {
     quantity_->setText(formatNumber(q, ""));
 }
 
-bool InvoiceLineDialog::checkQuantityIn(bool wholePieces) {
+bool DocumentLineDialog::checkQuantity() {
     const QuantityCheck c =
-        checkLineQuantity(quantity_->text(), stockItem, freeQuantity, wholePieces);
+        c_.stock == StockPolicy::Return
+            ? checkReturnQuantity(quantity_->text(), !newLine_, stock)
+            : checkLineQuantity(quantity_->text(), stockItem, freeQuantity, markup_);
     if (!c.message.isEmpty()) {
         d_.user().message(c.message);
     }
@@ -221,8 +287,8 @@ bool InvoiceLineDialog::checkQuantityIn(bool wholePieces) {
     return c.ok;
 }
 
-void InvoiceLineDialog::setChangeMode(const DokladRadek& current, double list, double stockShown,
-                                      double freeShown) {
+void DocumentLineDialog::setChangeMode(const DokladRadek& current, double list, double stockShown,
+                                       double freeShown) {
     newLine_ = false;
     line = current;
     listPrice = list;
@@ -245,11 +311,15 @@ void InvoiceLineDialog::setChangeMode(const DokladRadek& current, double list, d
     for (QWidget* w : QList<QWidget*>{card_, discount_, price_, vat_} + spinners_) {
         w->setEnabled(false);
     }
+    if (variant_) {
+        variant_->setText(current.DOK_IND);
+        variant_->setEnabled(false);
+    }
     quantity_->setFocus();
     quantity_->selectAll();
 }
 
-bool InvoiceLineDialog::checkCard() {
+bool DocumentLineDialog::checkCard() {
     if (!card_->isEnabled()) {
         return true;
     }
@@ -259,10 +329,18 @@ bool InvoiceLineDialog::checkCard() {
             return false;
         }
     }
+    // A line posts to one variant where the dialog picks it.
+    if (variant_ && variant_->isEnabled() &&
+        (line.DOK_IND.isEmpty() || variant_->text() != line.DOK_IND)) {
+        if (!variant_->validate()) {
+            variant_->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 
-void InvoiceLineDialog::save() {
+void DocumentLineDialog::save() {
     if (!checkCard()) {
         return;
     }
@@ -291,7 +369,7 @@ void InvoiceLineDialog::save() {
     accept();
 }
 
-bool InvoiceLineDialog::eventFilter(QObject* watched, QEvent* event) {
+bool DocumentLineDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier &&
@@ -308,7 +386,7 @@ bool InvoiceLineDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void InvoiceLineDialog::keyPressEvent(QKeyEvent* event) {
+void DocumentLineDialog::keyPressEvent(QKeyEvent* event) {
     // Enter moves to the next field; on a button it presses it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
@@ -323,13 +401,11 @@ void InvoiceLineDialog::keyPressEvent(QKeyEvent* event) {
 
 // ---- discount dialog
 
-TFakturaPolozkaForm::TFakturaPolozkaForm(TData& d, const InvoiceHeader& h, bool newLine,
-                                         QWidget* parent)
-    : InvoiceLineDialog(d, h, newLine, false, parent) {
-    setObjectName(QStringLiteral("TFakturaPolozkaForm"));
-}
+DiscountLineDialog::DiscountLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules,
+                                       bool newLine, QWidget* parent)
+    : DocumentLineDialog(d, c, rules, newLine, false, parent) {}
 
-bool TFakturaPolozkaForm::loadCard(const QString& kav, bool picked) {
+bool DiscountLineDialog::loadCard(const QString& kav, bool picked) {
     const auto item = readCard(d_, kav);
     if (!item) {
         return false;
@@ -342,7 +418,7 @@ bool TFakturaPolozkaForm::loadCard(const QString& kav, bool picked) {
     line.DOK_SKU = item->text(l1("SOR_SKU"));
     cardName_->setText(line.DOK_NAZ);
     vat_->setText(formatNumber(line.DOK_DAN, ""));
-    listPrice = dialogListPrice(*item, priceList_, picked);
+    listPrice = dialogListPrice(*item, c_.priceList, picked);
     maxDiscount_ = item->number(l1("SOR_SLE"));
     const bool tracked = item->boolean(l1("SOR_SKL"));
     if (tracked) {
@@ -353,16 +429,21 @@ bool TFakturaPolozkaForm::loadCard(const QString& kav, bool picked) {
     listValue_->setText(priceText(listPrice));
     discountLabel_->setText(QStringLiteral("Sleva v % (Max.") + formatNumber(maxDiscount_, "") +
                             QStringLiteral("%)"));
+    if (variant_) {
+        variant_->clear();
+        line.DOK_IND.clear();
+    }
     if (!newLine_) {
         return true;
     }
-    if (picked && priceList_ == QStringLiteral("A")) {
-        line.DOK_PC1 = listPrice - headerDiscount_ * listPrice / 100;
+    if (picked && c_.priceList == QStringLiteral("A")) {
+        line.DOK_PC1 = listPrice - c_.headerDiscount * listPrice / 100;
     }
-    const auto own = customerDiscount(d_, customer_, cardKav_, line.DOK_SKU,
-                                      picked ? std::nullopt : std::optional<QString>(priceList_));
+    const auto own = customerDiscount(d_, c_.customer, cardKav_, line.DOK_SKU,
+                                      picked ? std::nullopt : std::optional<QString>(c_.priceList));
     if (own) {
-        discount = picked ? std::min(own->percent, maxDiscount_) : own->percent;
+        discount =
+            picked && rules_.invoiceDiscount ? std::min(own->percent, maxDiscount_) : own->percent;
         discountLabel_->setText(own->label());
     }
     showDiscount();
@@ -370,9 +451,21 @@ bool TFakturaPolozkaForm::loadCard(const QString& kav, bool picked) {
     return true;
 }
 
-bool TFakturaPolozkaForm::checkDiscount() {
+bool DiscountLineDialog::loadVariant(const QString& ind) {
+    const auto v = readVariant(ind);
+    if (!v) {
+        return false;
+    }
+    line.DOK_IND = v->text(l1("SKL_IND"));
+    line.DOK_NC1 = v->number(l1("SKL_SNC"));
+    return true;
+}
+
+bool DiscountLineDialog::checkDiscount() {
     const DiscountCheck c =
-        checkInvoiceLineDiscount(discount_->text(), maxDiscount_, headerDiscount_);
+        rules_.invoiceDiscount
+            ? checkInvoiceLineDiscount(discount_->text(), maxDiscount_, c_.headerDiscount)
+            : checkPlainLineDiscount(discount_->text(), c_.headerDiscount);
     if (!c.message.isEmpty()) {
         d_.user().message(c.message);
     }
@@ -380,7 +473,7 @@ bool TFakturaPolozkaForm::checkDiscount() {
         discount = 0;
         line.DOK_PC1 = listPrice;
         showPrice();
-        discount_->setText(formatNumber(headerDiscount_, ""));
+        discount_->setText(formatNumber(c_.headerDiscount, ""));
         return false;
     }
     discount = c.discount;
@@ -389,14 +482,15 @@ bool TFakturaPolozkaForm::checkDiscount() {
     return true;
 }
 
-void TFakturaPolozkaForm::recomputePrice() {
-    line.DOK_PC1 = discountedPrice(listPrice, discount);
+void DiscountLineDialog::recomputePrice() {
+    line.DOK_PC1 = rules_.invoiceDiscount ? discountedPrice(listPrice, discount)
+                                          : plainDiscountedPrice(listPrice, discount);
     showPrice();
 }
 
-void TFakturaPolozkaForm::spinDiscount(int step, bool withPrice) {
+void DiscountLineDialog::spinDiscount(int step, bool withPrice) {
     if (step > 0 && (!withPrice || discount < 100)) {
-        discount = std::min(discount + 1, maxDiscount_);
+        discount = rules_.invoiceDiscount ? std::min(discount + 1, maxDiscount_) : discount + 1;
     } else if (step < 0 && discount > 0) {
         discount -= 1;
     }
@@ -406,53 +500,13 @@ void TFakturaPolozkaForm::spinDiscount(int step, bool withPrice) {
     }
 }
 
-bool TFakturaPolozkaForm::checkQuantity() {
-    return checkQuantityIn(false);
-}
-
 // ---- markup dialog
 
-TFakturaPolozkaUpForm::TFakturaPolozkaUpForm(TData& d, const InvoiceHeader& h, bool newLine,
-                                             QWidget* parent)
-    : InvoiceLineDialog(d, h, newLine, true, parent) {
-    setObjectName(QStringLiteral("TFakturaPolozkaUpForm"));
-    variant_ = new CodeField(
-        [this](const QString& text) {
-            if (cardKav_.isEmpty()) {
-                return false;
-            }
-            return d_.db.scalar(QStringLiteral(
-                                    "SELECT COUNT(*) FROM {SKL} WHERE SKL_KAV = ? AND SKL_IND = ?"),
-                                {cardKav_, text}, "variant")
-                           .toInt() > 0 &&
-                   loadVariant(text);
-        },
-        [this](const QString& text) -> std::optional<QString> {
-            if (cardKav_.isEmpty()) {
-                cardField()->setFocus();
-                return std::nullopt;
-            }
-            QString kav = cardKav_;
-            QString ind = text;
-            if (!SklValid(d_, kav, ind) || !loadVariant(ind)) {
-                return std::nullopt;
-            }
-            return ind;
-        },
-        this);
-    variant_->setObjectName(QStringLiteral("variant"));
-    variant_->setMaxLength(3);
-    form()->insertRow(1, QStringLiteral("Varianta"), variant_);
-    setTabOrder(cardField(), variant_);
-    setTabOrder(variant_, discountField());
-}
+MarkupLineDialog::MarkupLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules,
+                                   bool newLine, QWidget* parent)
+    : DocumentLineDialog(d, c, rules, newLine, true, parent) {}
 
-void TFakturaPolozkaUpForm::setChangeVariant(const QString& ind) {
-    variant_->setText(ind);
-    variant_->setEnabled(false);
-}
-
-bool TFakturaPolozkaUpForm::loadCard(const QString& kav, bool picked) {
+bool MarkupLineDialog::loadCard(const QString& kav, bool picked) {
     const auto item = readCard(d_, kav);
     if (!item) {
         return false;
@@ -471,22 +525,20 @@ bool TFakturaPolozkaUpForm::loadCard(const QString& kav, bool picked) {
         freeQuantity = std::min(cardFree_, stock);
     }
     showStock(tracked, quantityText(stock), quantityText(freeQuantity));
-    const auto own = customerMarkup(d_, customer_, cardKav_, line.DOK_SKU,
-                                    picked ? std::nullopt : std::optional<QString>(priceList_));
+    const auto own = customerMarkup(d_, c_.customer, cardKav_, line.DOK_SKU,
+                                    picked ? std::nullopt : std::optional<QString>(c_.priceList));
     if (own && newLine_) {
         discount = own->percent;
         discountLabel_->setText(own->label());
         showDiscount();
     }
     variant_->clear();
+    line.DOK_IND.clear();
     return true;
 }
 
-bool TFakturaPolozkaUpForm::loadVariant(const QString& ind) {
-    const auto v = d_.db.selectOne(
-        QStringLiteral("SELECT SKL_IND, SKL_SNC, SKL_STA FROM {SKL} WHERE SKL_KAV = ? AND "
-                       "SKL_IND = ?"),
-        {cardKav_, ind}, "variant");
+bool MarkupLineDialog::loadVariant(const QString& ind) {
+    const auto v = readVariant(ind);
     if (!v) {
         return false;
     }
@@ -503,11 +555,11 @@ bool TFakturaPolozkaUpForm::loadVariant(const QString& ind) {
     return true;
 }
 
-bool TFakturaPolozkaUpForm::checkDiscount() {
+bool MarkupLineDialog::checkDiscount() {
     double v = 0;
     if (!parseNumber(discount_->text(), &v)) {
         d_.user().message(QStringLiteral("Nesprávný formát dat slevy"));
-        v = headerDiscount_;
+        v = c_.headerDiscount;
     }
     discount = v;
     showDiscount();
@@ -515,12 +567,12 @@ bool TFakturaPolozkaUpForm::checkDiscount() {
     return true;
 }
 
-void TFakturaPolozkaUpForm::recomputePrice() {
+void MarkupLineDialog::recomputePrice() {
     line.DOK_PC1 = markedUpPrice(listPrice, discount);
     showPrice();
 }
 
-void TFakturaPolozkaUpForm::spinDiscount(int step, bool withPrice) {
+void MarkupLineDialog::spinDiscount(int step, bool withPrice) {
     if (step > 0 && discount < 100) {
         discount += 1;
     } else if (step < 0 && discount > 0) {
@@ -532,8 +584,46 @@ void TFakturaPolozkaUpForm::spinDiscount(int step, bool withPrice) {
     }
 }
 
-bool TFakturaPolozkaUpForm::checkQuantity() {
-    return checkQuantityIn(true);
+// ---- the pairs of the document kinds
+
+TFakturaPolozkaForm::TFakturaPolozkaForm(TData& d, const LineContext& c, bool newLine,
+                                         QWidget* parent)
+    : DiscountLineDialog(d, c, LineDialogRules::invoice(), newLine, parent) {
+    setObjectName(QStringLiteral("TFakturaPolozkaForm"));
 }
+
+TFakturaPolozkaForm::TFakturaPolozkaForm(TData& d, const DocumentHeader& h, bool newLine,
+                                         QWidget* parent)
+    : TFakturaPolozkaForm(d, LineContext::of(h, StockPolicy::Issue), newLine, parent) {}
+
+TFakturaPolozkaUpForm::TFakturaPolozkaUpForm(TData& d, const LineContext& c, bool newLine,
+                                             QWidget* parent)
+    : MarkupLineDialog(d, c, LineDialogRules::invoice(), newLine, parent) {
+    setObjectName(QStringLiteral("TFakturaPolozkaUpForm"));
+}
+
+TFakturaPolozkaUpForm::TFakturaPolozkaUpForm(TData& d, const DocumentHeader& h, bool newLine,
+                                             QWidget* parent)
+    : TFakturaPolozkaUpForm(d, LineContext::of(h, StockPolicy::Issue), newLine, parent) {}
+
+TDobropisPolozkaForm::TDobropisPolozkaForm(TData& d, const LineContext& c, bool newLine,
+                                           QWidget* parent)
+    : DiscountLineDialog(d, c, LineDialogRules::creditNote(), newLine, parent) {
+    setObjectName(QStringLiteral("TDobropisPolozkaForm"));
+}
+
+TDobropisPolozkaForm::TDobropisPolozkaForm(TData& d, const DocumentHeader& h, bool newLine,
+                                           QWidget* parent)
+    : TDobropisPolozkaForm(d, LineContext::of(h, StockPolicy::Return), newLine, parent) {}
+
+TDobropisPolozkaUpForm::TDobropisPolozkaUpForm(TData& d, const LineContext& c, bool newLine,
+                                               QWidget* parent)
+    : MarkupLineDialog(d, c, LineDialogRules::creditNote(), newLine, parent) {
+    setObjectName(QStringLiteral("TDobropisPolozkaUpForm"));
+}
+
+TDobropisPolozkaUpForm::TDobropisPolozkaUpForm(TData& d, const DocumentHeader& h, bool newLine,
+                                               QWidget* parent)
+    : TDobropisPolozkaUpForm(d, LineContext::of(h, StockPolicy::Return), newLine, parent) {}
 
 }  // namespace zborn

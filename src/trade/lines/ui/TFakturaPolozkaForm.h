@@ -1,10 +1,12 @@
 #pragma once
-// The invoice line dialogs: "Sleva v % od základních cen" customers get TFakturaPolozkaForm (list
-// price less a discount), the others TFakturaPolozkaUpForm (purchase price plus a markup).
+// The line dialogs of the sales documents: customers with "Sleva v % od základních cen" get the
+// discount dialog (list price less a discount), the others the markup dialog (purchase price plus
+// a markup). One pair per document kind, on the same fields, over a line context.
 
 #include <QDialog>
 
 #include "stock/DokladObsah.h"
+#include "trade/lines/LineEntry.h"
 
 class QFormLayout;
 class QLabel;
@@ -15,48 +17,65 @@ namespace zborn {
 
 class TData;
 class CodeField;
-struct DocumentHeader;
-using InvoiceHeader = DocumentHeader;
 
-// What both dialogs share: the fields, spinners, checks and the values the editor reads after OK.
-class InvoiceLineDialog : public QDialog {
+// What a document kind's dialogs do differently.
+struct LineDialogRules {
+    QString caption;
+    bool rights = false;             // "018" guards the unit price, "019" the discount
+    bool invoiceDiscount = false;    // -100..100, cut to the card's maximum, price to tenths
+    bool variantAlways = false;      // the discount dialog picks the variant too
+    bool priceLabelByBasis = false;  // "Cena bez DPH " / "Cena s DPH" by the price basis
+
+    static LineDialogRules invoice();
+    static LineDialogRules creditNote();
+};
+
+// What every line dialog shares: the fields, spinners, checks and the values the editor reads
+// after OK.
+class DocumentLineDialog : public QDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(InvoiceLineDialog)
+    Q_DISABLE_COPY_MOVE(DocumentLineDialog)
 
 public:
     // The filled line: card, variant, name, group, VAT, purchase and sale price, quantity.
     DokladRadek line;
     double listPrice = 0;  // price-list price, or the variant's purchase price
     double discount = 0;   // discount or markup in percent
-    double stock = 0;
+    double stock = 0;      // in change mode of a return: the stock less the old quantity
     double freeQuantity = 0;
     bool stockItem = true;
 
-    // Change mode: only the quantity can be changed; stock and free quantity as the editor shows
-    // them, with the old quantity added back.
+    // Change mode: only the quantity can be changed; stock and free quantity as the editor
+    // shows them.
     void setChangeMode(const DokladRadek& current, double list, double stockShown,
                        double freeShown);
+    // The variant of the line being changed (shown, not editable).
+    void setChangeVariant(const QString& ind);
 
+    const LineContext& context() const { return c_; }
     CodeField* cardField() const { return card_; }
+    CodeField* variantField() const { return variant_; }
     QLineEdit* discountField() const { return discount_; }
     QLineEdit* priceField() const { return price_; }
     QLineEdit* quantityField() const { return quantity_; }
     QLineEdit* vatField() const { return vat_; }
     QLabel* discountLabel() const { return discountLabel_; }
+    QLabel* priceLabel() const { return priceLabel_; }
     QLabel* stockLabel() const { return stockValue_; }
     QLabel* freeLabel() const { return freeValue_; }
     QLabel* listLabel() const { return listValue_; }
     QPushButton* saveButton() const { return save_; }
 
 protected:
-    InvoiceLineDialog(TData& d, const InvoiceHeader& h, bool newLine, bool markup, QWidget* parent);
+    DocumentLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules, bool newLine,
+                       bool markup, QWidget* parent);
 
     // The card as typed (`picked` false) or chosen with the list button.
     virtual bool loadCard(const QString& kav, bool picked) = 0;
+    virtual bool loadVariant(const QString& ind) = 0;
     virtual bool checkDiscount() = 0;
     virtual void recomputePrice() = 0;
     virtual void spinDiscount(int step, bool withPrice) = 0;
-    virtual bool checkQuantity() = 0;
 
     // Ctrl+Up and Ctrl+Down step the discount or the quantity.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,11 +85,15 @@ protected:
     void showStock(bool stockTracked, const QString& stockText, const QString& freeText);
     QFormLayout* form() const { return form_; }
     void spinQuantity(int step, bool bounded);
-    bool checkQuantityIn(bool wholePieces);
+    // By the context's stock policy: issued goods within the free quantity (whole pieces in the
+    // markup dialog), returned goods from 0 on.
+    bool checkQuantity();
+    std::optional<Record> readVariant(const QString& ind) const;
 
     TData& d_;
-    QString customer_, priceList_;
-    double headerDiscount_ = 0;
+    const LineContext c_;
+    const LineDialogRules rules_;
+    const bool markup_;
     double maxDiscount_ = 100;
     bool newLine_ = true;
     QString cardKav_;
@@ -78,15 +101,18 @@ protected:
     void save();
     bool checkCard();
     QWidget* withSpinner(QLineEdit* edit, bool quantity);
+    void addVariantField();
 
     QFormLayout* form_ = nullptr;
     CodeField* card_ = nullptr;
+    CodeField* variant_ = nullptr;
     QLabel* cardName_ = nullptr;
     QLineEdit* discount_ = nullptr;
     QLineEdit* price_ = nullptr;
     QLineEdit* quantity_ = nullptr;
     QLineEdit* vat_ = nullptr;
     QLabel* discountLabel_ = nullptr;
+    QLabel* priceLabel_ = nullptr;
     QLabel* stockValue_ = nullptr;
     QLabel* freeValue_ = nullptr;
     QLabel* listValue_ = nullptr;
@@ -95,45 +121,81 @@ protected:
     QList<QWidget*> spinners_;
 };
 
-// Discount dialog: the price-list price less the customer's discount, rounded to tenths.
-class TFakturaPolozkaForm final : public InvoiceLineDialog {
+// Discount dialog: the price-list price less the customer's discount.
+class DiscountLineDialog : public DocumentLineDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DiscountLineDialog)
+
+protected:
+    DiscountLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules, bool newLine,
+                       QWidget* parent);
+
+    bool loadCard(const QString& kav, bool picked) override;
+    bool loadVariant(const QString& ind) override;
+    bool checkDiscount() override;
+    void recomputePrice() override;
+    void spinDiscount(int step, bool withPrice) override;
+};
+
+// Markup dialog: the variant's purchase price plus the customer's markup; prices net of VAT.
+class MarkupLineDialog : public DocumentLineDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarkupLineDialog)
+
+protected:
+    MarkupLineDialog(TData& d, const LineContext& c, const LineDialogRules& rules, bool newLine,
+                     QWidget* parent);
+
+    bool loadCard(const QString& kav, bool picked) override;
+    bool loadVariant(const QString& ind) override;
+    bool checkDiscount() override;
+    void recomputePrice() override;
+    void spinDiscount(int step, bool withPrice) override;
+
+private:
+    double cardFree_ = 0;
+};
+
+class TFakturaPolozkaForm final : public DiscountLineDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakturaPolozkaForm)
 
 public:
-    TFakturaPolozkaForm(TData& d, const InvoiceHeader& h, bool newLine, QWidget* parent = nullptr);
-
-protected:
-    bool loadCard(const QString& kav, bool picked) override;
-    bool checkDiscount() override;
-    void recomputePrice() override;
-    void spinDiscount(int step, bool withPrice) override;
-    bool checkQuantity() override;
+    TFakturaPolozkaForm(TData& d, const LineContext& c, bool newLine, QWidget* parent = nullptr);
+    // An invoice's line: its goods leave stock.
+    TFakturaPolozkaForm(TData& d, const DocumentHeader& h, bool newLine, QWidget* parent = nullptr);
 };
 
-// Markup dialog: the variant's purchase price plus the customer's markup; prices net of VAT.
-class TFakturaPolozkaUpForm final : public InvoiceLineDialog {
+class TFakturaPolozkaUpForm final : public MarkupLineDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakturaPolozkaUpForm)
 
 public:
-    TFakturaPolozkaUpForm(TData& d, const InvoiceHeader& h, bool newLine,
+    TFakturaPolozkaUpForm(TData& d, const LineContext& c, bool newLine, QWidget* parent = nullptr);
+    TFakturaPolozkaUpForm(TData& d, const DocumentHeader& h, bool newLine,
                           QWidget* parent = nullptr);
-    CodeField* variantField() const { return variant_; }
-    void setChangeVariant(const QString& ind);
+};
 
-protected:
-    bool loadCard(const QString& kav, bool picked) override;
-    bool checkDiscount() override;
-    void recomputePrice() override;
-    void spinDiscount(int step, bool withPrice) override;
-    bool checkQuantity() override;
+// The credit note's pair: no rights, the discount without range, maximum or rounding, the
+// variant picked in both, the quantity a return.
+class TDobropisPolozkaForm final : public DiscountLineDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDobropisPolozkaForm)
 
-private:
-    bool loadVariant(const QString& ind);
+public:
+    TDobropisPolozkaForm(TData& d, const LineContext& c, bool newLine, QWidget* parent = nullptr);
+    TDobropisPolozkaForm(TData& d, const DocumentHeader& h, bool newLine,
+                         QWidget* parent = nullptr);
+};
 
-    CodeField* variant_ = nullptr;
-    double cardFree_ = 0;
+class TDobropisPolozkaUpForm final : public MarkupLineDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDobropisPolozkaUpForm)
+
+public:
+    TDobropisPolozkaUpForm(TData& d, const LineContext& c, bool newLine, QWidget* parent = nullptr);
+    TDobropisPolozkaUpForm(TData& d, const DocumentHeader& h, bool newLine,
+                           QWidget* parent = nullptr);
 };
 
 }  // namespace zborn

@@ -1,10 +1,10 @@
 #include "trade/lines/ui/TPrehledSlevyFak.h"
 
 #include <QLineEdit>
+#include <memory>
 
 #include "core/config/TData.h"
 #include "core/ui/Formats.h"
-#include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
@@ -28,9 +28,22 @@ std::optional<QString> pickDiscountType(TData& d, QWidget* parent, const QString
     return r->value(l1("FTS_KOD")).toString();
 }
 
-TPrehledSlevyFak::TPrehledSlevyFak(TData& d, InvoiceHeader& h, DokladObsah& lines, QWidget* parent)
-    : OverviewDialog(d, QStringLiteral("Přehled slev na faktuře"), parent), h_(h), lines_(lines) {
+TPrehledSlevyFak::TPrehledSlevyFak(TData& d, DocumentHeader& h, DokladObsah& lines, QWidget* parent)
+    : DocumentDiscountsList(d, invoiceKind(), QStringLiteral("Přehled slev na faktuře"), h, lines,
+                            parent) {
     setObjectName(QStringLiteral("TPrehledSlevyFak"));
+}
+
+TPrehledSlevyDob::TPrehledSlevyDob(TData& d, DocumentHeader& h, DokladObsah& lines, QWidget* parent)
+    : DocumentDiscountsList(d, creditNoteKind(), QStringLiteral("Přehled slev na dobropisu"), h,
+                            lines, parent) {
+    setObjectName(QStringLiteral("TPrehledSlevyDob"));
+}
+
+DocumentDiscountsList::DocumentDiscountsList(TData& d, const DocumentKind& kind,
+                                             const QString& caption, DocumentHeader& h,
+                                             DokladObsah& lines, QWidget* parent)
+    : OverviewDialog(d, caption, parent), kind_(kind), h_(h), lines_(lines) {
     setTable("FAS",
              {{l1("FAS_TYP"), {}},
               {l1("FAS_NAZ"), {}},
@@ -46,7 +59,7 @@ TPrehledSlevyFak::TPrehledSlevyFak(TData& d, InvoiceHeader& h, DokladObsah& line
     addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [this]() { reject(); });
 }
 
-void TPrehledSlevyFak::edit(bool isNew) {
+void DocumentDiscountsList::edit(bool isNew) {
     std::optional<DocumentDiscount> existing;
     if (!isNew) {
         const QSqlRecord r = currentRecord();
@@ -55,17 +68,38 @@ void TPrehledSlevyFak::edit(bool isNew) {
         }
         existing = DocumentDiscount::fromRecord(Record(r));
     }
-    TFakturaSlevaForm form(data(), h_, lines_, existing, this);
-    if (form.exec() == QDialog::Accepted) {
-        reload(l1("FAS_TYP"), form.values().value(l1("FAS_TYP")));
+    std::unique_ptr<TFakturaSlevaForm> form;
+    if (&kind_ == &creditNoteKind()) {
+        form = std::make_unique<TDobropisSlevaForm>(data(), h_, lines_, existing, this);
+    } else {
+        form = std::make_unique<TFakturaSlevaForm>(data(), h_, lines_, existing, this);
+    }
+    if (form->exec() == QDialog::Accepted) {
+        reload(l1("FAS_TYP"), form->values().value(l1("FAS_TYP")));
     }
 }
 
-TFakturaSlevaForm::TFakturaSlevaForm(TData& d, InvoiceHeader& h, DokladObsah& lines,
+TFakturaSlevaForm::TFakturaSlevaForm(TData& d, DocumentHeader& h, DokladObsah& lines,
                                      const std::optional<DocumentDiscount>& existing,
                                      QWidget* parent)
-    : RecordEditor(d, QStringLiteral("Zadání slevy do faktury"), "FAS", parent),
+    : TFakturaSlevaForm(d, invoiceKind(), QStringLiteral("Zadání slevy do faktury"), h, lines,
+                        existing, parent) {}
+
+TDobropisSlevaForm::TDobropisSlevaForm(TData& d, DocumentHeader& h, DokladObsah& lines,
+                                       const std::optional<DocumentDiscount>& existing,
+                                       QWidget* parent)
+    : TFakturaSlevaForm(d, creditNoteKind(), QStringLiteral("Zadání slevy do dobropisu"), h, lines,
+                        existing, parent) {
+    setObjectName(QStringLiteral("TDobropisSlevaForm"));
+}
+
+TFakturaSlevaForm::TFakturaSlevaForm(TData& d, const DocumentKind& kind, const QString& caption,
+                                     DocumentHeader& h, DokladObsah& lines,
+                                     const std::optional<DocumentDiscount>& existing,
+                                     QWidget* parent)
+    : RecordEditor(d, caption, "FAS", parent),
       d_(d),
+      kind_(kind),
       h_(h),
       lines_(lines),
       disc_(existing),
@@ -121,7 +155,7 @@ TFakturaSlevaForm::TFakturaSlevaForm(TData& d, InvoiceHeader& h, DokladObsah& li
     });
     if (existing) {
         oldAmount_ = existing->FAS_SLE;
-        disc_->FAS_HOD = discountBase(d_, h_.HLA_DO1, existing->FAS_TYP);
+        disc_->FAS_HOD = discountBase(d_, kind_, h_.HLA_DO1, existing->FAS_TYP);
         type->setEnabled(false);
         fill();
     }
@@ -134,12 +168,12 @@ TFakturaSlevaForm::TFakturaSlevaForm(TData& d, InvoiceHeader& h, DokladObsah& li
         x.FAS_NAZ = v.value(l1("FAS_NAZ")).toString();
         x.FAS_PRO = v.value(l1("FAS_PRO")).toDouble();
         x.FAS_SLE = v.value(l1("FAS_SLE")).toDouble();
-        return ZapisSlevyFaktury(d_, h_, lines_, x, isNew_, oldAmount_);
+        return ZapisSlevyDokladu(d_, kind_, h_, lines_, x, isNew_, oldAmount_);
     });
 }
 
 bool TFakturaSlevaForm::takeType(const DiscountType& type) {
-    const auto fresh = newInvoiceDiscount(d_, h_.HLA_DO1, type);
+    const auto fresh = newDocumentDiscount(d_, kind_, h_.HLA_DO1, type);
     if (!fresh) {
         return false;
     }

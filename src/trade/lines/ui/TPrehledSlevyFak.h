@@ -1,6 +1,6 @@
 #pragma once
-// The discounts of one invoice: the list "Přehled slev na faktuře" with F2 new and F4 change,
-// the editor "Zadání slevy do faktury" and the pick list of discount types.
+// The discounts of one document: the list ("Přehled slev na faktuře" for an invoice) with F2 new
+// and F4 change, the editor of one discount and the pick list of discount types.
 
 #include <optional>
 
@@ -10,44 +10,76 @@
 
 namespace zborn {
 
-struct DocumentHeader;
-using InvoiceHeader = DocumentHeader;
-
-class TPrehledSlevyFak final : public OverviewDialog {
+// The list of a document's discounts.
+class DocumentDiscountsList : public OverviewDialog {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TPrehledSlevyFak)
+    Q_DISABLE_COPY_MOVE(DocumentDiscountsList)
 
-public:
+protected:
     // The header and lines are the editor's; they follow every discount written.
-    TPrehledSlevyFak(TData& d, InvoiceHeader& h, DokladObsah& lines, QWidget* parent = nullptr);
+    DocumentDiscountsList(TData& d, const DocumentKind& kind, const QString& caption,
+                          DocumentHeader& h, DokladObsah& lines, QWidget* parent);
 
 private:
     void edit(bool isNew);
 
-    InvoiceHeader& h_;
+    const DocumentKind& kind_;
+    DocumentHeader& h_;
     DokladObsah& lines_;
 };
 
-// One discount: a new one (`existing` empty) picks its type first.
-class TFakturaSlevaForm final : public RecordEditor {
+class TPrehledSlevyFak final : public DocumentDiscountsList {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPrehledSlevyFak)
+
+public:
+    TPrehledSlevyFak(TData& d, DocumentHeader& h, DokladObsah& lines, QWidget* parent = nullptr);
+};
+
+class TPrehledSlevyDob final : public DocumentDiscountsList {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPrehledSlevyDob)
+
+public:
+    TPrehledSlevyDob(TData& d, DocumentHeader& h, DokladObsah& lines, QWidget* parent = nullptr);
+};
+
+// One discount: a new one (`existing` empty) picks its type first. "Zadání slevy do faktury" or
+// "Zadání slevy do dobropisu" by the kind.
+class TFakturaSlevaForm : public RecordEditor {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakturaSlevaForm)
 
 public:
-    TFakturaSlevaForm(TData& d, InvoiceHeader& h, DokladObsah& lines,
+    TFakturaSlevaForm(TData& d, DocumentHeader& h, DokladObsah& lines,
                       const std::optional<DocumentDiscount>& existing, QWidget* parent = nullptr);
+
+protected:
+    TFakturaSlevaForm(TData& d, const DocumentKind& kind, const QString& caption, DocumentHeader& h,
+                      DokladObsah& lines, const std::optional<DocumentDiscount>& existing,
+                      QWidget* parent);
 
 private:
     bool takeType(const DiscountType& type);
     void fill();
 
     TData& d_;
-    InvoiceHeader& h_;
+    const DocumentKind& kind_;
+    DocumentHeader& h_;
     DokladObsah& lines_;
     std::optional<DocumentDiscount> disc_;
     bool isNew_;
     double oldAmount_ = 0;
     QString duplicate_;
+};
+
+class TDobropisSlevaForm final : public TFakturaSlevaForm {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDobropisSlevaForm)
+
+public:
+    TDobropisSlevaForm(TData& d, DocumentHeader& h, DokladObsah& lines,
+                       const std::optional<DocumentDiscount>& existing, QWidget* parent = nullptr);
 };
 
 // "TPrehledTypySlevFak": the discount types of FTS0000; the picked code.

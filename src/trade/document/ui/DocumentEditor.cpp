@@ -1,0 +1,757 @@
+#include "trade/document/ui/DocumentEditor.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/config/TData.h"
+#include "core/ui/FieldChecks.h"
+#include "core/ui/Formats.h"
+#include "stock/Prices.h"
+#include "trade/invoice/Invoice.h"
+#include "trade/invoice/ui/TFakturaVybery.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
+
+namespace zborn {
+
+namespace {
+
+QString l1(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+struct LineColumn {
+    const char* caption;
+    const char* display;  // nullptr: text
+    double DokladRadek::*number;
+    QString DokladRadek::*text;
+};
+
+const LineColumn kColumns[] = {
+    {"Karta", nullptr, nullptr, &DokladRadek::DOK_KAV},
+    {"Var.", nullptr, nullptr, &DokladRadek::DOK_IND},
+    {"Název položky", nullptr, nullptr, &DokladRadek::DOK_NAZ},
+    {"PC / kus", "#,##0.00", &DokladRadek::DOK_PC1, nullptr},
+    {"Kusy", "0.0000", &DokladRadek::DOK_KUS, nullptr},
+    {"PC Celkem", "#,##0.00", &DokladRadek::DOK_PCC, nullptr},
+    {"SC Celkem", "#,##0.00", &DokladRadek::DOK_NCC, nullptr},
+    {"SC / kus", "#,##0.00", &DokladRadek::DOK_NC1, nullptr},
+    {"Cen. cena", "#,##0.00", &DokladRadek::DOK_PCS, nullptr},
+    {"Sle.Obch.", "#,##0.00", &DokladRadek::DOK_RAB, nullptr},
+    {"Sl.obch.%", "#,##0.00", &DokladRadek::DOK_RAP, nullptr},
+    {"Sleva Mn.", "#,##0.00", &DokladRadek::DOK_SLP, nullptr},
+    {"DPH", "0.00", &DokladRadek::DOK_DAN, nullptr},
+    {"Hod. DPH", "#,##0.00", &DokladRadek::DOK_DPH, nullptr},
+    {"Skup.", nullptr, nullptr, &DokladRadek::DOK_SKU},
+    {"Sleva Spc.", "#,##0.00", &DokladRadek::DOK_POM, nullptr},
+    {"V.P.", nullptr, nullptr, &DokladRadek::DOK_VAP},
+    {"", nullptr, nullptr, &DokladRadek::DOK_PRV},
+    {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS},
+};
+
+}  // namespace
+
+// ---- lines model
+
+DocumentLinesModel::DocumentLinesModel(const DokladObsah& lines, QObject* parent)
+    : QAbstractTableModel(parent), lines_(lines) {}
+
+void DocumentLinesModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int DocumentLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : lines_.size();
+}
+
+int DocumentLinesModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(std::size(kColumns));
+}
+
+QVariant DocumentLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= lines_.size()) {
+        return {};
+    }
+    const LineColumn& c = kColumns[index.column()];
+    const DokladRadek& line = lines_.at(index.row());
+    if (role == Qt::DisplayRole) {
+        return c.number ? formatNumber(line.*c.number, c.display) : line.*c.text;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue((c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant DocumentLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < columnCount()) {
+        return QString::fromUtf8(kColumns[section].caption);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- editor
+
+DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* parent)
+    : QDialog(parent), d_(d), h_(newDocumentHeader()), setup_(std::move(setup)) {
+    setObjectName(setup_.objectName);
+    setWindowTitle(setup_.caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* form = new QFormLayout;
+    top->addLayout(form);
+    layout->addLayout(top);
+    for (const auto& [f, label] : setup_.fields) {
+        buildField(f, label, form);
+    }
+
+    auto* address = new QVBoxLayout;
+    for (QLabel** l : {&name_, &street_, &city_, &zip_}) {
+        *l = new QLabel(this);
+        address->addWidget(*l);
+    }
+    name_->setObjectName(QStringLiteral("customerName"));
+    address->addStretch(1);
+    auto* sums = new QFormLayout;
+    number_ = new QLabel(this);
+    number_->setObjectName(QStringLiteral("number"));
+    total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("total"));
+    sums->addRow(setup_.numberLabel, number_);
+    sums->addRow(QStringLiteral("Celkem v PC s DPH"), total_);
+    address->addLayout(sums);
+    top->addLayout(address, 1);
+
+    model_ = new DocumentLinesModel(lines_, this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("lines"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    layout->addWidget(grid_, 1);
+
+    auto* keys = new QHBoxLayout;
+    layout->addLayout(keys);
+    const auto button = [this, keys](const QString& caption, const QKeySequence& key,
+                                     std::function<void()> action) {
+        QPushButton* b = addButton(caption, key, std::move(action));
+        keys->addWidget(b);
+        return b;
+    };
+    addButton_ =
+        button(QStringLiteral("F2 Nová"), QKeySequence(Qt::Key_F2), [this]() { addLine(); });
+    changeButton_ =
+        button(QStringLiteral("F4 Oprava"), QKeySequence(Qt::Key_F4), [this]() { changeLine(); });
+    discountsButton_ = button(QStringLiteral("F7 Slevy"), QKeySequence(Qt::Key_F7), [this]() {
+        if (lines_.isEmpty() || h_.HLA_ODP.trimmed().isEmpty()) {
+            return;
+        }
+        openDiscounts();
+        refresh();
+    });
+    button(QStringLiteral("F8 Tisk"), QKeySequence(Qt::Key_F8),
+           [this]() { printFromEditor(false); });
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this]() { printFromEditor(true); });
+    addKey(QKeySequence(Qt::Key_F9), [this]() {
+        if (!h_.isNew()) {
+            TPoznamkyDokladu notes(d_, h_.HLA_DO1, this);
+            notes.exec();
+        }
+    });
+    addKey(QKeySequence(Qt::Key_F11), [this]() {
+        if (!h_.isNew()) {
+            openSupplementary();
+        }
+    });
+    escButton_ = new QPushButton(QStringLiteral("Esc"), this);
+    escButton_->setAutoDefault(false);
+    markEscape(escButton_);
+    connect(escButton_, &QPushButton::clicked, this, &DocumentEditor::closeEditor);
+    keys->addStretch(1);
+    keys->addWidget(escButton_);
+
+    addButton_->setEnabled(setup_.lineKeysAlwaysOn);
+    changeButton_->setEnabled(setup_.lineKeysAlwaysOn);
+    discountsButton_->setEnabled(false);
+    resize(980, 600);
+}
+
+DocumentEditor::~DocumentEditor() {
+    releaseLock();
+}
+
+void DocumentEditor::open(const QString& number) {
+    if (!number.isEmpty()) {
+        newDocument_ = false;
+        editMode_ = true;
+        // Another station editing it refuses with the holder's name, and nothing opens.
+        loaded_ = lockDocument(d_, kind(), number);
+        if (loaded_) {
+            locked_ = number;
+            loaded_ = loadDocument(d_, kind(), number, h_, lines_);
+        }
+        if (!loaded_) {
+            releaseLock();
+            return;
+        }
+        lockHeaderFields();
+        customer_->setText(h_.HLA_ODB);
+        OdberateleValid(h_.HLA_ODB);
+        branch_->setText(h_.HLA_ODP);
+        OdbPobValid(h_.HLA_ODP);
+        discountsButton_->setEnabled(true);
+    }
+    showHeader();
+    showPriceList();
+    refresh();
+    if (editMode_) {
+        grid_->setFocus();
+    } else {
+        customer_->setFocus();
+    }
+}
+
+void DocumentEditor::showHeader() {
+    if (reference_) {
+        reference_->setText(h_.HLA_DO2);
+    }
+    if (issue_) {
+        issue_->setDate(h_.HLA_DVS);
+    }
+    if (supply_) {
+        supply_->setDate(h_.HLA_DZP);
+    }
+    if (due_) {
+        due_->setDate(h_.HLA_DSP);
+    }
+    priceList_->setText(h_.HLA_CEN);
+    discount_->setText(formatNumber(h_.HLA_SLE, ""));
+    payment_->setText(h_.HLA_FUH);
+    transport_->setText(h_.HLA_FDO);
+}
+
+QWidget* DocumentEditor::field(HeaderField f) const {
+    switch (f) {
+        case HeaderField::Customer:
+            return customer_;
+        case HeaderField::Branch:
+            return branch_;
+        case HeaderField::Reference:
+            return reference_;
+        case HeaderField::IssueDate:
+            return issue_;
+        case HeaderField::SupplyDate:
+            return supply_;
+        case HeaderField::DueDate:
+            return due_;
+        case HeaderField::PriceList:
+            return priceList_;
+        case HeaderField::Discount:
+            return discount_;
+        case HeaderField::Payment:
+            return payment_;
+        case HeaderField::Transport:
+            return transport_;
+    }
+    return nullptr;
+}
+
+QLayout* DocumentEditor::withButton(QWidget* field, std::function<void()> show) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    auto* b = new QToolButton(this);
+    b->setText(QStringLiteral("…"));
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, std::move(show));
+    row->addWidget(b);
+    row->addStretch(1);
+    return row;
+}
+
+QDateEdit* DocumentEditor::addDateField(const char* name, QDate DocumentHeader::*member) {
+    auto* e = new QDateEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    connect(e, &QDateEdit::dateChanged, this, [this, member](const QDate& v) { h_.*member = v; });
+    return e;
+}
+
+void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout* form) {
+    switch (f) {
+        case HeaderField::Customer:
+            customer_ = new CodeField(
+                [this](const QString& text) {
+                    if (!customerShown_.isEmpty() && text == customerShown_) {
+                        return true;
+                    }
+                    return !OdberateleValid(text).isEmpty();
+                },
+                [this](const QString&) -> std::optional<QString> {
+                    const auto picked = invoiceui::pickCustomer(d_, this, {});
+                    if (!picked || OdberateleValid(*picked).isEmpty()) {
+                        showCustomer({}, {}, {}, {});
+                        return std::nullopt;
+                    }
+                    return picked;
+                },
+                this);
+            customer_->setObjectName(QStringLiteral("HLA_ODB"));
+            customer_->setMaxLength(7);
+            form->addRow(label, withButton(customer_, [this]() { OdberateleShow(); }));
+            break;
+        case HeaderField::Branch:
+            branch_ = new CodeField(
+                [this](const QString& text) {
+                    if (!branchShown_.isEmpty() && text == branchShown_) {
+                        return true;
+                    }
+                    return !OdbPobValid(text).isEmpty();
+                },
+                [this](const QString&) -> std::optional<QString> {
+                    const auto picked = invoiceui::pickBranch(d_, this, h_.HLA_ODB, h_.HLA_NAC);
+                    if (!picked || OdbPobValid(*picked).isEmpty()) {
+                        showCustomer({}, {}, {}, {});
+                        return std::nullopt;
+                    }
+                    return picked;
+                },
+                this);
+            branch_->setObjectName(QStringLiteral("HLA_ODP"));
+            branch_->setMaxLength(3);
+            form->addRow(label, withButton(branch_, [this]() { OdbPobShow(); }));
+            break;
+        case HeaderField::Reference:
+            reference_ = new QLineEdit(this);
+            reference_->setObjectName(QStringLiteral("HLA_DO2"));
+            reference_->setMaxLength(10);
+            connect(reference_, &QLineEdit::textEdited, this,
+                    [this](const QString& t) { h_.HLA_DO2 = t; });
+            form->addRow(label, reference_);
+            break;
+        case HeaderField::IssueDate:
+            issue_ = addDateField("HLA_DVS", &DocumentHeader::HLA_DVS);
+            form->addRow(label, issue_);
+            // The date of issue is also the date of taxable supply.
+            new LeaveCheck(issue_, [this]() {
+                h_.HLA_DZP = h_.HLA_DVS;
+                return true;
+            });
+            break;
+        case HeaderField::SupplyDate:
+            supply_ = addDateField("HLA_DZP", &DocumentHeader::HLA_DZP);
+            form->addRow(label, supply_);
+            new LeaveCheck(supply_, [this]() {
+                supply_->setDate(clampTaxableSupplyDate(h_.HLA_DVS, supply_->date()));
+                return true;
+            });
+            break;
+        case HeaderField::DueDate:
+            due_ = addDateField("HLA_DSP", &DocumentHeader::HLA_DSP);
+            form->addRow(label, due_);
+            break;
+        case HeaderField::PriceList: {
+            priceList_ = addCodeField("CEN", &DocumentHeader::HLA_CEN);
+            priceListLabel_ = new QLabel(this);
+            priceListLabel_->setObjectName(QStringLiteral("priceListLabel"));
+            auto* row = static_cast<QHBoxLayout*>(withButton(priceList_, [this]() {
+                if (!priceList_->isEnabled()) {
+                    return;
+                }
+                if (const auto p = invoiceui::pickCode(d_, this, "CEN", priceList_->text())) {
+                    priceList_->setText(*p);
+                    h_.HLA_CEN = *p;
+                    showPriceList();
+                }
+            }));
+            row->addWidget(priceListLabel_);
+            form->addRow(label, row);
+            break;
+        }
+        case HeaderField::Discount:
+            discount_ = new QLineEdit(this);
+            discount_->setObjectName(QStringLiteral("HLA_SLE"));
+            discountKind_ = new QLabel(label, this);
+            form->addRow(discountKind_, discount_);
+            new LeaveCheck(discount_, [this]() {
+                double v = 0;
+                if (!parseNumber(discount_->text(), &v)) {
+                    return false;
+                }
+                if (!isValidInvoiceDiscount(v)) {
+                    d_.user().message(QStringLiteral("Rozsah -9 až 99"));
+                    return false;
+                }
+                h_.HLA_SLE = v;
+                return true;
+            });
+            break;
+        case HeaderField::Payment:
+        case HeaderField::Transport: {
+            const bool payment = f == HeaderField::Payment;
+            const char* prefix = payment ? "FUH" : "FDO";
+            CodeField* code =
+                addCodeField(prefix, payment ? &DocumentHeader::HLA_FUH : &DocumentHeader::HLA_FDO);
+            (payment ? payment_ : transport_) = code;
+            form->addRow(
+                label, withButton(code, [this, code, prefix, payment]() {
+                    if (const auto p = invoiceui::pickCode(d_, this, prefix, code->text())) {
+                        code->setText(*p);
+                        (payment ? h_.HLA_FUH : h_.HLA_FDO) = *p;
+                    }
+                }));
+            break;
+        }
+    }
+}
+
+QAction* DocumentEditor::addKey(const QKeySequence& key, std::function<void()> action) {
+    auto* a = new QAction(this);
+    a->setShortcut(key);
+    // The editor's window only: its keys must not reach the dialogs it opens.
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, std::move(action));
+    return a;
+}
+
+QPushButton* DocumentEditor::addButton(const QString& caption, const QKeySequence& key,
+                                       std::function<void()> action) {
+    auto* b = new QPushButton(caption, this);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    const auto run = [b, action]() {
+        if (b->isEnabled()) {
+            action();
+        }
+    };
+    connect(b, &QPushButton::clicked, this, run);
+    addKey(key, run);
+    return b;
+}
+
+CodeField* DocumentEditor::addCodeField(const char* prefix, QString DocumentHeader::*member) {
+    auto* field = new CodeField(
+        [this, prefix, member](const QString& text) {
+            if (!invoiceui::codeExists(d_, prefix, text)) {
+                return false;
+            }
+            h_.*member = text;
+            if (qstrcmp(prefix, "CEN") == 0) {
+                showPriceList();
+            }
+            return true;
+        },
+        [this, prefix, member](const QString& text) -> std::optional<QString> {
+            const auto picked = invoiceui::pickCode(d_, this, prefix, text);
+            if (!picked) {
+                // A cancel empties the field, which keeps the focus.
+                if (auto* f = qobject_cast<QLineEdit*>(focusWidget())) {
+                    f->clear();
+                }
+                h_.*member = QString();
+                return std::nullopt;
+            }
+            h_.*member = *picked;
+            if (qstrcmp(prefix, "CEN") == 0) {
+                showPriceList();
+            }
+            return picked;
+        },
+        this);
+    field->setObjectName(QStringLiteral("HLA_") + QString::fromLatin1(prefix).left(3));
+    field->setMaxLength(1);
+    return field;
+}
+
+void DocumentEditor::showCustomer(const QString& name, const QString& street, const QString& city,
+                                  const QString& zip) {
+    name_->setText(name);
+    street_->setText(street);
+    city_->setText(city);
+    zip_->setText(zip);
+}
+
+void DocumentEditor::showPriceList() {
+    const auto list = findCenik(d_, h_.HLA_CEN);
+    if (h_.HLA_CEN.size() != 1 || !list) {
+        priceListLabel_->clear();
+        return;
+    }
+    // The price basis is the document's, from its price list.
+    h_.priceBasis = list->priceBasis();
+    priceListLabel_->setText(list->CEN_DPH ? setup_.priceListWithVat : setup_.priceListWithoutVat);
+}
+
+QString DocumentEditor::OdberateleValid(const QString& code) {
+    const auto c = d_.db.selectOne(QStringLiteral("SELECT * FROM {EXT} WHERE EXT_KOD = ?"),
+                                   {code.trimmed()}, "customer");
+    if (!c) {
+        customerShown_.clear();
+        return {};
+    }
+    if (newDocument_) {
+        if (!applyCustomer(d_, h_, code)) {
+            customerShown_.clear();
+            return {};
+        }
+    } else {
+        // A stored document keeps its header; only the labels follow the customer.
+        h_.HLA_ODB = c->text(l1("EXT_KOD"));
+    }
+    customerShown_ = h_.HLA_ODB;
+    showCustomer(newDocument_ ? h_.HLA_NAC : c->text(l1("EXT_NAC")), c->text(l1("EXT_ULI")),
+                 c->text(l1("EXT_MES")), c->text(l1("EXT_PSC")));
+    calcType_ = c->text(l1("EXT_KAL"));
+    discountKind_->setText(calcType_ == QStringLiteral("A")
+                               ? QStringLiteral("Sleva v % od základních cen")
+                               : QStringLiteral("Přirážka v % k nákupní ceně"));
+    if (newDocument_) {
+        branch_->setText(h_.HLA_ODP);
+        branchShown_.clear();
+        showHeader();
+    }
+    showPriceList();
+    return h_.HLA_ODB;
+}
+
+void DocumentEditor::OdberateleShow() {
+    if (!customer_->isEnabled()) {
+        return;
+    }
+    const auto picked = invoiceui::pickCustomer(d_, this, customer_->text());
+    if (!picked) {
+        return;
+    }
+    customer_->setText(*picked);
+    OdberateleValid(*picked);
+    h_.HLA_ODP.clear();
+    branch_->clear();
+    branchShown_.clear();
+}
+
+QString DocumentEditor::OdbPobValid(const QString& code) {
+    if (newDocument_) {
+        if (!applyBranch(d_, h_, code)) {
+            branchShown_.clear();
+            return {};
+        }
+    }
+    const auto b =
+        d_.db.selectOne(QStringLiteral("SELECT * FROM {EXP} WHERE POS_HLA = ? AND POS_KOD = ?"),
+                        {h_.HLA_ODB, newDocument_ ? h_.HLA_ODP : code.trimmed()}, "branch");
+    if (!b) {
+        branchShown_.clear();
+        return {};
+    }
+    showCustomer(b->text(l1("POS_FIR")), b->text(l1("POS_ULI")), b->text(l1("POS_MES")),
+                 b->text(l1("POS_PSC")));
+    branchShown_ = b->text(l1("POS_KOD"));
+    if (newDocument_) {
+        payment_->setText(h_.HLA_FUH);
+        transport_->setText(h_.HLA_FDO);
+        branchConfirmed();
+    }
+    addButton_->setEnabled(true);
+    changeButton_->setEnabled(true);
+    return branchShown_;
+}
+
+void DocumentEditor::OdbPobShow() {
+    if (!branch_->isEnabled() || h_.HLA_ODB.isEmpty()) {
+        return;
+    }
+    if (const auto picked = invoiceui::pickBranch(d_, this, h_.HLA_ODB, h_.HLA_NAC)) {
+        branch_->setText(*picked);
+        OdbPobValid(*picked);
+    }
+}
+
+bool DocumentEditor::headerComplete() const {
+    return !h_.HLA_ODB.trimmed().isEmpty() && !h_.HLA_ODP.trimmed().isEmpty() &&
+           !h_.HLA_CEN.trimmed().isEmpty();
+}
+
+StockPolicy DocumentEditor::stockPolicy() const {
+    return kind().stockSign < 0 ? StockPolicy::Issue : StockPolicy::Return;
+}
+
+void DocumentEditor::refresh() {
+    model_->refresh();
+    number_->setText(h_.HLA_DO1);
+    total_->setText(formatNumber(h_.HLA_CUH, "#,##0.00"));
+}
+
+void DocumentEditor::lockHeaderFields() {
+    // The lines were priced for this customer and price list.
+    for (QWidget* w : QList<QWidget*>{customer_, branch_, priceList_, discount_}) {
+        w->setEnabled(false);
+    }
+}
+
+void DocumentEditor::afterLine() {
+    if (h_.isNew()) {
+        return;
+    }
+    if (locked_.isEmpty() && lockDocument(d_, kind(), h_.HLA_DO1)) {
+        locked_ = h_.HLA_DO1;
+    }
+    if (newDocument_) {
+        newDocument_ = false;
+        editMode_ = editMode_ || setup_.numberedIsEdit;
+        discountsButton_->setEnabled(true);
+    }
+    if (!lines_.isEmpty()) {
+        lockHeaderFields();
+    }
+    saveDocumentHeader(d_, kind(), h_);
+}
+
+void DocumentEditor::addLine() {
+    if (!headerComplete()) {
+        customer_->setFocus();
+        return;
+    }
+    try {
+        const bool markup = calcType_ != QStringLiteral("A");
+        LineContext c = LineContext::of(h_, stockPolicy());
+        if (markup) {
+            // Purchase price plus markup: every price is net of VAT.
+            c.priceBasis = 1;
+        }
+        const std::unique_ptr<DocumentLineDialog> dialog = lineDialog(markup, c, true);
+        if (dialog->exec() == QDialog::Accepted) {
+            postNewLine(*dialog, markup);
+        }
+        afterLine();
+    } catch (const StoreError&) {
+        d_.user().message(QStringLiteral("Osetreni vyjimky"));
+    }
+    refresh();
+}
+
+void DocumentEditor::changeLine() {
+    const int row = grid_->currentIndex().row();
+    if (h_.isNew() || row < 0 || row >= lines_.size() || !linesMayChange()) {
+        return;
+    }
+    const DokladRadek current = lines_.at(row);
+    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty() ||
+        current.DOK_KAV.trimmed().isEmpty()) {
+        customer_->setFocus();
+        return;
+    }
+    const bool markup = calcType_ == QStringLiteral("B");
+    if (!markup && calcType_ != QStringLiteral("A")) {
+        return;
+    }
+    try {
+        const auto v = d_.db.selectOne(
+            QStringLiteral("SELECT k.SKL_STA, k.SKL_SNC, s.*, s.SOR_STA - s.SOR_BLO AS SOR_DIS "
+                           "FROM {SKL} k JOIN {SOR} s ON s.SOR_KAV = k.SKL_KAV WHERE "
+                           "k.SKL_KAV = ? AND k.SKL_IND = ?"),
+            {current.DOK_KAV, current.DOK_IND}, "line");
+        if (!v) {
+            return;
+        }
+        const double q0 = current.DOK_KUS;
+        double stock = 0;
+        double free = 0;
+        if (stockPolicy() == StockPolicy::Issue) {
+            // What could be sold with the old quantity back in stock.
+            stock = v->number(l1("SKL_STA")) + q0;
+            if (markup) {
+                stock = std::trunc(stock);
+            }
+            free = std::min(v->number(l1("SOR_DIS")) + q0, stock);
+        } else {
+            // What stays in stock when the old return is taken back.
+            stock = v->number(l1("SKL_STA")) - q0;
+            free = stock;
+        }
+        const double list = markup ? v->number(l1("SKL_SNC")) : changeListPrice(*v, h_.HLA_CEN);
+        LineContext c = LineContext::of(h_, stockPolicy());
+        if (markup) {
+            c.priceBasis = 1;
+        }
+        const std::unique_ptr<DocumentLineDialog> dialog = lineDialog(markup, c, false);
+        dialog->setChangeMode(current, list, stock, free);
+        if (dialog->exec() == QDialog::Accepted) {
+            postChange(row, dialog->line.DOK_KUS, list, markup);
+            saveDocumentHeader(d_, kind(), h_);
+        }
+    } catch (const StoreError&) {
+        d_.user().message(QStringLiteral("Osetreni vyjimky"));
+    }
+    refresh();
+    grid_->selectRow(std::min(row, lines_.size() - 1));
+}
+
+void DocumentEditor::closeEditor() {
+    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    // A numbered document keeps its header edits and gets its final totals on every close.
+    if (!h_.isNew()) {
+        saveDocumentHeader(d_, kind(), h_);
+        finishDocument(d_, kind(), h_, true);
+    }
+    done(editMode_ ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void DocumentEditor::printFromEditor(bool preview) {
+    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    if (!h_.isNew()) {
+        saveDocumentHeader(d_, kind(), h_);
+        finishDocument(d_, kind(), h_, true);
+        refresh();
+        print(preview);
+    }
+    done(editMode_ ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void DocumentEditor::reject() {
+    closeEditor();
+}
+
+void DocumentEditor::done(int result) {
+    releaseLock();
+    QDialog::done(result);
+}
+
+void DocumentEditor::releaseLock() {
+    if (!locked_.isEmpty()) {
+        unlockDocument(d_, kind(), locked_);
+        locked_.clear();
+    }
+}
+
+void DocumentEditor::keyPressEvent(QKeyEvent* event) {
+    // Enter moves on to the next header field, as everywhere in the program.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        focusWidget() != grid_) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace zborn

@@ -1,0 +1,190 @@
+#pragma once
+// The editor of a sales document of any kind: header fields over the document's header with
+// their pickers, the line grid over the document in memory, the keys, the document's record lock,
+// closing and printing. A kind's screen gives its caption, labels, line dialogs and print.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "stock/Document.h"
+#include "stock/DokladObsah.h"
+#include "trade/lines/LineEntry.h"
+
+class QAction;
+class QDateEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace zborn {
+
+class TData;
+class CodeField;
+class DocumentLineDialog;
+
+// The grid of the lines in memory with the captions and formats of DokladObsah.
+class DocumentLinesModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentLinesModel)
+
+public:
+    DocumentLinesModel(const DokladObsah& lines, QObject* parent = nullptr);
+    void refresh();
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const DokladObsah& lines_;
+};
+
+// The header fields an editor can show.
+enum class HeaderField {
+    Customer,
+    Branch,
+    Reference,   // HLA_DO2: the customer's order, or the invoice a credit note credits
+    IssueDate,   // HLA_DVS; leaving it copies it into the taxable-supply date
+    SupplyDate,  // HLA_DZP; never more than 15 days before the issue
+    DueDate,
+    PriceList,
+    Discount,
+    Payment,
+    Transport,
+};
+
+// What a document kind's editor shows.
+struct DocumentEditorSetup {
+    const DocumentKind* kind = nullptr;
+    QString objectName, caption, numberLabel;
+    // The header fields in tab order, with their labels.
+    std::vector<std::pair<HeaderField, QString>> fields;
+    QString priceListWithVat, priceListWithoutVat;
+    // F2 and F4 work before the branch is confirmed (the line entry still asks for it).
+    bool lineKeysAlwaysOn = false;
+    // A new document is in edit mode once its first line numbered it: Esc keeps it with OK.
+    bool numberedIsEdit = false;
+};
+
+class DocumentEditor : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentEditor)
+
+public:
+    ~DocumentEditor() override;
+
+    // False when the stored document cannot be edited: another station holds it, or its price
+    // list is unknown.
+    bool loaded() const { return loaded_; }
+    const DocumentKind& kind() const { return *setup_.kind; }
+    const DocumentHeader& header() const { return h_; }
+    const DokladObsah& lines() const { return lines_; }
+    QTableView* grid() const { return grid_; }
+    CodeField* customerField() const { return customer_; }
+    CodeField* branchField() const { return branch_; }
+    QWidget* field(HeaderField f) const;
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* changeButton() const { return changeButton_; }
+    QPushButton* discountsButton() const { return discountsButton_; }
+
+    // Operations of the editor.
+    QString OdberateleValid(const QString& code);
+    void OdberateleShow();
+    QString OdbPobValid(const QString& code);
+    void OdbPobShow();
+    void addLine();
+    void changeLine();
+    void closeEditor();
+    void printFromEditor(bool preview);
+    // Closing releases the document's record lock.
+    void done(int result) override;
+
+protected:
+    DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* parent);
+    // Opens the stored document for edit under its record lock; a new one when `number` is
+    // empty. Called by the kind's constructor once the editor is built.
+    void open(const QString& number);
+
+    // The kind's line dialog for the context, new or for a change.
+    virtual std::unique_ptr<DocumentLineDialog> lineDialog(bool markup, const LineContext& c,
+                                                           bool newLine) = 0;
+    // Posts the line the dialog filled (numbering a new document first).
+    virtual void postNewLine(const DocumentLineDialog& dialog, bool markup) = 0;
+    // Posts the changed quantity of a line by difference.
+    virtual void postChange(int row, double quantity, double listPrice, bool markup) = 0;
+    virtual void openDiscounts() = 0;
+    // Prints the finished document; false when nothing was printed.
+    virtual bool print(bool preview) = 0;
+    // Whether the lines may change now (after the kind's own message when not).
+    virtual bool linesMayChange() { return true; }
+    // F11: the supplementary data, where the kind has them.
+    virtual void openSupplementary() {}
+    // The branch of a new document was confirmed.
+    virtual void branchConfirmed() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+    TData& d_;
+    DocumentHeader h_;
+    DokladObsah lines_;
+
+private:
+    QAction* addKey(const QKeySequence& key, std::function<void()> action);
+    QPushButton* addButton(const QString& caption, const QKeySequence& key,
+                           std::function<void()> action);
+    CodeField* addCodeField(const char* prefix, QString DocumentHeader::*member);
+    QDateEdit* addDateField(const char* name, QDate DocumentHeader::*member);
+    QLayout* withButton(QWidget* field, std::function<void()> show);
+    void buildField(HeaderField f, const QString& label, QFormLayout* form);
+    void showCustomer(const QString& name, const QString& street, const QString& city,
+                      const QString& zip);
+    void showPriceList();
+    void showHeader();
+    void refresh();
+    void afterLine();
+    void lockHeaderFields();
+    void releaseLock();
+    bool headerComplete() const;
+    StockPolicy stockPolicy() const;
+
+    const DocumentEditorSetup setup_;
+    bool newDocument_ = true;
+    bool editMode_ = false;
+    bool loaded_ = true;
+    QString locked_;  // the number whose record lock the editor holds
+    QString calcType_;
+    QString customerShown_, branchShown_;
+
+    CodeField* customer_ = nullptr;
+    CodeField* branch_ = nullptr;
+    QLineEdit* reference_ = nullptr;
+    QDateEdit* issue_ = nullptr;
+    QDateEdit* supply_ = nullptr;
+    QDateEdit* due_ = nullptr;
+    CodeField* priceList_ = nullptr;
+    QLineEdit* discount_ = nullptr;
+    CodeField* payment_ = nullptr;
+    CodeField* transport_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* street_ = nullptr;
+    QLabel* city_ = nullptr;
+    QLabel* zip_ = nullptr;
+    QLabel* priceListLabel_ = nullptr;
+    QLabel* discountKind_ = nullptr;
+    QLabel* number_ = nullptr;
+    QLabel* total_ = nullptr;
+    QTableView* grid_ = nullptr;
+    DocumentLinesModel* model_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* changeButton_ = nullptr;
+    QPushButton* discountsButton_ = nullptr;
+    QPushButton* escButton_ = nullptr;
+};
+
+}  // namespace zborn

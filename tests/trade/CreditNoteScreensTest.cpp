@@ -1,0 +1,415 @@
+// The credit-note screens driven by keys on SQLite: a credit note made from the overview, reopened
+// and changed; the record lock against a second station; the line dialogs' return rules; the
+// overview's rights, search and header repair; the shared seek keeping an overview's rows.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../ui/UiSupport.h"
+#include "core/config/TData.h"
+#include "core/ui/OverviewDialog.h"
+#include "stock/Document.h"
+#include "trade/creditnote/CreditNote.h"
+#include "trade/creditnote/ui/TDobropisyPrehled.h"
+#include "trade/creditnote/ui/TDokladDobropis.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
+
+namespace zborn::test {
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class CreditNoteScreens : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        createUnit(u("0001"));
+        data = startSession(user);
+        grantRights(*data, {"016"});
+        data->db.insert("CEN", {{u("CEN_KOD"), u("A")}, {u("CEN_DPH"), false}});
+        data->db.insert("FUH", {{u("FUH_FUH"), u("P")}, {u("FUH_NAC"), u("Převodem")}});
+        data->db.insert("FDO", {{u("FDO_FDO"), u("O")}, {u("FDO_NAC"), u("Osobně")}});
+        data->db.insert("EXT", {{u("EXT_KOD"), u("0000007")},
+                                {u("EXT_NAC"), u("Stavebniny Šťastný")},
+                                {u("EXT_CIS"), 1},
+                                {u("EXT_SPL"), 14.0},
+                                {u("EXT_CEN"), u("A")},
+                                {u("EXT_FUH"), u("P")},
+                                {u("EXT_FDO"), u("O")},
+                                {u("EXT_SLE"), 5.0},
+                                {u("EXT_KAL"), u("A")}});
+        data->db.insert("EXP", {{u("POS_HLA"), u("0000007")},
+                                {u("POS_KOD"), u("001")},
+                                {u("POS_FIR"), u("Stavebniny Šťastný sklad")}});
+        for (const auto& [kav, price, max] :
+             {std::tuple{"100001", 200.0, 8.0}, std::tuple{"100002", 99.9, 5.0}}) {
+            data->db.insert("SOR", {{u("SOR_KAV"), u(kav)},
+                                    {u("SOR_NAC"), u("Barva bílá")},
+                                    {u("SOR_SKU"), u("BAR")},
+                                    {u("SOR_DAN"), 20.0},
+                                    {u("SOR_PC1"), price},
+                                    {u("SOR_SLE"), max},
+                                    {u("SOR_SKL"), true},
+                                    {u("SOR_STA"), 10.0},
+                                    {u("SOR_BLO"), 0.0}});
+            data->db.insert("SKL", {{u("SKL_KAV"), u(kav)},
+                                    {u("SKL_IND"), u("01")},
+                                    {u("SKL_SNC"), 120.0},
+                                    {u("SKL_POC"), 10.0},
+                                    {u("SKL_STA"), 10.0}});
+        }
+    }
+
+    void TearDown() override {
+        other.reset();
+        UiFixture::TearDown();
+    }
+
+    static void grantRights(TData& d, std::initializer_list<const char*> rights) {
+        d.currentUser.USR_KOD = u("777");
+        d.currentUser.USR_GRP = u("ZZZ");
+        d.currentUser.USR_INI = u("JN");
+        for (const char* right : rights) {
+            d.db.insert("URS",
+                        {{u("URS_KOD"), u("777")}, {u("URS_URT"), u(right)}, {u("URS_URS"), 1}});
+        }
+    }
+
+    double num(const QString& sql, const QVariantList& binds = {}) {
+        return data->db.scalar(sql, binds).toDouble();
+    }
+
+    // A stored credit note of `quantity` pieces of card 100001 at 190 net, made by the core.
+    QString storedCreditNote(double quantity, const QString& invoice = {}) {
+        DocumentHeader h = newDocumentHeader();
+        EXPECT_TRUE(applyCustomer(*data, h, u("0000007")));
+        EXPECT_TRUE(applyBranch(*data, h, u("001")));
+        h.HLA_DO2 = invoice;
+        DokladObsah lines;
+        LineInput in;
+        in.kav = u("100001");
+        in.ind = u("01");
+        in.quantity = quantity;
+        in.salePrice = 190;
+        in.listPrice = 200;
+        in.vat = 20;
+        in.purchasePrice = 120;
+        EXPECT_TRUE(postCreditLine(*data, h, lines, in));
+        EXPECT_TRUE(saveDocumentHeader(*data, creditNoteKind(), h));
+        return h.HLA_DO1;
+    }
+
+    // Types into a field and leaves it with Tab, as a user does.
+    static void typeAndTab(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    // Lets the deactivation of a closed dialog arrive before the window is activated again.
+    static bool settle(QWidget* w) {
+        QCoreApplication::processEvents();
+        return reactivate(w);
+    }
+
+    ScriptedUser otherUser;
+    std::unique_ptr<TData> other;
+};
+
+TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
+    TDobropisyPrehled overview(*data);
+    overview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
+    EXPECT_EQ(overview.windowTitle(), u("Přehled vydaných dobropisů"));
+    ASSERT_TRUE(overview.newButton()->isEnabled());  // right "016"
+
+    QString number;
+    bool editorSeen = false;
+    whenModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TDokladDobropis*>(w);
+        ASSERT_TRUE(editor);
+        editorSeen = true;
+        ASSERT_TRUE(reactivate(editor));
+        EXPECT_EQ(editor->windowTitle(), u("Dobropis vydaný  odběrateli"));
+        typeAndTab(editor->customerField(), u("0000007"));
+        EXPECT_EQ(editor->branchField()->text(), u("001"));
+        editor->branchField()->setFocus();
+        QTest::keyClick(editor->branchField(), Qt::Key_Tab);
+        EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
+                  u("Stavebniny Šťastný sklad"));
+
+        // F2: the card, its variant and two pieces returned at the list price less 5 %.
+        whenModal(
+            [&](QWidget* d) {
+                auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(reactivate(dialog));
+                EXPECT_EQ(dialog->priceLabel()->text(), u("Cena bez DPH "));
+                typeAndTab(dialog->cardField(), u("100001"));
+                typeAndTab(dialog->variantField(), u("01"));
+                EXPECT_EQ(dialog->priceField()->text(), u("190,00"));
+                dialog->quantityField()->setFocus();
+                dialog->quantityField()->selectAll();
+                QTest::keyClicks(dialog->quantityField(), u("2"));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                closeStuck(dialog, "the line was refused");
+            },
+            editor);
+        QTest::keyClick(editor, Qt::Key_F2);
+        ASSERT_TRUE(settle(editor));
+        ASSERT_EQ(editor->lines().size(), 1);
+        number = editor->header().HLA_DO1;
+        EXPECT_EQ(number.size(), 10);
+        EXPECT_FALSE(editor->customerField()->isEnabled());  // the lines fix the customer
+        EXPECT_TRUE(editor->discountsButton()->isEnabled());
+
+        // Numbering took the document's lock: another station cannot open it meanwhile.
+        other = startSession(otherUser, u("10.0.0.2"));
+        {
+            TDokladDobropis second(*other, number);
+            EXPECT_FALSE(second.loaded());
+        }
+        ASSERT_EQ(otherUser.messages.size(), 1);
+        EXPECT_TRUE(otherUser.messages[0].startsWith(u("Položka blokována uživatelem ")))
+            << otherUser.messages[0].toStdString();
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        closeStuck(editor, "Esc left the editor open");
+        EXPECT_EQ(editor->result(), QDialog::Accepted);  // numbered: kept in edit mode
+    });
+    QTest::keyClick(overview.grid(), Qt::Key_F2);
+    ASSERT_TRUE(editorSeen);
+    ASSERT_TRUE(settle(&overview));
+    EXPECT_EQ(overview.currentNumber(), number);
+
+    const auto stored = [&](const char* field) {
+        return num(u("SELECT ") + u(field) + u(" FROM {DOB} WHERE HLA_DO1 = ?"), {number});
+    };
+    EXPECT_DOUBLE_EQ(stored("HLA_CUH"), 456);  // 2 x 190 + 20 %
+    EXPECT_DOUBLE_EQ(stored("HLA_Z22"), 380);
+    EXPECT_DOUBLE_EQ(stored("HLA_D22"), 76);
+    EXPECT_DOUBLE_EQ(
+        num(u("SELECT SUM(DEN_KUS) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '008'"), {number}),
+        2);
+    EXPECT_DOUBLE_EQ(num(u("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = '100001'")), 12);
+
+    // F4 reopens it; F4 on its line changes the returned quantity to 5.
+    editorSeen = false;
+    whenModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TDokladDobropis*>(w);
+        ASSERT_TRUE(editor);
+        editorSeen = true;
+        ASSERT_TRUE(reactivate(editor));
+        ASSERT_EQ(editor->lines().size(), 1);
+        EXPECT_EQ(editor->lines().at(0).DOK_KUS, 2);
+        EXPECT_FALSE(editor->customerField()->isEnabled());
+        editor->grid()->selectRow(0);
+        whenModal(
+            [&](QWidget* d) {
+                auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(reactivate(dialog));
+                EXPECT_FALSE(dialog->cardField()->isEnabled());
+                EXPECT_EQ(dialog->stockLabel()->text(), u("10"));  // 12 in stock less 2
+                dialog->quantityField()->selectAll();
+                QTest::keyClicks(dialog->quantityField(), u("5"));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                closeStuck(dialog, "the change was refused");
+            },
+            editor);
+        QTest::keyClick(editor->grid(), Qt::Key_F4);
+        ASSERT_TRUE(settle(editor));
+        EXPECT_EQ(editor->lines().at(0).DOK_KUS, 5);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        closeStuck(editor, "Esc left the editor open");
+    });
+    QTest::keyClick(overview.grid(), Qt::Key_F4);
+    ASSERT_TRUE(editorSeen);
+
+    EXPECT_DOUBLE_EQ(stored("HLA_CUH"), 1140);  // 5 x 190 + 20 %
+    EXPECT_DOUBLE_EQ(stored("HLA_Z22"), 950);
+    EXPECT_DOUBLE_EQ(
+        num(u("SELECT SUM(DEN_KUS) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '008'"), {number}),
+        5);
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '008'"), {number}),
+              2);  // the change was posted as a difference
+    EXPECT_DOUBLE_EQ(num(u("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = '100001'")), 15);
+    // Closed editors hold no lock.
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {SYS}")), 0);
+}
+
+TEST_P(CreditNoteScreens, SecondStationCannotEditWhileTheFirstHoldsIt) {
+    const QString number = storedCreditNote(1);
+    other = startSession(otherUser, u("10.0.0.2"));
+    {
+        TDokladDobropis first(*data, number);
+        ASSERT_TRUE(first.loaded());
+        TDokladDobropis second(*other, number);
+        EXPECT_FALSE(second.loaded());
+        ASSERT_EQ(otherUser.messages.size(), 1);
+        EXPECT_TRUE(otherUser.messages[0].startsWith(u("Položka blokována uživatelem ")));
+        // The refused editor must not release the holder's lock.
+        TDokladDobropis third(*other, number);
+        EXPECT_FALSE(third.loaded());
+    }
+    // Once the first has closed, the second station gets it.
+    TDokladDobropis again(*other, number);
+    EXPECT_TRUE(again.loaded());
+    EXPECT_EQ(again.lines().size(), 1);
+}
+
+TEST_P(CreditNoteScreens, LineDialogsFollowTheReturnRules) {
+    DocumentHeader h = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000007")));
+
+    // The price label follows the document's price basis.
+    for (const auto& [basis, label] : {std::pair{1, "Cena bez DPH "}, std::pair{2, "Cena s DPH"}}) {
+        h.priceBasis = basis;
+        TDobropisPolozkaForm dialog(*data, h, true);
+        EXPECT_EQ(dialog.priceLabel()->text(), u(label));
+        EXPECT_EQ(dialog.windowTitle(), u("Editace položky dobropisu"));
+        TDobropisPolozkaUpForm markup(*data, h, true);
+        EXPECT_EQ(markup.priceLabel()->text(), u(label));
+    }
+    h.priceBasis = 1;
+
+    // No range, no card maximum and no rounding of the price: 99.90 less 7 % is 92.907.
+    {
+        TDobropisPolozkaForm dialog(*data, h, true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_FALSE(dialog.priceField()->isReadOnly());  // no rights asked
+        typeAndTab(dialog.cardField(), u("100002"));
+        typeAndTab(dialog.variantField(), u("01"));
+        typeAndTab(dialog.discountField(), u("7"));
+        EXPECT_NEAR(dialog.line.DOK_PC1, 92.907, 1e-9);
+        typeAndTab(dialog.discountField(), u("150"));
+        EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+        EXPECT_NEAR(dialog.line.DOK_PC1, -49.95, 1e-9);
+    }
+    // A line posts to one variant: without it the line is not saved.
+    {
+        TDobropisPolozkaForm dialog(*data, h, true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        typeAndTab(dialog.cardField(), u("100001"));
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(user.picks.value(0), u("Nákupní ceny karty 100001"));  // cancelled
+        EXPECT_EQ(QApplication::focusWidget(), dialog.variantField());
+    }
+
+    // The quantity of a return: from 0 on; a change must leave the stock at 0 or above.
+    const struct {
+        bool change;
+        double figure;  // stock less the old quantity
+        const char* typed;
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {false, 0, "0", true, nullptr},   // a value credit
+        {false, 0, "40", true, nullptr},  // more than the stock: goods come back
+        {false, 0, "-1", false, nullptr}, {false, 0, "x", false, nullptr},
+        {true, -3, "3", true, nullptr},   {true, -3, "2", false, "Na skladě je pouze -3 kusů"},
+        {true, 4, "0", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        user.messages.clear();
+        TDobropisPolozkaForm dialog(*data, h, !c.change);
+        if (c.change) {
+            DokladRadek line;
+            line.DOK_KAV = u("100001");
+            line.DOK_IND = u("01");
+            line.DOK_KUS = 5;
+            line.DOK_PC1 = 190;
+            line.DOK_DAN = 20;
+            dialog.setChangeMode(line, 200, c.figure, c.figure);
+        } else {
+            dialog.cardField()->setText(u("100001"));
+            ASSERT_TRUE(dialog.cardField()->validate());
+            dialog.variantField()->setText(u("01"));
+            ASSERT_TRUE(dialog.variantField()->validate());
+        }
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.quantityField()->setFocus();
+        dialog.quantityField()->selectAll();
+        QTest::keyClicks(dialog.quantityField(), u(c.typed));
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.typed;
+        EXPECT_EQ(user.messages.value(0), c.message ? u(c.message) : QString()) << c.typed;
+    }
+}
+
+TEST_P(CreditNoteScreens, OverviewRightsSearchPaymentsAndRepair) {
+    const QString today = storedCreditNote(1, u("1000000077"));
+    const QString older = storedCreditNote(2, u("1000000012"));
+    data->db.update("DOB", {{u("HLA_DAT"), QDate::currentDate().addDays(-1)}}, u("HLA_DO1 = ?"),
+                    {older});
+    data->db.insert(
+        "VYP",
+        {{u("VYP_DO1"), older}, {u("VYP_DAT"), QDate::currentDate()}, {u("VYP_HOD"), 100.0}});
+    data->db.insert(
+        "VYP", {{u("VYP_DO1"), today}, {u("VYP_DAT"), QDate::currentDate()}, {u("VYP_HOD"), 7.0}});
+
+    TDobropisyPrehled overview(*data);
+    overview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
+    EXPECT_EQ(overview.currentNumber(), older);          // on the last credit note
+    EXPECT_FALSE(overview.changeButton()->isEnabled());  // yesterday's needs "017"
+    overview.searchBy(2, u("1000000077"));               // by the credited invoice
+    EXPECT_EQ(overview.currentNumber(), today);
+    EXPECT_TRUE(overview.changeButton()->isEnabled());  // today's needs "016"
+    overview.searchBy(2, u("1000000050"));              // the nearest following key
+    EXPECT_EQ(overview.currentNumber(), today);
+    overview.searchBy(0, u("9999999999"));  // nothing after it: the last one
+    EXPECT_EQ(overview.currentNumber(), older);
+
+    // F9: the payments of the current credit note only.
+    int rows = -1;
+    whenModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), u("Přehled úhrad"));
+            auto* grid = w->findChild<QTableView*>(u("grid"));
+            ASSERT_TRUE(grid);
+            rows = grid->model()->rowCount();
+            ASSERT_TRUE(reactivate(w));
+            QTest::keyClick(grid, Qt::Key_Escape);
+        },
+        &overview);
+    QTest::keyClick(overview.grid(), Qt::Key_F9);
+    EXPECT_EQ(rows, 1);
+    ASSERT_TRUE(settle(&overview));
+
+    // Ctrl+F12 rebuilds the header from the journal.
+    data->db.update("DOB", {{u("HLA_CUH"), 1.0}}, u("HLA_DO1 = ?"), {older});
+    user.messages.clear();
+    QTest::keyClick(overview.grid(), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(user.messages.value(0), u("Hlavička dokladu rekonstruována"));
+    EXPECT_DOUBLE_EQ(num(u("SELECT HLA_CUH FROM {DOB} WHERE HLA_DO1 = ?"), {older}), 456);
+}
+
+TEST_P(CreditNoteScreens, SeekKeepsTheRowsOfAnOverview) {
+    const QString first = storedCreditNote(1);
+    const QString second = storedCreditNote(1);
+    data->db.update("DOB", {{u("HLA_ODB"), u("0000009")}}, u("HLA_DO1 = ?"), {second});
+    OverviewDialog list(*data, u("Dobropisy odběratele"));
+    list.setTable("DOB", {{u("HLA_DO1"), {}}, {u("HLA_ODB"), {}}},
+                  u("WHERE HLA_ODB = ? ORDER BY HLA_DO1"), {u("0000007")});
+    // The second credit note lies outside the list's rows: the search does not reach it.
+    EXPECT_FALSE(list.seek(u("ORDER BY HLA_DO1 DESC"), u("HLA_DO1 >= ?"), {second}, u("HLA_DO1")));
+    EXPECT_EQ(list.gridModel()->rowCount(), 1);
+    EXPECT_TRUE(list.seek(u("ORDER BY HLA_DO1 DESC"), u("HLA_DO1 <= ?"), {second}, u("HLA_DO1")));
+    EXPECT_EQ(list.currentRecord().value(u("HLA_DO1")).toString(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, CreditNoteScreens, ::testing::Values(Engine::Sqlite), EngineName());
+
+}  // namespace
+}  // namespace zborn::test
