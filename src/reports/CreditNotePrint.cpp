@@ -2,7 +2,7 @@
 
 #include "core/config/TData.h"
 #include "reports/InvoicePrintData.h"
-#include "stock/DocumentLoaders.h"
+#include "stock/Document.h"
 
 namespace zborn {
 
@@ -17,9 +17,7 @@ QString creditNoteNotFound(const QString& number) {
 }
 
 void creditNoteLines(TData& d, DokladObsah& lines, const QString& number) {
-    GetDobropis(d, lines, number, QStringLiteral("008"), QStringLiteral("300"),
-                QStringLiteral("208"),
-                QStringLiteral("108,305,306,307,308,309,310,311,312,313,314"));
+    loadDocumentLines(d, creditNoteKind(), number, lines);
 }
 
 const PrintedDocument kCreditNote{"DOB", creditNoteNotFound, creditNoteLines};

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/config/TData.h"
+#include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
 #include "stock/Posting.h"
@@ -426,19 +427,6 @@ void Builder::footer() {
     line.font = FontRole::Footer;
 }
 
-// Restores the session's price basis when the loader leaves, also on a store error.
-class PriceBasisGuard {
-public:
-    explicit PriceBasisGuard(TData& d) : d_(d), basis_(d.priceBasis) {}
-    ~PriceBasisGuard() { d_.priceBasis = basis_; }
-    PriceBasisGuard(const PriceBasisGuard&) = delete;
-    PriceBasisGuard& operator=(const PriceBasisGuard&) = delete;
-
-private:
-    TData& d_;
-    int basis_;
-};
-
 class DocumentSource final : public PrintSource {
 public:
     DocumentSource(DocumentPrintData data, const std::vector<PrintForm>& forms)
@@ -514,8 +502,8 @@ std::optional<DocumentPrintData> loadDocumentPrintData(TData& d, const PrintedDo
     }
 
     {
-        PriceBasisGuard basis(d);
-        setPriceBasisFromList(d, p.header.text(QStringLiteral("HLA_CEN")).trimmed());
+        const auto list = findCenik(d, p.header.text(QStringLiteral("HLA_CEN")).trimmed());
+        PriceBasisScope basis(d, list ? list->priceBasis() : d.priceBasis);
         p.priceBasis = d.priceBasis;
         doc.loadLines(d, p.lines, p.number);
     }

@@ -1,7 +1,7 @@
 #include "reports/InvoicePrintData.h"
 
 #include "core/config/TData.h"
-#include "stock/DocumentLoaders.h"
+#include "stock/Document.h"
 
 namespace zborn {
 
@@ -15,9 +15,9 @@ QString invoiceNotFound(const QString& number) {
     return q("Faktura ") + number + q(" nebyla nalezena.");
 }
 
+// Every value code of the invoice counts, as in the editor.
 void invoiceLines(TData& d, DokladObsah& lines, const QString& number) {
-    GetDoklad(d, lines, number, QStringLiteral("004"), kDokladFaktura, QStringLiteral("300"),
-              QStringLiteral("204"), QStringLiteral("104"));
+    loadDocumentLines(d, invoiceKind(), number, lines);
 }
 
 const PrintedDocument kInvoice{"FAK", invoiceNotFound, invoiceLines};

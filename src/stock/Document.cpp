@@ -577,6 +577,12 @@ bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, Doc
     h.priceBasis = list->priceBasis();
     PriceBasisScope basis(d, h.priceBasis);
     lines.clear();
+    loadDocumentLines(d, kind, number, lines);
+    return true;
+}
+
+void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number,
+                       DokladObsah& lines) {
     if (kind.loaderKind == kDokladDobropis) {
         GetDobropis(d, lines, number, kind.saleCode, kind.differenceCode, kind.quantityCodes,
                     kind.discountCodes);
@@ -584,7 +590,6 @@ bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, Doc
         GetDoklad(d, lines, number, kind.saleCode, kind.loaderKind, kind.differenceCode,
                   kind.quantityCodes, kind.discountCodes);
     }
-    return true;
 }
 
 bool canCreateDocument(TData& d, const DocumentKind& kind) {

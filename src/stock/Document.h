@@ -163,6 +163,11 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
 bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool inEditor);
 bool finishDocument(TData& d, const DocumentKind& kind, const QString& number, bool inEditor);
 
+// The document's lines from the journal by the kind's codes, valued in the session's price basis
+// (set it to the document's with PriceBasisScope).
+void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number,
+                       DokladObsah& lines);
+
 // Loads a stored header and its lines (journal records by the kind's codes) for the editor.
 bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, DocumentHeader& h,
                   DokladObsah& lines);
