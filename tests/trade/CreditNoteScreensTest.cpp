@@ -2,8 +2,10 @@
 // and changed; the record lock against a second station; the line dialogs' return rules; the
 // overview's rights, search and header repair; the shared seek keeping an overview's rows.
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -66,6 +68,7 @@ protected:
     }
 
     void TearDown() override {
+        creditNotePdfOutput().clear();
         other.reset();
         UiFixture::TearDown();
     }
@@ -130,12 +133,14 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
     ASSERT_TRUE(overview.newButton()->isEnabled());  // right "016"
 
     QString number;
+    const QDate issueDate = QDate::currentDate().addDays(-3);
     bool editorSeen = false;
     whenModal([&](QWidget* w) {
         auto* editor = qobject_cast<TDokladDobropis*>(w);
         ASSERT_TRUE(editor);
         editorSeen = true;
-        ASSERT_TRUE(reactivate(editor));
+        // The overview's own activation may still be on its way: let it arrive first.
+        ASSERT_TRUE(settle(editor));
         EXPECT_EQ(editor->windowTitle(), u("Dobropis vydaný  odběrateli"));
         typeAndTab(editor->customerField(), u("0000007"));
         EXPECT_EQ(editor->branchField()->text(), u("001"));
@@ -143,6 +148,13 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
         QTest::keyClick(editor->branchField(), Qt::Key_Tab);
         EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
                   u("Stavebniny Šťastný sklad"));
+        // Leaving the date of issue makes it the date of taxable supply too.
+        auto* issued = qobject_cast<QDateEdit*>(editor->field(HeaderField::IssueDate));
+        ASSERT_TRUE(issued);
+        issued->setFocus();
+        issued->setDate(issueDate);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(editor->header().HLA_DZP, issueDate);
 
         // F2: the card, its variant and two pieces returned at the list price less 5 %.
         whenModal(
@@ -194,6 +206,11 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
     EXPECT_DOUBLE_EQ(stored("HLA_CUH"), 456);  // 2 x 190 + 20 %
     EXPECT_DOUBLE_EQ(stored("HLA_Z22"), 380);
     EXPECT_DOUBLE_EQ(stored("HLA_D22"), 76);
+    const auto dates =
+        data->db.selectOne(u("SELECT HLA_DVS, HLA_DZP FROM {DOB} WHERE HLA_DO1 = ?"), {number});
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->date(u("HLA_DVS")), issueDate);
+    EXPECT_EQ(dates->date(u("HLA_DZP")), issueDate);
     EXPECT_DOUBLE_EQ(
         num(u("SELECT SUM(DEN_KUS) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '008'"), {number}),
         2);
@@ -205,7 +222,7 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
         auto* editor = qobject_cast<TDokladDobropis*>(w);
         ASSERT_TRUE(editor);
         editorSeen = true;
-        ASSERT_TRUE(reactivate(editor));
+        ASSERT_TRUE(settle(editor));
         ASSERT_EQ(editor->lines().size(), 1);
         EXPECT_EQ(editor->lines().at(0).DOK_KUS, 2);
         EXPECT_FALSE(editor->customerField()->isEnabled());
@@ -393,6 +410,62 @@ TEST_P(CreditNoteScreens, OverviewRightsSearchPaymentsAndRepair) {
     QTest::keyClick(overview.grid(), Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(user.messages.value(0), u("Hlavička dokladu rekonstruována"));
     EXPECT_DOUBLE_EQ(num(u("SELECT HLA_CUH FROM {DOB} WHERE HLA_DO1 = ?"), {older}), 456);
+}
+
+// F8 in the overview and in the editor: the print dialog's "Tisk" prints the credit note and the
+// confirmation of its receipt, and the header gets its final totals from the stored bands.
+TEST_P(CreditNoteScreens, PrintedFromTheOverviewAndTheEditor) {
+    const QString number = storedCreditNote(1);
+    const auto pressTisk = [](QWidget* print) {
+        ASSERT_TRUE(reactivate(print));
+        for (auto* b : print->findChildren<QPushButton*>()) {
+            if (b->text() == u("Tisk")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+        closeStuck(print, "Tisk did not print");
+    };
+    const auto printed = [&](const QString& pdf) {
+        QProcess p;
+        p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const auto total = [&]() {
+        return num(u("SELECT HLA_CUH FROM {DOB} WHERE HLA_DO1 = ?"), {number});
+    };
+
+    creditNotePdfOutput() = home() + u("/overview.pdf");
+    data->db.update("DOB", {{u("HLA_CUH"), 1.0}}, u("HLA_DO1 = ?"), {number});
+    {
+        TDobropisyPrehled overview(*data);
+        overview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
+        whenModal(pressTisk, &overview);
+        QTest::keyClick(overview.grid(), Qt::Key_F8);
+    }
+    EXPECT_DOUBLE_EQ(total(), 228);  // 190 + 20 %
+    QString text = printed(creditNotePdfOutput());
+    EXPECT_TRUE(text.contains(u("Dobropis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("Potvrzení přijetí dobropisu"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(number)) << text.toStdString();
+
+    creditNotePdfOutput() = home() + u("/editor.pdf");
+    data->db.update("DOB", {{u("HLA_CUH"), 1.0}}, u("HLA_DO1 = ?"), {number});
+    {
+        TDokladDobropis editor(*data, number);
+        ASSERT_TRUE(editor.loaded());
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        whenModal(pressTisk, &editor);
+        QTest::keyClick(&editor, Qt::Key_F8);
+        EXPECT_FALSE(editor.isVisible());  // printing closes the editor
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+    }
+    EXPECT_DOUBLE_EQ(total(), 228);
+    text = printed(creditNotePdfOutput());
+    EXPECT_TRUE(text.contains(number)) << text.toStdString();
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {SYS}")), 0);
 }
 
 TEST_P(CreditNoteScreens, SeekKeepsTheRowsOfAnOverview) {

@@ -2,6 +2,7 @@
 // picked from the list, a line through the discount dialog and the print to PDF; the line
 // dialog's discount rules on screen; the overview's rights, search and header reconstruction.
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -110,7 +111,8 @@ TEST_P(InvoiceScreens, NewInvoiceTypedByKeysAndPrinted) {
         auto* editor = qobject_cast<TDokladFaktura*>(w);
         ASSERT_TRUE(editor);
         editorSeen = true;
-        const bool act = reactivate(editor);
+        // The overview's own activation may still be on its way: let it arrive first.
+        const bool act = settle(editor);
         ASSERT_TRUE(act);
         // An unknown code opens the customer list; Enter on the second row picks it.
         whenModal(
@@ -201,6 +203,32 @@ TEST_P(InvoiceScreens, NewInvoiceTypedByKeysAndPrinted) {
     EXPECT_TRUE(text.contains(u("Stavebniny Šťastný"))) << text.toStdString();
     EXPECT_TRUE(text.contains(number.right(4))) << text.toStdString();
     EXPECT_TRUE(text.contains(u("Barva bílá"))) << text.toStdString();
+}
+
+// Leaving the date of taxable supply with Tab keeps it at most 15 days before the date of issue.
+TEST_P(InvoiceScreens, TaxableSupplyDateOnTabOut) {
+    TDokladFaktura editor(*data);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    // The customer first: leaving an empty customer field would open the customer list.
+    editor.customerField()->setFocus();
+    QTest::keyClicks(editor.customerField(), u("0000003"));
+    QTest::keyClick(editor.customerField(), Qt::Key_Tab);
+    ASSERT_EQ(editor.branchField()->text(), u("001"));
+    auto* supply = qobject_cast<QDateEdit*>(editor.field(HeaderField::SupplyDate));
+    ASSERT_TRUE(supply);
+    const QDate issued = editor.header().HLA_DVS;
+    const struct {
+        int typedBefore;
+        int keptBefore;
+    } cases[] = {{20, 15}, {16, 15}, {15, 15}, {3, 3}, {-2, -2}};
+    for (const auto& c : cases) {
+        supply->setFocus();
+        supply->setDate(issued.addDays(-c.typedBefore));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(editor.header().HLA_DZP, issued.addDays(-c.keptBefore)) << c.typedBefore;
+        EXPECT_EQ(supply->date(), issued.addDays(-c.keptBefore)) << c.typedBefore;
+    }
 }
 
 TEST_P(InvoiceScreens, LineDialogDiscountRulesAndChangeMode) {

@@ -46,8 +46,11 @@ LeaveCheck::LeaveCheck(QWidget* field, std::function<bool()> check)
 }
 
 void LeaveCheck::focusChanged(QWidget* old, QWidget* now) {
-    if (running_ || !field_ || old != field_ || !now || now->window() != field_->window() ||
-        now->property("zbornEscape").toBool() || !field_->isEnabled()) {
+    // A composite field (a date edit) has the focus in its own inner editor.
+    const auto within = [this](QWidget* w) { return w == field_ || field_->isAncestorOf(w); };
+    if (running_ || !field_ || !old || !within(old) || !now || within(now) ||
+        now->window() != field_->window() || now->property("zbornEscape").toBool() ||
+        !field_->isEnabled()) {
         return;
     }
     running_ = true;

@@ -1,6 +1,7 @@
 #include "trade/creditnote/ui/TDokladDobropis.h"
 
 #include "core/config/TData.h"
+#include "reports/ui/TVyberTisku.h"
 #include "trade/creditnote/CreditNote.h"
 #include "trade/lines/ui/TFakturaPolozkaForm.h"
 #include "trade/lines/ui/TPrehledSlevyFak.h"
@@ -41,11 +42,7 @@ QString& creditNotePdfOutput() {
 }
 
 bool printCreditNote(TData& d, const QString& number, QWidget* parent, bool preview) {
-    Q_UNUSED(d);
-    Q_UNUSED(number);
-    Q_UNUSED(parent);
-    Q_UNUSED(preview);
-    return false;
+    return TiskDobropisu(d, number, parent, preview, creditNotePdfOutput());
 }
 
 TDokladDobropis::TDokladDobropis(TData& d, const QString& number, QWidget* parent)

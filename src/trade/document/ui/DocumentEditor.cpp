@@ -59,6 +59,15 @@ const LineColumn kColumns[] = {
     {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS},
 };
 
+// Tab leaves a date field, as in every other field, instead of walking its day, month and year.
+class DateField final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 }  // namespace
 
 // ---- lines model
@@ -283,7 +292,7 @@ QLayout* DocumentEditor::withButton(QWidget* field, std::function<void()> show) 
 }
 
 QDateEdit* DocumentEditor::addDateField(const char* name, QDate DocumentHeader::*member) {
-    auto* e = new QDateEdit(this);
+    auto* e = new DateField(this);
     e->setObjectName(QString::fromLatin1(name));
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
