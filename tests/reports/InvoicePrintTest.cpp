@@ -131,6 +131,27 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
     EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
 }
 
+TEST_P(InvoicePrint, DiscountSpreadOverTheLinesPrintsInTheLineValues) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    const QString n = invoice(QDate(2024, 5, 6));
+    sell(n, QStringLiteral("000100"), 2, 100, 90, 20);
+    // A document discount spread over the lines as a value record of its own operation.
+    ASSERT_TRUE(ZapisSleva(d(), QStringLiteral("000100"), QStringLiteral("01"), 20, 0, 18,
+                           QStringLiteral("305"), n));
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    const auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QStringList lines =
+        texts(invoiceDocument(*p, kSestavaFaktura, QDateTime::currentDateTime()));
+    // The line, its sum and the VAT base all show the value after the discount.
+    EXPECT_TRUE(lines.contains(
+        u("\t000100/01\tŠroubovák křížový PH2\t2\t   81,0000\t      162,00\t       32,40\t20")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        lines.contains(u("\tCelkem součet hodnoty fakturovaného zboží\t\t\t\t      162,00")));
+    EXPECT_TRUE(lines.contains(u("\tZáklad daně z přidané hodnoty sazba 20%\t\t\t\t      162,00")));
+}
+
 TEST_P(InvoicePrint, DeliveryNoteAndHeaderDiscounts) {
     const QString n = typicalInvoice(QDate(2024, 5, 6));
     d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
