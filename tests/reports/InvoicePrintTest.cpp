@@ -152,6 +152,26 @@ TEST_P(InvoicePrint, DiscountSpreadOverTheLinesPrintsInTheLineValues) {
     EXPECT_TRUE(lines.contains(u("\tZáklad daně z přidané hodnoty sazba 20%\t\t\t\t      162,00")));
 }
 
+TEST_P(InvoicePrint, ABandEmptiedByReturnsPrintsNoRecapLines) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+    const QString n = invoice(QDate(2024, 5, 6));
+    sell(n, QStringLiteral("000100"), 1, 100, 100, 20);
+    // Three pieces at the reduced rate, returned one by one: the band sums to a binary residue.
+    sell(n, QStringLiteral("000200"), 3, 10.01, 10.01, 14);
+    for (int i = 0; i < 3; ++i) {
+        sell(n, QStringLiteral("000200"), -1, 10.01, 10.01, 14);
+    }
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    const auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QStringList lines =
+        texts(invoiceDocument(*p, kSestavaFaktura, QDateTime::currentDateTime()));
+    EXPECT_TRUE(lines.filter(u("sazba 10%")).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.filter(u("sazba 20%")).size(), 2);
+}
+
 TEST_P(InvoicePrint, DeliveryNoteAndHeaderDiscounts) {
     const QString n = typicalInvoice(QDate(2024, 5, 6));
     d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
