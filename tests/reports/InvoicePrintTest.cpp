@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
@@ -24,6 +23,7 @@
 #include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
+#include "support/ModalDriver.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -450,7 +450,7 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
         EXPECT_EQ(dialog.copiesEdit(1)->text(), QStringLiteral("2"));
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(reactivate(&dialog));
         QTest::keyClick(&dialog, Qt::Key_F12);
         EXPECT_TRUE(dialog.preview());
         QTest::keyClick(&dialog, Qt::Key_F12);
@@ -474,14 +474,17 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     d().settings.pocetTisku[size_t(CopyKind::Faktura)] = 2;
     d().settings.pocetTisku[size_t(CopyKind::Dodak)] = 1;
     const QString n = typicalInvoice(QDate(2024, 5, 6));
-    QTimer::singleShot(0, []() {
-        for (QPushButton* b : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
-            if (b->text() == QStringLiteral("Tisk")) {
-                b->click();
+    bool printed = false;
+    whenModal(
+        [](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Tisk")) {
+                    b->click();
+                }
             }
-        }
-    });
-    ASSERT_TRUE(TiskFaktury(d(), n, nullptr, false, pdf()));
+        },
+        [&] { printed = TiskFaktury(d(), n, nullptr, false, pdf()); });
+    ASSERT_TRUE(printed);
     const QStringList text = pages(pdf());
     ASSERT_EQ(text.size(), 3);
     EXPECT_TRUE(text[1].contains(u("Daňový doklad - Faktura")));
@@ -492,7 +495,7 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     EXPECT_EQ(single.copiesEdit(0)->text(), QStringLiteral("1"));
     single.show();
     single.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&single));
+    ASSERT_TRUE(reactivate(&single));
     QTest::keyClick(&single, Qt::Key_Escape);
     EXPECT_EQ(single.result(), QDialog::Rejected);
 }

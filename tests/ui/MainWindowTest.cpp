@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "UiSupport.h"
-#include "core/auth/Login.h"
 #include "app/TZakladniForm.h"
+#include "core/auth/Login.h"
 #include "core/ui/WidgetUser.h"
 
 namespace zborn::test {
@@ -36,19 +36,20 @@ protected:
         // Keys reach the window's shortcuts once it is active again after the last dialog.
         ASSERT_TRUE(reactivate(&w));
         bool listed = false;
-        whenModal([&](QWidget* list) {
-            listed = list->windowTitle() == QStringLiteral("Přehled  lokálních skladů");
-            auto* grid = list->findChild<QTableView*>(QStringLiteral("grid"));
-            QTest::keyClick(grid, Qt::Key_Home);
-            for (int row = 0; row < grid->model()->rowCount(); ++row) {
-                if (grid->model()->index(row, 0).data().toString() == kod) {
-                    break;
+        whenModal(
+            [&](QWidget* list) {
+                listed = list->windowTitle() == QStringLiteral("Přehled  lokálních skladů");
+                auto* grid = list->findChild<QTableView*>(QStringLiteral("grid"));
+                QTest::keyClick(grid, Qt::Key_Home);
+                for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                    if (grid->model()->index(row, 0).data().toString() == kod) {
+                        break;
+                    }
+                    QTest::keyClick(grid, Qt::Key_Down);
                 }
-                QTest::keyClick(grid, Qt::Key_Down);
-            }
-            QTest::keyClick(grid, cancel ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        QTest::keyClick(&w, Qt::Key_F12);
+                QTest::keyClick(grid, cancel ? Qt::Key_Escape : Qt::Key_Return);
+            },
+            [&] { QTest::keyClick(&w, Qt::Key_F12); });
         EXPECT_TRUE(listed);
     }
 };
@@ -70,8 +71,7 @@ TEST_P(MainWindow, F12SwitchesToAnotherUnitAndBack) {
     twoUnits();
     data = startSession(user);
     TZakladniForm w(*data);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
 
     switchWith(w, QStringLiteral("0002"), true);  // Esc keeps the unit
     EXPECT_EQ(data->db.params().alias, QStringLiteral("0001"));
@@ -96,8 +96,7 @@ TEST_P(MainWindow, RefusedSwitchFallsBack) {
     }
     data = startSession(user);
     TZakladniForm w(*data);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
     const QString caption = w.windowTitle();
 
     switchWith(w, QStringLiteral("0002"));
@@ -125,24 +124,23 @@ TEST_P(MainWindow, LoginDialog) {
         d.applicationDirectory = home();
         QString shownTitle;
         QString refusal;
-        whenModal([&](QWidget* dlg) {
+        TData::StartResult result = TData::StartResult::NoConfig;
+        // The login dialog closes on Enter; a refused password is told in a box after it.
+        std::vector<std::function<void(QWidget*)>> dialogs{[&](QWidget* dlg) {
             shownTitle = dlg->windowTitle();
             QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginName")),
                              login.toLower());
-            QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
-                             QString::fromLatin1(c.password));
-            if (!c.accepted) {
-                whenModal(
-                    [&](QWidget* box) {
-                        refusal = static_cast<QMessageBox*>(box)->text();
-                        QTest::keyClick(box, Qt::Key_Return);
-                    },
-                    dlg);
-            }
-            QTest::keyClick(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
-                            Qt::Key_Return);
-        });
-        const auto result = d.DataCreate();
+            auto* password = dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword"));
+            QTest::keyClicks(password, QString::fromLatin1(c.password));
+            QTest::keyClick(password, Qt::Key_Return);
+        }};
+        if (!c.accepted) {
+            dialogs.push_back([&](QWidget* box) {
+                refusal = static_cast<QMessageBox*>(box)->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        }
+        whenModals(dialogs, [&] { result = d.DataCreate(); });
         EXPECT_EQ(shownTitle, QStringLiteral("Přihlašovací dialog uživatele"));
         if (c.accepted) {
             EXPECT_EQ(result, TData::StartResult::Ready);

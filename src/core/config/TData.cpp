@@ -8,6 +8,7 @@
 
 #include "core/auth/Login.h"
 #include "core/config/IniFile.h"
+#include "core/store/RecordLocks.h"
 
 namespace zborn {
 
@@ -241,6 +242,9 @@ TData::StartResult TData::DataCreate() {
     if (!checkDatabaseVersion()) {
         db.close();
         return StartResult::Terminate;
+    }
+    if (releaseLocksAtStart) {
+        releaseStationLocks(*this);
     }
     if (!loginAtStartup(*this)) {
         db.close();
