@@ -150,6 +150,8 @@ int runPrint(TData& d, const QStringList& args) {
         pdf.isEmpty()) {
         return usage();
     }
+    // Printing beside a running desktop program on this station must not drop its record locks.
+    d.releaseLocksAtStart = false;
     if (d.DataCreate() != TData::StartResult::Ready) {
         return 1;
     }
