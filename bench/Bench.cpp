@@ -157,9 +157,9 @@ int benchDocument(TData& d) {
         seconds([&] { totals = HlaHod(d, obsah, QStringLiteral("B"), kDokladPrijemka); });
     int rows = 0;
     const double raw = seconds([&] {
-        QSqlQuery q = d.db.exec(QStringLiteral("SELECT * FROM {Den} WHERE DEN_DOK = ? ORDER BY "
-                                               "DEN_DOK, DEN_KAV, DEN_IND, DEN_RAD"),
-                                {QStringLiteral("B")});
+        Rows q = d.db.exec(QStringLiteral("SELECT * FROM {Den} WHERE DEN_DOK = ? ORDER BY "
+                                          "DEN_DOK, DEN_KAV, DEN_IND, DEN_RAD"),
+                           {QStringLiteral("B")});
         while (q.next()) {
             ++rows;
         }

@@ -25,7 +25,7 @@ double ms(const std::function<void()>& f) {
 }
 
 int readBlock(TData& d, const QString& sql, const QVariantList& binds = {}, int rows = kBlock) {
-    QSqlQuery q = d.db.exec(sql, binds, "bench");
+    Rows q = d.db.exec(sql, binds, "bench");
     int n = 0;
     while (n < rows && q.next()) {
         ++n;

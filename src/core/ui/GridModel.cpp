@@ -134,9 +134,9 @@ void GridModel::reload() {
                            "overview")
                     .toInt();
         // The column layout without reading a row.
-        QSqlQuery q = db_.exec(selectHead() + (where_.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
-                                                                : QStringLiteral(" AND 1 = 0")),
-                               binds_, "overview");
+        Rows q = db_.exec(selectHead() + (where_.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
+                                                           : QStringLiteral(" AND 1 = 0")),
+                          binds_, "overview");
         header_ = q.record();
     } catch (const StoreError&) {
         rows_ = 0;
@@ -165,9 +165,9 @@ const GridModel::Block& GridModel::block(int index) const {
     Block rows;
     rows.reserve(size_t(count));
     if (count > 0) {
-        QSqlQuery q = db_.exec(selectHead() + orderBy(fromEnd) +
-                                   QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset),
-                               binds_, "overview");
+        Rows q = db_.exec(selectHead() + orderBy(fromEnd) +
+                              QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset),
+                          binds_, "overview");
         while (q.next()) {
             rows.push_back(q.record());
         }
@@ -287,12 +287,11 @@ void GridModel::readAround(int place, const Record& target) {
         }
         const int want = forward ? kBlockRows : kBlockRows / 2;
         try {
-            QSqlQuery q =
-                db_.exec(selectFrom() + filter + lead.expr +
-                             (up ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) +
-                             QStringLiteral(" AND (") + ties.join(QStringLiteral(" OR ")) + u')' +
-                             orderBy(!forward) + QStringLiteral(" LIMIT %1").arg(want),
-                         binds, "overview");
+            Rows q = db_.exec(selectFrom() + filter + lead.expr +
+                                  (up ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) +
+                                  QStringLiteral(" AND (") + ties.join(QStringLiteral(" OR ")) +
+                                  u')' + orderBy(!forward) + QStringLiteral(" LIMIT %1").arg(want),
+                              binds, "overview");
             int row = forward ? place : place - 1;
             while (q.next() && row >= 0 && row < rows_) {
                 nearRows_.emplace(row, q.record());
