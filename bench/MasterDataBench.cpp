@@ -72,8 +72,9 @@ void fillCatalogue(TData& d, int cards) {
                   .arg(pad.arg(6)) +
               series + QStringLiteral(" CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
     tx.commit();
-    d.db.exec(d.db.engine() == Engine::Postgres ? QStringLiteral("VACUUM ANALYZE")
-                                                : QStringLiteral("ANALYZE"));
+    for (const char* table : {"{SOR}", "{SKL}"}) {
+        d.db.exec(QStringLiteral("ANALYZE ") + QLatin1String(table));
+    }
 }
 
 }  // namespace
