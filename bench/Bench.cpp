@@ -32,8 +32,13 @@ void dropPostgres(const ConnectionParams& p) {
         m.setHostName(p.host);
         m.setPort(p.port);
         m.setDatabaseName(QStringLiteral("postgres"));
-        if (m.open()) {
-            QSqlQuery(m).exec(QStringLiteral("DROP DATABASE IF EXISTS zbench WITH (FORCE)"));
+        QSqlQuery q(m);
+        // Only an existing one, so that the server has nothing to remark.
+        if (m.open() &&
+            q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = "
+                                  "'zbench'")) &&
+            q.next()) {
+            q.exec(QStringLiteral("DROP DATABASE zbench WITH (FORCE)"));
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("drop"));
