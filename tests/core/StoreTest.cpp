@@ -53,6 +53,29 @@ TEST(Schema, DeclarationIsComplete) {
     }
 }
 
+TEST(Schema, IndexLeadingAnotherIsNotCreatedTwice) {
+    const TableNames names(QStringLiteral("0001"));
+    struct Case {
+        const char* prefix;
+        const char* index;
+        bool created;
+    } cases[] = {
+        {"DEN", "Den0001_KAV ", false},  // DEN_KAV, DEN_IND lead STA and KDT
+        {"DEN", "Den0001_STA ", true},  {"DEN", "Den0001_KDT ", true},
+        {"DEP", "Dep0001_KAV ", false}, {"DEP", "Dep0001_STA ", true},
+        {"SKL", "SKL0001_KAV ", true},  // unique: a rule of its own
+        {"SOR", "SOR0001_NAC ", true},
+    };
+    for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+        for (const Case& c : cases) {
+            const QString all =
+                createTableStatements(engine, names, schema::get(QString::fromLatin1(c.prefix)))
+                    .join(u'\n');
+            EXPECT_EQ(all.contains(QLatin1String(c.index)), c.created) << c.index;
+        }
+    }
+}
+
 TEST(Schema, NamingBySuffix) {
     TableNames names(QStringLiteral("0002"));
     EXPECT_EQ(names.name(u"SOR"), QStringLiteral("SOR0002"));
