@@ -1,6 +1,7 @@
-// zborn-bench FIGURE --engine sqlite|postgres: one performance figure of the stock core against a
-// raw SQL baseline run in the same process on the same data. PostgreSQL is reached through libpq's
-// usual settings (PGHOST, PGPORT, PGUSER, ~/.pgpass).
+// zborn-bench FIGURE --engine sqlite|postgres [--rtt MS]: one performance figure of the stock core
+// against a raw SQL baseline doing the same work in the same process on the same data. PostgreSQL
+// is reached through libpq's usual settings (PGHOST, PGPORT, PGUSER, ~/.pgpass); --rtt puts a
+// delaying proxy between the bench and the server.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "DelayProxy.h"
 #include "MasterDataBench.h"
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
@@ -30,8 +32,13 @@ void dropPostgres(const ConnectionParams& p) {
         m.setHostName(p.host);
         m.setPort(p.port);
         m.setDatabaseName(QStringLiteral("postgres"));
-        if (m.open()) {
-            QSqlQuery(m).exec(QStringLiteral("DROP DATABASE IF EXISTS zbench WITH (FORCE)"));
+        QSqlQuery q(m);
+        // Only an existing one, so that the server has nothing to remark.
+        if (m.open() &&
+            q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = "
+                                  "'zbench'")) &&
+            q.next()) {
+            q.exec(QStringLiteral("DROP DATABASE zbench WITH (FORCE)"));
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("drop"));
@@ -84,43 +91,71 @@ void fillJournal(TData& d, int records, int cards) {
                       .arg(cols, select));
     }
     tx.commit();
-    // Statistics and, on PostgreSQL, the visibility map, as autovacuum keeps them in use.
-    d.db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    // Statistics of the tables filled, as autoanalyze keeps them in use.
+    for (const char* table : {"{Den}", "{SOR}", "{SKL}"}) {
+        d.db.exec(QStringLiteral("ANALYZE ") + QLatin1String(table));
+    }
 }
 
-int benchPosting(TData& d) {
+QString engineName(TData& d) {
+    return d.db.engine() == Engine::Postgres ? QStringLiteral("postgres")
+                                             : QStringLiteral("sqlite");
+}
+
+// The baseline does what a posting does, in plain SQL: lock the item, read item, variant and
+// the newest journal record, append the journal record, move variant and item stock, commit.
+void rawPosting(TData& d, const QString& kav, const QString& ind, double qty) {
+    Transaction tx(d.db);
+    if (d.db.engine() == Engine::Postgres) {
+        d.db.exec(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_KAV = ? FOR UPDATE"), {kav});
+    }
+    double sta = 0;
+    {
+        Rows r = d.db.exec(
+            QStringLiteral("SELECT s.SOR_SKL, k.SKL_STA, k.SKL_SNC, (SELECT j.DEN_ZAS FROM {Den} j "
+                           "WHERE j.DEN_KAV = s.SOR_KAV AND j.DEN_IND = ? ORDER BY j.DEN_RAD DESC "
+                           "LIMIT 1) FROM {SOR} s JOIN {SKL} k ON k.SKL_KAV = s.SOR_KAV AND "
+                           "k.SKL_IND = ? WHERE s.SOR_KAV = ?"),
+            {ind, ind, kav});
+        r.next();
+        sta = r.value(1).toDouble();
+    }
+    const QDate day = QDate::currentDate();
+    d.db.exec(QStringLiteral("INSERT INTO {Den} (DEN_DAT, DEN_KDY, DEN_DOK, DEN_KAV, DEN_IND, "
+                             "DEN_OPE, DEN_KUS, DEN_HPC, DEN_HNC, DEN_DAN, DEN_ZAS, DEN_REF) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {day.toString(Qt::ISODate), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+               QStringLiteral("B"), kav, ind, QStringLiteral("001"), qty, 10.0 * qty, 10.0 * qty,
+               20.0, sta + qty, QStringLiteral("BE")});
+    d.db.exec(QStringLiteral("UPDATE {SKL} SET SKL_STA = ? WHERE SKL_KAV = ? AND SKL_IND = ?"),
+              {sta + qty, kav, ind});
+    d.db.exec(QStringLiteral("UPDATE {SOR} SET SOR_STA = SOR_STA + ?, SOR_PPO = ? WHERE "
+                             "SOR_KAV = ?"),
+              {qty, day.toString(Qt::ISODate), kav});
+    tx.commit();
+}
+
+int benchPosting(TData& d, bool networked) {
     const QString kav = QStringLiteral("100001");
+    const QString ind = QStringLiteral("01");
     fillJournal(d, 0, 0);
-    const int n = d.db.engine() == Engine::Postgres ? 3000 : 1500;
-    const double op = seconds([&] {
-        for (int i = 0; i < n; ++i) {
-            ZapisPohybuVar(d, kav, QStringLiteral("01"), 1, 20, 10, QStringLiteral("001"),
-                           QStringLiteral("B"));
-        }
-    });
-    // The same writes without the program: journal record, variant, item; one transaction each.
-    const double raw = seconds([&] {
-        for (int i = 0; i < n; ++i) {
-            Transaction tx(d.db);
-            d.db.exec(
-                QStringLiteral("INSERT INTO {Den} (DEN_DAT, DEN_KDY, DEN_DOK, DEN_KAV, "
-                               "DEN_IND, DEN_OPE, DEN_KUS, DEN_HPC, DEN_HNC, DEN_DAN, DEN_ZAS, "
-                               "DEN_REF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("2026-12-13"), QStringLiteral("10:00:00"), QStringLiteral("B"), kav,
-                 QStringLiteral("02"), QStringLiteral("001"), 1.0, 10.0, 10.0, 20.0, double(i + 1),
-                 QStringLiteral("BE")});
-            d.db.exec(
-                QStringLiteral("UPDATE {SKL} SET SKL_STA = ? WHERE SKL_KAV = ? AND SKL_IND = ?"),
-                {double(i + 1), kav, QStringLiteral("02")});
-            d.db.exec(QStringLiteral("UPDATE {SOR} SET SOR_STA = SOR_STA + ?, SOR_PPO = ? WHERE "
-                                     "SOR_KAV = ?"),
-                      {1.0, QStringLiteral("2026-12-13"), kav});
-            tx.commit();
-        }
-    });
-    line(QStringLiteral("posting %1: %2 movements/s, raw %3/s, ratio %4")
-             .arg(d.db.engine() == Engine::Postgres ? QStringLiteral("postgres")
-                                                    : QStringLiteral("sqlite"))
+    const int n = networked ? 1000 : d.db.engine() == Engine::Postgres ? 3000 : 1500;
+    // Alternating halves, so that neither side runs only on a warm or a grown journal.
+    double op = 0, raw = 0;
+    for (int half = 0; half < 2; ++half) {
+        op += seconds([&] {
+            for (int i = 0; i < n / 2; ++i) {
+                ZapisPohybuVar(d, kav, ind, 1, 20, 10, QStringLiteral("001"), QStringLiteral("B"));
+            }
+        });
+        raw += seconds([&] {
+            for (int i = 0; i < n / 2; ++i) {
+                rawPosting(d, kav, ind, 1);
+            }
+        });
+    }
+    line(QStringLiteral("posting %1: %2 postings/s, raw %3/s, ratio %4")
+             .arg(engineName(d))
              .arg(n / op, 0, 'f', 0)
              .arg(n / raw, 0, 'f', 0)
              .arg(raw / op, 0, 'f', 2));
@@ -139,8 +174,7 @@ int benchRebuild(TData& d) {
         }
     });
     line(QStringLiteral("rebuild %1: %2 ms for 100000 records, raw %3 ms, ratio %4")
-             .arg(d.db.engine() == Engine::Postgres ? QStringLiteral("postgres")
-                                                    : QStringLiteral("sqlite"))
+             .arg(engineName(d))
              .arg(op * 1000, 0, 'f', 1)
              .arg(raw * 1000, 0, 'f', 1)
              .arg(raw / op, 0, 'f', 2));
@@ -157,16 +191,15 @@ int benchDocument(TData& d) {
         seconds([&] { totals = HlaHod(d, obsah, QStringLiteral("B"), kDokladPrijemka); });
     int rows = 0;
     const double raw = seconds([&] {
-        QSqlQuery q = d.db.exec(QStringLiteral("SELECT * FROM {Den} WHERE DEN_DOK = ? ORDER BY "
-                                               "DEN_DOK, DEN_KAV, DEN_IND, DEN_RAD"),
-                                {QStringLiteral("B")});
+        Rows q = d.db.exec(QStringLiteral("SELECT * FROM {Den} WHERE DEN_DOK = ? ORDER BY "
+                                          "DEN_DOK, DEN_KAV, DEN_IND, DEN_RAD"),
+                           {QStringLiteral("B")});
         while (q.next()) {
             ++rows;
         }
     });
     line(QStringLiteral("document %1: %2 ms for %3 lines from %4 records, raw %5 ms, ratio %6")
-             .arg(d.db.engine() == Engine::Postgres ? QStringLiteral("postgres")
-                                                    : QStringLiteral("sqlite"))
+             .arg(engineName(d))
              .arg(op * 1000, 0, 'f', 1)
              .arg(obsah.size())
              .arg(rows)
@@ -179,8 +212,26 @@ int benchAtDate(TData& d) {
     fillJournal(d, 1000000, 999);
     const QString kav = QStringLiteral("100500");
     const QDate at(2026, 6, 30);
-    double stock = 0;
-    const double op = seconds([&] { stock = GetStavKartaKDatu(d, kav, at); });
+    const QString date = at.toString(Qt::ISODate);
+    double stock = 0, rawStock = 0;
+    // The same count in plain SQL: the item, then its variants' opening stock and movements.
+    const auto raw = [&] {
+        d.db.exec(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?"), {kav});
+        Rows r = d.db.exec(
+            QStringLiteral("SELECT COALESCE(SUM(k.SKL_POC + (SELECT COALESCE(SUM(j.DEN_KUS), 0) "
+                           "FROM {Den} j WHERE j.DEN_KAV = k.SKL_KAV AND j.DEN_IND = k.SKL_IND "
+                           "AND j.DEN_DAT <= ?)), 0) FROM {SKL} k WHERE k.SKL_KAV = ?"),
+            {date, kav});
+        rawStock = r.next() ? r.value(0).toDouble() : 0;
+    };
+    // Each side once to warm pages and statements, then the best of five.
+    stock = GetStavKartaKDatu(d, kav, at);
+    raw();
+    double op = 1e9, base = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        op = std::min(op, seconds([&] { stock = GetStavKartaKDatu(d, kav, at); }));
+        base = std::min(base, seconds(raw));
+    }
     const bool pg = d.db.engine() == Engine::Postgres;
     QStringList plan;
     const QString sql = QStringLiteral(
@@ -190,27 +241,64 @@ int benchAtDate(TData& d) {
              (pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql)) {
         plan << r.raw().value(r.raw().count() - 1).toString();
     }
-    line(QStringLiteral("at-date %1: %2 ms on 1000000 records (stock %3)")
-             .arg(pg ? QStringLiteral("postgres") : QStringLiteral("sqlite"))
+    line(QStringLiteral("at-date %1: %2 ms on 1000000 records (stock %3, raw %4), raw %5 ms, "
+                        "ratio %6")
+             .arg(engineName(d))
              .arg(op * 1000, 0, 'f', 2)
-             .arg(stock));
+             .arg(stock)
+             .arg(rawStock)
+             .arg(base * 1000, 0, 'f', 2)
+             .arg(base / op, 0, 'f', 2));
     line(QStringLiteral("  plan: ") + plan.join(QStringLiteral(" | ")));
     return 0;
 }
 
 }  // namespace
 
+int usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: zborn-bench posting|document|rebuild|at-date|overview|movements\n"
+                 "                   [--engine sqlite|postgres] [--rtt MS]\n"
+                 "  --rtt MS   PostgreSQL through a loopback proxy adding MS milliseconds to\n"
+                 "             every round trip (a shop's network); the server from PGHOST,\n"
+                 "             PGPORT, PGUSER\n");
+    return to == stdout ? 0 : 2;
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const QString figure = args.value(1);
-    const Engine engine =
-        args.contains(QStringLiteral("postgres")) ? Engine::Postgres : Engine::Sqlite;
-    if (figure.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: zborn-bench posting|document|rebuild|at-date --engine sqlite|postgres\n");
-        return 2;
+    QString figure;
+    Engine engine = Engine::Sqlite;
+    double rtt = -1;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            return usage(stdout);
+        }
+        if (a == QLatin1String("--engine") && i + 1 < args.size()) {
+            const QString e = args[++i];
+            if (e != QLatin1String("sqlite") && e != QLatin1String("postgres")) {
+                return usage(stderr);
+            }
+            engine = e == QLatin1String("postgres") ? Engine::Postgres : Engine::Sqlite;
+        } else if (a == QLatin1String("--rtt") && i + 1 < args.size()) {
+            bool ok = false;
+            rtt = args[++i].toDouble(&ok);
+            if (!ok || rtt < 0 || rtt > 1000) {
+                return usage(stderr);
+            }
+        } else if (figure.isEmpty() && !a.startsWith(u'-')) {
+            figure = a;
+        } else {
+            return usage(stderr);
+        }
+    }
+    static const QStringList figures{QStringLiteral("posting"),  QStringLiteral("document"),
+                                     QStringLiteral("rebuild"),  QStringLiteral("at-date"),
+                                     QStringLiteral("overview"), QStringLiteral("movements")};
+    if (!figures.contains(figure) || (rtt >= 0 && engine != Engine::Postgres)) {
+        return usage(stderr);
     }
     QTemporaryDir dir;
     ConnectionParams p;
@@ -219,6 +307,17 @@ int main(int argc, char* argv[]) {
     p.dataDir = dir.path() + QStringLiteral("/");
     p.host = qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1"));
     p.port = qEnvironmentVariableIntValue("PGPORT") ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    std::unique_ptr<DelayProxy> proxy;
+    if (rtt >= 0) {
+        proxy = std::make_unique<DelayProxy>(p.host, p.port, rtt);
+        if (!proxy->ok()) {
+            std::fprintf(stderr, "the delaying proxy cannot listen on loopback\n");
+            return 1;
+        }
+        std::printf("(PostgreSQL through a proxy adding %.2f ms per round trip)\n", rtt);
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = proxy->port();
+    }
     if (engine == Engine::Postgres) {
         dropPostgres(p);
     }
@@ -238,7 +337,7 @@ int main(int argc, char* argv[]) {
     }
     int rc = 2;
     if (figure == QLatin1String("posting")) {
-        rc = benchPosting(d);
+        rc = benchPosting(d, rtt > 0);
     } else if (figure == QLatin1String("rebuild")) {
         rc = benchRebuild(d);
     } else if (figure == QLatin1String("document")) {
@@ -247,10 +346,8 @@ int main(int argc, char* argv[]) {
         rc = benchAtDate(d);
     } else if (figure == QLatin1String("overview")) {
         rc = benchOverview(d);
-    } else if (figure == QLatin1String("movements")) {
-        rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     } else {
-        std::fprintf(stderr, "unknown figure %s\n", figure.toUtf8().constData());
+        rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     }
     d.db.close();
     if (engine == Engine::Postgres) {

@@ -25,7 +25,7 @@ double ms(const std::function<void()>& f) {
 }
 
 int readBlock(TData& d, const QString& sql, const QVariantList& binds = {}, int rows = kBlock) {
-    QSqlQuery q = d.db.exec(sql, binds, "bench");
+    Rows q = d.db.exec(sql, binds, "bench");
     int n = 0;
     while (n < rows && q.next()) {
         ++n;
@@ -72,8 +72,9 @@ void fillCatalogue(TData& d, int cards) {
                   .arg(pad.arg(6)) +
               series + QStringLiteral(" CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
     tx.commit();
-    d.db.exec(d.db.engine() == Engine::Postgres ? QStringLiteral("VACUUM ANALYZE")
-                                                : QStringLiteral("ANALYZE"));
+    for (const char* table : {"{SOR}", "{SKL}"}) {
+        d.db.exec(QStringLiteral("ANALYZE ") + QLatin1String(table));
+    }
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 #include "ConsoleUser.h"
 #include "core/auth/Login.h"
@@ -29,7 +34,9 @@ int usage() {
         "Použití: zborn-admin PŘÍKAZ [volby]\n"
         "  config                         vypíše platná nastavení z Prodejna.ini\n"
         "  create --alias ALIAS [--engine sqlite|postgres] [--demo]\n"
-        "         [--login JMENO] [--password HESLO] [--suffix 0001]\n"
+        "         [--login JMENO] [--password-stdin] [--suffix 0001]\n"
+        "                                 heslo prvního uživatele se čte ze standardního\n"
+        "                                 vstupu (z terminálu bez opisu)\n"
         "                                 založí databázi skladu\n"
         "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
@@ -51,6 +58,36 @@ int runConfig(TData& d) {
     return 0;
 }
 
+// The first user's password from standard input: one line; from a terminal after a prompt and
+// without echo, so that it never stands on a command line or on the screen.
+bool readPassword(QString* password) {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "Heslo prvního uživatele: ");
+        std::fflush(stderr);
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+    }
+    std::string line;
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!got && line.empty()) {
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    *password = QString::fromUtf8(line.data(), qsizetype(line.size()));
+    return true;
+}
+
 int runCreate(TData& d, const QStringList& args) {
     QCommandLineParser p;
     p.addOption({QStringLiteral("alias"), QStringLiteral("alias"), QStringLiteral("alias")});
@@ -59,10 +96,19 @@ int runCreate(TData& d, const QStringList& args) {
     p.addOption({QStringLiteral("login"), QStringLiteral("login"), QStringLiteral("login")});
     p.addOption(
         {QStringLiteral("password"), QStringLiteral("password"), QStringLiteral("password")});
+    p.addOption({QStringLiteral("password-stdin"), QStringLiteral("password-stdin")});
     p.addOption({QStringLiteral("suffix"), QStringLiteral("suffix"), QStringLiteral("suffix")});
     if (!p.parse(args)) {
         std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
         return usage();
+    }
+    if (p.isSet(QStringLiteral("password"))) {
+        // Anything on the command line is visible to every user of the machine (ps, /proc).
+        std::fprintf(stderr,
+                     "Volba --password již není podporována: heslo by bylo vidět v seznamu "
+                     "procesů. Použijte --password-stdin (heslo ze standardního vstupu, "
+                     "z terminálu bez opisu).\n");
+        return 2;
     }
     // The settings give the data folder, server and suffix; without a Prodejna.ini the defaults.
     d.applicationDirectory = TData::defaultApplicationDirectory();
@@ -97,7 +143,10 @@ int runCreate(TData& d, const QStringList& args) {
         p.isSet(QStringLiteral("suffix")) ? p.value(QStringLiteral("suffix")) : d.settings.prodejna;
     o.login = p.isSet(QStringLiteral("login")) ? p.value(QStringLiteral("login")).toUpper().left(10)
                                                : osLoginName(systemUserName());
-    o.password = p.value(QStringLiteral("password"));
+    if (p.isSet(QStringLiteral("password-stdin")) && !readPassword(&o.password)) {
+        std::fprintf(stderr, "Heslo nebylo zadáno, nic nebylo změněno.\n");
+        return 1;
+    }
     o.demo = p.isSet(QStringLiteral("demo"));
     QString error;
     if (!createUnitDatabase(params, o, &error)) {
@@ -150,6 +199,8 @@ int runPrint(TData& d, const QStringList& args) {
         pdf.isEmpty()) {
         return usage();
     }
+    // Printing beside a running desktop program on this station must not drop its record locks.
+    d.releaseLocksAtStart = false;
     if (d.DataCreate() != TData::StartResult::Ready) {
         return 1;
     }

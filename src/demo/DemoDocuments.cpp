@@ -72,6 +72,8 @@ int demoCreditNote(TData& d, const DocumentHeader& invoice, const DokladRadek& s
         return 0;
     }
     backdate(d, h.HLA_DO1, day, "DOB");
+    d.db.update("DOB", {{s("HLA_DSP"), day.addDays(14)}}, QStringLiteral("HLA_DO1 = ?"),
+                {h.HLA_DO1}, "demo");
     return 1;
 }
 

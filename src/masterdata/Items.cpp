@@ -103,15 +103,15 @@ QString NovaKarta(TData& d, const QVariantMap& values) {
         // The number is consumed even when the card cannot be created, as the counter moves at
         // "Zapiš"; a number already taken by a typed card is skipped the same way.
         bool created = false;
-        const QString kav = issueCode(d, "CIS_SOR", 6, [&](const QString& number) {
-            if (named && !cardExists(d, number)) {
-                insertCard(d, values, number);
-                created = true;
-            }
-        });
-        if (kav.isEmpty() && named) {
-            d.user().message(QStringLiteral("Kartu nelze založit."));
-        }
+        const QString kav = issueCode(
+            d, "CIS_SOR", 6,
+            [&](const QString& number) {
+                if (named && !cardExists(d, number)) {
+                    insertCard(d, values, number);
+                    created = true;
+                }
+            },
+            QStringLiteral("Kartu nelze založit."));
         return created ? kav : QString();
     }
     const QString kav = values.value(s("SOR_KAV")).toString().trimmed();

@@ -59,9 +59,9 @@ QString NovyOdberatel(TData& d, const QVariantMap& values) {
     if (!checkCustomerName(d, values.value(s("EXT_NAC")).toString())) {
         return {};
     }
-    QString failure;
-    const QString code = issueCode(d, "CIS_ODB", 7, [&](const QString& number) {
-        try {
+    return issueCode(
+        d, "CIS_ODB", 7,
+        [&](const QString& number) {
             QVariantMap customer = storedFieldsOf("EXT", values);
             customer.insert(s("EXT_KOD"), number);
             customer.insert(s("EXT_CIS"), 1);
@@ -77,15 +77,8 @@ QString NovyOdberatel(TData& d, const QVariantMap& values) {
             }
             d.db.insert("EXP", branch, "NovyOdberatel");
             d.db.insert("EXT", customer, "NovyOdberatel");
-        } catch (const StoreError& e) {
-            failure = e.userMessage();
-            throw;
-        }
-    });
-    if (!failure.isEmpty()) {
-        d.user().message(failure);
-    }
-    return code;
+        },
+        QStringLiteral("Odběratele se nepodařilo založit."));
 }
 
 bool ZmenaOdberatele(TData& d, const QString& kod, const QVariantMap& values) {
@@ -195,11 +188,7 @@ QString NovyTypOdberatele(TData& d, const QVariantMap& values) {
 }
 
 QString issueSupplierCode(TData& d) {
-    const QString code = issueCode(d, "CIS_ODB", 6);
-    if (code.isEmpty()) {
-        d.user().message(QStringLiteral("Zákazník uzamčen jinou stanicí"));
-    }
-    return code;
+    return issueCode(d, "CIS_ODB", 6, {}, QStringLiteral("Zákazník uzamčen jinou stanicí"));
 }
 
 bool ZapisDodavatele(TData& d, const QVariantMap& values, bool isNew) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
@@ -296,7 +297,7 @@ void Builder::items() {
     }
     doc_.rule();
     if (!deliveryNote()) {
-        if (slp > 0) {
+        if (compareAmounts(slp, 0) > 0) {
             total(q("Celkem poskytnuté množstevní slevy od základních cen"), slp);
         }
         total(form_.valueTotal, value, true);
@@ -310,7 +311,7 @@ void Builder::items() {
 void Builder::discounts() {
     for (const Record& r : p_.discounts) {
         const double sle = r.number(QStringLiteral("FAS_SLE"));
-        if (sle == 0) {
+        if (isZeroAmount(sle)) {
             continue;
         }
         const QString type = r.text(QStringLiteral("FAS_TYP")).trimmed();
@@ -355,11 +356,12 @@ void Builder::recap() {
     const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
     doc_.gap(0.3);
     total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
-    if (z05 > 0) {
+    // Bands compare in hellers: a band emptied by a return prints nothing.
+    if (compareAmounts(z05, 0) > 0) {
         total(q("Základ daně z přidané hodnoty sazba ") + labels.reduced, z05);
         total(q("Částka daně z přidané hodnoty sazba ") + labels.reduced, d05);
     }
-    if (z22 > 0) {
+    if (compareAmounts(z22, 0) > 0) {
         QDate supply = p_.header.date(QStringLiteral("HLA_DZP"));
         if (!supply.isValid()) {
             supply = p_.header.date(QStringLiteral("HLA_DVS"));
@@ -368,7 +370,7 @@ void Builder::recap() {
         total(q("Základ daně z přidané hodnoty sazba ") + band, z22);
         total(q("Částka daně z přidané hodnoty sazba ") + band, d22);
     }
-    if (sbd > 0) {
+    if (compareAmounts(sbd, 0) > 0) {
         total(q("Slevy při platebních podmínkách"), -sbd);
     }
     total(q("Haléřové vyrovnání"), fhv);

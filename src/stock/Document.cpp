@@ -1,5 +1,7 @@
 #include "stock/Document.h"
 
+#include <functional>
+
 #include "core/auth/Login.h"
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
@@ -151,6 +153,44 @@ void applyClosing(const DocumentKind& kind, DocumentHeader& h, bool roundBands) 
         kind.closing == ClosingRule::HalfCrowns ? RoundToHalfCrowns(total) : RoundUpToCrowns(total);
     h.HLA_CUH = rounded;
     h.HLA_FHV = rounded - total;
+}
+
+// Runs the writes of one line in one transaction: committed when they return no refusal. The
+// refusal or the store's error is shown after the transaction has ended.
+bool lineTransaction(TData& d, const std::function<QString()>& writes) {
+    QString failure;
+    try {
+        Transaction tx(d.db);
+        failure = writes();
+        if (failure.isEmpty()) {
+            tx.commit();
+        }
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    if (!failure.isEmpty()) {
+        d.user().message(failure);
+        return false;
+    }
+    return true;
+}
+
+// A movement of goods with its header change, inside the line's transaction: the stock check
+// under the posting lock (where asked), the journal records, the header increments.
+QString postGoods(TData& d, const DocumentKind& kind, const QString& number, const QString& kav,
+                  const QString& ind, double listNet, double change, double vat, double saleNet,
+                  const HeaderChange& delta, std::optional<double> checkShown) {
+    if (checkShown) {
+        if (const auto figure = shortfall(d, kav, ind, change, *checkShown)) {
+            return refusalText(*figure);
+        }
+    }
+    if (!ZapisPohybuVarProvize(d, kav, ind, listNet, change, vat, saleNet, kind.differenceCode,
+                               kind.saleCode, number)) {
+        return QStringLiteral("Nepotvrzen zápis do karty");
+    }
+    storeHeaderChange(d, kind, number, delta);
+    return {};
 }
 
 }  // namespace
@@ -378,29 +418,12 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     const HeaderChange delta = goodsChange(d, basis, q, in.salePrice, in.purchasePrice, in.vat);
     const double listNet = in.listPriceNet ? in.listPrice : netPrice(basis, in.listPrice, in.vat);
     const double change = kind.stockSign * q;
-    QString failure;
-    try {
-        Transaction tx(d.db);
-        if (stockCheck) {
-            if (const auto figure = shortfall(d, in.kav, in.ind, change, 0)) {
-                failure = refusalText(*figure);
-            }
-        }
-        if (failure.isEmpty()) {
-            if (!ZapisPohybuVarProvize(d, in.kav, in.ind, listNet, change, in.vat,
-                                       netPrice(basis, in.salePrice, in.vat), kind.differenceCode,
-                                       kind.saleCode, h.HLA_DO1)) {
-                failure = QStringLiteral("Nepotvrzen zápis do karty");
-            } else {
-                storeHeaderChange(d, kind, h.HLA_DO1, delta);
-                tx.commit();
-            }
-        }
-    } catch (const StoreError& e) {
-        failure = e.userMessage();
-    }
-    if (!failure.isEmpty()) {
-        d.user().message(failure);
+    const bool posted = lineTransaction(d, [&] {
+        return postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change, in.vat,
+                         netPrice(basis, in.salePrice, in.vat), delta,
+                         stockCheck ? std::optional<double>(0) : std::nullopt);
+    });
+    if (!posted) {
         return false;
     }
     mergeLine(lines, line);
@@ -429,20 +452,14 @@ bool postValueLine(TData& d, const DocumentKind& kind, DocumentHeader& h, Doklad
     line.DOK_DAN = in.vat;
     line.DOK_PCC = in.salePrice;
     line.DOK_DPH = gross - net;
-    QString failure;
-    try {
-        Transaction tx(d.db);
+    const bool posted = lineTransaction(d, [&] {
         if (!ZapisSleva(d, in.kav, in.ind, in.vat, 0, net, kind.valueCode, h.HLA_DO1)) {
-            failure = QStringLiteral("Nepotvrzen zápis do karty");
-        } else {
-            storeHeaderChange(d, kind, h.HLA_DO1, delta);
-            tx.commit();
+            return QStringLiteral("Nepotvrzen zápis do karty");
         }
-    } catch (const StoreError& e) {
-        failure = e.userMessage();
-    }
-    if (!failure.isEmpty()) {
-        d.user().message(failure);
+        storeHeaderChange(d, kind, h.HLA_DO1, delta);
+        return QString();
+    });
+    if (!posted) {
         return false;
     }
     mergeLine(lines, line);
@@ -470,27 +487,19 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
     const double change = kind.stockSign * diff;
     // What the line itself took out of stock is at its disposal again.
     const double shown = kind.stockSign < 0 ? q0 : 0;
-    QString failure;
     try {
         if (kind.discountsFreezeLines && refuseForDiscounts(d, h.HLA_DO1)) {
             return false;
         }
-        Transaction tx(d.db);
-        if (const auto figure = shortfall(d, line.DOK_KAV, line.DOK_IND, change, shown)) {
-            failure = refusalText(*figure);
-        } else if (!ZapisPohybuVarProvize(d, line.DOK_KAV, line.DOK_IND, listNet, change, vat,
-                                          netPrice(basis, price, vat), kind.differenceCode,
-                                          kind.saleCode, h.HLA_DO1)) {
-            failure = QStringLiteral("Nepotvrzen zápis do karty");
-        } else {
-            storeHeaderChange(d, kind, h.HLA_DO1, delta);
-            tx.commit();
-        }
     } catch (const StoreError& e) {
-        failure = e.userMessage();
+        d.user().message(e.userMessage());
+        return false;
     }
-    if (!failure.isEmpty()) {
-        d.user().message(failure);
+    const bool posted = lineTransaction(d, [&] {
+        return postGoods(d, kind, h.HLA_DO1, line.DOK_KAV, line.DOK_IND, listNet, change, vat,
+                         netPrice(basis, price, vat), delta, shown);
+    });
+    if (!posted) {
         return false;
     }
     line.DOK_KUS = newQuantity;

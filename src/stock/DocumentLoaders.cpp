@@ -3,8 +3,8 @@
 #include <QSqlQuery>
 
 #include "core/config/TData.h"
-#include "core/store/Ddl.h"
 #include "core/money/Money.h"
+#include "core/store/Ddl.h"
 
 namespace zborn {
 
@@ -14,7 +14,7 @@ namespace {
 enum JournalColumn { cKav, cInd, cOpe, cKus, cHpc, cHnc, cDan, cSorKav, cSorNac, cSorSku };
 
 // One statement for the whole document: its records in line order, each with its item.
-QSqlQuery walkJournal(TData& d, const QString& number, const char* op) {
+Rows walkJournal(TData& d, const QString& number, const char* op) {
     return d.db.exec(QStringLiteral("SELECT j.DEN_KAV, j.DEN_IND, j.DEN_OPE, j.DEN_KUS, "
                                     "j.DEN_HPC, j.DEN_HNC, j.DEN_DAN, s.SOR_KAV, s.SOR_NAC, "
                                     "s.SOR_SKU FROM {DEN} j LEFT JOIN {SOR} s "
@@ -41,8 +41,8 @@ struct Contribution {
 
 enum class LineStyle { Doklad, Dobropis };
 
-void mergeRecord(DokladObsah& obsah, const QSqlQuery& q, const QString& number,
-                 const Contribution& c, const CodeLists& lists, LineStyle style) {
+void mergeRecord(DokladObsah& obsah, const Rows& q, const QString& number, const Contribution& c,
+                 const CodeLists& lists, LineStyle style) {
     const QString kav = q.value(cKav).toString();
     const QString ind = q.value(cInd).toString();
     DokladRadek* line = obsah.find(kav, ind);
@@ -168,7 +168,7 @@ std::optional<HeaderRefresh> GetDoklad(TData& d, DokladObsah& obsah, const QStri
     const bool incoming = kind == kDokladPrijemkaSklad || kind == kDokladPrijemka;
     const double sign = incoming ? 1.0 : -1.0;
     HeaderRefresh acc;
-    QSqlQuery q = walkJournal(d, number, "GetDoklad");
+    Rows q = walkJournal(d, number, "GetDoklad");
     while (q.next()) {
         Contribution c;
         if (!known) {
@@ -202,7 +202,7 @@ HeaderRefresh GetDobropis(TData& d, DokladObsah& obsah, const QString& number,
                           const QString& mnozstviCodes, const QString& specialCodes) {
     const CodeLists lists{listCodes, rabatCodes, mnozstviCodes, specialCodes};
     HeaderRefresh acc;
-    QSqlQuery q = walkJournal(d, number, "GetDobropis");
+    Rows q = walkJournal(d, number, "GetDobropis");
     while (q.next()) {
         Contribution c;
         c.rate = q.value(cDan).toDouble();

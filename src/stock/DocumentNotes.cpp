@@ -26,9 +26,9 @@ QStringList toRecordTexts(const QStringList& lines) {
 
 QStringList GetPoznamky(TData& d, const QString& number) {
     QStringList lines;
-    QSqlQuery q = d.db.exec(QStringLiteral("SELECT POZ_TEX FROM {POZ} WHERE POZ_DOK = ? "
-                                           "ORDER BY POZ_DOK, ROW_ID"),
-                            {number.trimmed()}, "GetPoznamky");
+    Rows q = d.db.exec(QStringLiteral("SELECT POZ_TEX FROM {POZ} WHERE POZ_DOK = ? "
+                                      "ORDER BY POZ_DOK, ROW_ID"),
+                       {number.trimmed()}, "GetPoznamky");
     while (q.next()) {
         lines << q.value(0).toString();
     }
@@ -42,10 +42,10 @@ bool ZapisPoznamky(TData& d, const QString& number, const QStringList& lines) {
     try {
         Transaction tr(d.db);
         QList<qint64> stored;
-        QSqlQuery q = d.db.exec(QStringLiteral("SELECT ROW_ID FROM {POZ} WHERE POZ_DOK = ? "
-                                               "ORDER BY POZ_DOK, ROW_ID") +
-                                    d.db.forUpdate(),
-                                {doc}, "ZapisPoznamky");
+        Rows q = d.db.exec(QStringLiteral("SELECT ROW_ID FROM {POZ} WHERE POZ_DOK = ? "
+                                          "ORDER BY POZ_DOK, ROW_ID") +
+                               d.db.forUpdate(),
+                           {doc}, "ZapisPoznamky");
         while (q.next()) {
             stored << q.value(0).toLongLong();
         }

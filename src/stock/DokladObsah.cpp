@@ -104,7 +104,7 @@ void SumUhrada::add(const QString& kod, double hod) {
 
 void SumUhrada::lookupNames(TData& d) {
     QHash<QString, QString> names;
-    QSqlQuery q = d.db.exec(QStringLiteral("SELECT FUH_FUH, FUH_NAC FROM {FUH}"), {}, "SumUhrada");
+    Rows q = d.db.exec(QStringLiteral("SELECT FUH_FUH, FUH_NAC FROM {FUH}"), {}, "SumUhrada");
     while (q.next()) {
         names.insert(q.value(0).toString(), q.value(1).toString());
     }

@@ -113,8 +113,7 @@ HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind)
             GetDoklad(d, obsah, number, QStringLiteral("001"), kind);
             return supplierTotals(d, obsah);
         case kDokladFaktura:
-            GetDoklad(d, obsah, number, sale, kind, rabat, mnozstvi,
-                      QStringLiteral("104,305,306,307,308,309,310,311,312,313,314"));
+            loadDocumentLines(d, invoiceKind(), number, obsah);
             saleLines(d, obsah, h, bands);
             finishWithDiscounts(d, number, h, bands);
             return h;
@@ -128,8 +127,7 @@ HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind)
             return h;
         }
         case kDokladDobropis:
-            GetDobropis(d, obsah, number, QStringLiteral("008"), rabat, mnozstvi,
-                        QStringLiteral("108"));
+            loadDocumentLines(d, creditNoteKind(), number, obsah);
             saleLines(d, obsah, h, bands);
             finishWithDiscounts(d, number, h, bands);
             return h;

@@ -82,7 +82,7 @@ bool getkalcen(TData& d, const QString& typ, double rate, double supplierPrice, 
     }
     // A price paired with a list that includes VAT gets the VAT, once per list letter.
     QSet<int> withVat;
-    QSqlQuery q = d.db.exec(QStringLiteral("SELECT CEN_KOD, CEN_DPH FROM {CEN}"), {}, "getkalcen");
+    Rows q = d.db.exec(QStringLiteral("SELECT CEN_KOD, CEN_DPH FROM {CEN}"), {}, "getkalcen");
     while (q.next()) {
         const int level = priceLevelOfList(q.value(0).toString());
         if (level >= 1 && level <= 5 && variantToBool(q.value(1))) {
@@ -99,10 +99,10 @@ bool getkalcen(TData& d, const QString& typ, double rate, double supplierPrice, 
 
 double GetHodOper(TData& d, const QString& number, const QString& codes,
                   const QString& excludedGroups) {
-    QSqlQuery q = d.db.exec(QStringLiteral("SELECT j.DEN_OPE, j.DEN_HPC, j.DEN_DAN, s.SOR_SKU "
-                                           "FROM {DEN} j JOIN {SOR} s ON s.SOR_KAV = j.DEN_KAV "
-                                           "WHERE j.DEN_DOK = ?"),
-                            {number}, "GetHodOper");
+    Rows q = d.db.exec(QStringLiteral("SELECT j.DEN_OPE, j.DEN_HPC, j.DEN_DAN, s.SOR_SKU "
+                                      "FROM {DEN} j JOIN {SOR} s ON s.SOR_KAV = j.DEN_KAV "
+                                      "WHERE j.DEN_DOK = ?"),
+                       {number}, "GetHodOper");
     const bool gross = d.priceBasis == 2;
     double value = 0;
     while (q.next()) {
@@ -127,7 +127,7 @@ double GetSlevaKarta(TData& d, const QString& number, const QString& card, const
         sqlText += QStringLiteral(" AND DEN_IND = ?");
         binds << variant;
     }
-    QSqlQuery q = d.db.exec(sqlText, binds, "GetSlevaKarta");
+    Rows q = d.db.exec(sqlText, binds, "GetSlevaKarta");
     double sum = 0;
     while (q.next()) {
         if (isInCodeList(codes, q.value(0).toString())) {

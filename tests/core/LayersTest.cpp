@@ -1,5 +1,5 @@
 // The layers: a file outside a ui/ folder and outside app/ never includes a widget header, so the
-// core builds and runs without a screen.
+// core builds and runs without a screen. Widget tests drive dialogs without timers.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,30 @@ TEST(Layers, CoreFilesIncludeNoWidgetHeader) {
         }
     }
     EXPECT_GT(checked, 50);
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QStringLiteral(", ")));
+}
+
+// A timer racing a dialog's event loop is what made widget tests depend on the machine's load;
+// they drive dialogs through the modal driver instead.
+TEST(Layers, WidgetTestsUseNoTimers) {
+    const QString root = QStringLiteral(ZBORN_SOURCE_DIR "/tests");
+    const QRegularExpression timer(QStringLiteral(R"(\bQTimer\b)"));
+    QStringList offenders;
+    int checked = 0;
+    for (const char* area : {"ui", "masterdata", "trade", "reports"}) {
+        QDirIterator it(root + u'/' + QLatin1String(area),
+                        {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+            ++checked;
+            if (timer.match(QString::fromUtf8(f.readAll())).hasMatch()) {
+                offenders << path.mid(root.size() + 1);
+            }
+        }
+    }
+    EXPECT_GT(checked, 5);
     EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QStringLiteral(", ")));
 }
 

@@ -53,6 +53,29 @@ TEST(Schema, DeclarationIsComplete) {
     }
 }
 
+TEST(Schema, IndexLeadingAnotherIsNotCreatedTwice) {
+    const TableNames names(QStringLiteral("0001"));
+    struct Case {
+        const char* prefix;
+        const char* index;
+        bool created;
+    } cases[] = {
+        {"DEN", "Den0001_KAV ", false},  // DEN_KAV, DEN_IND lead STA and KDT
+        {"DEN", "Den0001_STA ", true},  {"DEN", "Den0001_KDT ", true},
+        {"DEP", "Dep0001_KAV ", false}, {"DEP", "Dep0001_STA ", true},
+        {"SKL", "SKL0001_KAV ", true},  // unique: a rule of its own
+        {"SOR", "SOR0001_NAC ", true},
+    };
+    for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+        for (const Case& c : cases) {
+            const QString all =
+                createTableStatements(engine, names, schema::get(QString::fromLatin1(c.prefix)))
+                    .join(u'\n');
+            EXPECT_EQ(all.contains(QLatin1String(c.index)), c.created) << c.index;
+        }
+    }
+}
+
 TEST(Schema, NamingBySuffix) {
     TableNames names(QStringLiteral("0002"));
     EXPECT_EQ(names.name(u"SOR"), QStringLiteral("SOR0002"));
@@ -258,6 +281,48 @@ TEST_P(Store, TwoStationsLockingTheSameRecord) {
     UnlockRecord(*s1, QStringLiteral("SOR"), QStringLiteral("100001"));
     EXPECT_TRUE(LockRecord(*s2, QStringLiteral("SOR"), QStringLiteral("100001")));
     EXPECT_EQ(u1.messages.size(), 0);
+}
+
+// A station that crashed left its locks; starting again clears them, and only them.
+TEST_P(Store, StartUpReleasesThisStationsLeftLocks) {
+    createUnit(QStringLiteral("0001"));
+    {
+        ScriptedUser u1, u2;
+        auto crashed = startSession(u1, QStringLiteral("192.168.1.10"));
+        auto other = startSession(u2, QStringLiteral("192.168.1.11"));
+        ASSERT_TRUE(LockRecord(*crashed, QStringLiteral("DOD"), QStringLiteral("1300000001")));
+        ASSERT_TRUE(LockRecord(*crashed, QStringLiteral("SOR"), QStringLiteral("100001")));
+        ASSERT_TRUE(LockRecord(*other, QStringLiteral("SOR"), QStringLiteral("100002")));
+        // Ends without unlocking, as a crash would.
+    }
+    ASSERT_EQ(count(*startSession(user, QStringLiteral("192.168.1.12")),
+                    QStringLiteral("SELECT COUNT(*) FROM {SYS}")),
+              3);  // another station's start takes nothing
+    ScriptedUser again;
+    auto restarted = startSession(again, QStringLiteral("192.168.1.10"));
+    const auto left = restarted->db.select(
+        QStringLiteral("SELECT SYS_TAB, SYS_KLI, SYS_IDU FROM {SYS} ORDER BY SYS_KOD"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].text(QStringLiteral("SYS_KLI")), QStringLiteral("100002"));
+    EXPECT_EQ(left[0].text(QStringLiteral("SYS_IDU")), QStringLiteral("192.168.1.11"));
+    EXPECT_TRUE(again.messages.isEmpty());
+    // The card the crashed run held is free for the others again.
+    ScriptedUser u3;
+    auto third = startSession(u3, QStringLiteral("192.168.1.13"));
+    EXPECT_TRUE(LockRecord(*third, QStringLiteral("SOR"), QStringLiteral("100001")));
+    EXPECT_FALSE(LockRecord(*third, QStringLiteral("SOR"), QStringLiteral("100002")));
+
+    // A helper started beside the program leaves the station's locks alone.
+    ASSERT_TRUE(LockRecord(*restarted, QStringLiteral("PRI"), QStringLiteral("1400000001")));
+    ScriptedUser helperUser;
+    TData helper(helperUser);
+    helper.applicationDirectory = home();
+    helper.stationAddress = QStringLiteral("192.168.1.10");
+    helper.releaseLocksAtStart = false;
+    ASSERT_EQ(helper.DataCreate(), TData::StartResult::Ready);
+    EXPECT_EQ(count(helper, QStringLiteral("SELECT COUNT(*) FROM {SYS} WHERE SYS_IDU = ?"),
+                    {QStringLiteral("192.168.1.10")}),
+              1);
 }
 
 TEST_P(Store, ChangeOfWarehouseAndItsFallBack) {

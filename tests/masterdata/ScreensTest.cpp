@@ -37,7 +37,7 @@ protected:
 
     static void showActive(QWidget& w) {
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(reactivate(&w));
     }
     static QLineEdit* field(QWidget* w, const char* name) {
         return w->findChild<QLineEdit*>(QLatin1String(name));
@@ -59,28 +59,28 @@ protected:
 TEST_P(Screens, NewItemWithItsFirstVariantTypedByKeys) {
     TPrehledSkladu screen(*data);
     showActive(screen);
-    whenModal([&](QWidget* editor) {
-        QLineEdit* kav = field(editor, "SOR_KAV");
-        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
-        EXPECT_EQ(QApplication::focusWidget(), kav)
-            << QApplication::focusWidget()->metaObject()->className() << ' '
-            << QApplication::focusWidget()->objectName().toStdString();
-        QTest::keyClicks(kav, s("99901"));
-        QTest::keyClick(kav, Qt::Key_Tab);  // five characters: refused
-        EXPECT_EQ(user.messages.value(0), s("Číslo není šestimístné !"));
-        EXPECT_EQ(QApplication::focusWidget(), kav);
-        QTest::keyClicks(kav, s("999001"));
-        QTest::keyClick(kav, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), field(editor, "SOR_NAC"));
-        QTest::keyClicks(QApplication::focusWidget(), s("Hrebik kolarsky"));
-        editor->findChild<QTabWidget*>()->setCurrentIndex(2);
-        QLineEdit* price = field(editor, "SKL_SNC");
-        price->setFocus();
-        price->selectAll();
-        QTest::keyClicks(price, s("12,5"));
-        QTest::mouseClick(editor->findChild<QPushButton*>(s("save")), Qt::LeftButton);
-    });
-    QTest::keyClick(screen.grid(), Qt::Key_F2);
+    whenModal(
+        [&](QWidget* editor) {
+            QLineEdit* kav = field(editor, "SOR_KAV");
+            EXPECT_EQ(QApplication::focusWidget(), kav)
+                << QApplication::focusWidget()->metaObject()->className() << ' '
+                << QApplication::focusWidget()->objectName().toStdString();
+            QTest::keyClicks(kav, s("99901"));
+            QTest::keyClick(kav, Qt::Key_Tab);  // five characters: refused
+            EXPECT_EQ(user.messages.value(0), s("Číslo není šestimístné !"));
+            EXPECT_EQ(QApplication::focusWidget(), kav);
+            QTest::keyClicks(kav, s("999001"));
+            QTest::keyClick(kav, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), field(editor, "SOR_NAC"));
+            QTest::keyClicks(QApplication::focusWidget(), s("Hrebik kolarsky"));
+            editor->findChild<QTabWidget*>()->setCurrentIndex(2);
+            QLineEdit* price = field(editor, "SKL_SNC");
+            price->setFocus();
+            price->selectAll();
+            QTest::keyClicks(price, s("12,5"));
+            QTest::mouseClick(editor->findChild<QPushButton*>(s("save")), Qt::LeftButton);
+        },
+        [&] { QTest::keyClick(screen.grid(), Qt::Key_F2); });
     EXPECT_EQ(user.messages.size(), 1) << user.messages.join(u'|').toStdString();
     const auto card = data->db.selectOne(s("SELECT * FROM {SOR} WHERE SOR_KAV = '999001'"));
     ASSERT_TRUE(card);
@@ -136,8 +136,7 @@ TEST_P(Screens, UnknownCustomerCodeOpensThePickList) {
                     QTest::keyClick(list->findChild<QTableView*>(s("grid")), key);
                 }
             },
-            &editor);
-        QTest::keyClick(customer, Qt::Key_Tab);
+            [&] { QTest::keyClick(customer, Qt::Key_Tab); });
         ASSERT_TRUE(reactivate(&editor));
         EXPECT_EQ(title, s("Přehled odběratelů"));
         if (keys.size() == 1) {
@@ -164,8 +163,7 @@ TEST_P(Screens, CardRemovalPicksAnUnknownCardAndRemovesIt) {
         [](QWidget* list) {
             QTest::keyClick(list->findChild<QTableView*>(s("grid")), Qt::Key_Return);
         },
-        &dialog);
-    QTest::keyClick(card, Qt::Key_Tab);
+        [&] { QTest::keyClick(card, Qt::Key_Tab); });
     ASSERT_TRUE(reactivate(&dialog));
     EXPECT_EQ(card->text(), s("555001"));
     EXPECT_EQ(dialog.findChild<QLabel*>(s("name"))->text(), s("Zbytečná karta"));
@@ -187,12 +185,15 @@ TEST_P(Screens, UnknownCardOpensTheCataloguePickList) {
     }
     session.db.update("SOR", {{s("SOR_NAC"), s("Chmel")}}, s("SOR_KAV = ?"), {s("000001")});
     QString title;
-    whenModal([&title](QWidget* list) {
-        title = list->windowTitle();
-        QTest::keyClick(list->findChild<QTableView*>(s("grid")), Qt::Key_Return);
-    });
     QString kav = s("12");
-    ASSERT_TRUE(SorValid(session, kav));
+    bool valid = false;
+    whenModal(
+        [&title](QWidget* list) {
+            title = list->windowTitle();
+            QTest::keyClick(list->findChild<QTableView*>(s("grid")), Qt::Key_Return);
+        },
+        [&] { valid = SorValid(session, kav); });
+    ASSERT_TRUE(valid);
     EXPECT_EQ(title, s("Přehled položek sortimentu"));
     EXPECT_EQ(kav, s("000002"));  // "Čep" comes before "Chmel"
 }

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 
 #include "core/numbering/Numbering.h"
 #include "reports/CreditNotePrint.h"
@@ -22,6 +21,7 @@
 #include "reports/ui/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
+#include "support/ModalDriver.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -349,21 +349,22 @@ class CreditNotePdf : public CreditNotePrint {
 protected:
     // Prints through the dialog, with its copies fields set as a user would type them.
     bool printFromDialog(const QString& n, const QStringList& copies) {
-        QTimer::singleShot(0, [copies]() {
-            auto* dialog = qobject_cast<TVyberTisku*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                return;
-            }
-            for (int i = 0; i < copies.size(); ++i) {
-                dialog->copiesEdit(i)->setText(copies[i]);
-            }
-            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-                if (b->text() == QStringLiteral("Tisk")) {
-                    b->click();
+        bool printed = false;
+        whenModal(
+            [copies](QWidget* widget) {
+                auto* dialog = qobject_cast<TVyberTisku*>(widget);
+                ASSERT_TRUE(dialog);
+                for (int i = 0; i < copies.size(); ++i) {
+                    dialog->copiesEdit(i)->setText(copies[i]);
                 }
-            }
-        });
-        return TiskDobropisu(d(), n, nullptr, false, pdf());
+                for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                    if (b->text() == QStringLiteral("Tisk")) {
+                        b->click();
+                    }
+                }
+            },
+            [&] { printed = TiskDobropisu(d(), n, nullptr, false, pdf()); });
+        return printed;
     }
 
     int admin(const QStringList& args, QString* out) {

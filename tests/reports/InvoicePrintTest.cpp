@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
@@ -24,6 +23,7 @@
 #include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
+#include "support/ModalDriver.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -129,6 +129,47 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
     const auto p = loadInvoicePrintData(d(), last);
     ASSERT_TRUE(p);
     EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
+}
+
+TEST_P(InvoicePrint, DiscountSpreadOverTheLinesPrintsInTheLineValues) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    const QString n = invoice(QDate(2024, 5, 6));
+    sell(n, QStringLiteral("000100"), 2, 100, 90, 20);
+    // A document discount spread over the lines as a value record of its own operation.
+    ASSERT_TRUE(ZapisSleva(d(), QStringLiteral("000100"), QStringLiteral("01"), 20, 0, 18,
+                           QStringLiteral("305"), n));
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    const auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QStringList lines =
+        texts(invoiceDocument(*p, kSestavaFaktura, QDateTime::currentDateTime()));
+    // The line, its sum and the VAT base all show the value after the discount.
+    EXPECT_TRUE(lines.contains(
+        u("\t000100/01\tŠroubovák křížový PH2\t2\t   81,0000\t      162,00\t       32,40\t20")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        lines.contains(u("\tCelkem součet hodnoty fakturovaného zboží\t\t\t\t      162,00")));
+    EXPECT_TRUE(lines.contains(u("\tZáklad daně z přidané hodnoty sazba 20%\t\t\t\t      162,00")));
+}
+
+TEST_P(InvoicePrint, ABandEmptiedByReturnsPrintsNoRecapLines) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+    const QString n = invoice(QDate(2024, 5, 6));
+    sell(n, QStringLiteral("000100"), 1, 100, 100, 20);
+    // Three pieces at the reduced rate, returned one by one: the band sums to a binary residue.
+    sell(n, QStringLiteral("000200"), 3, 10.01, 10.01, 14);
+    for (int i = 0; i < 3; ++i) {
+        sell(n, QStringLiteral("000200"), -1, 10.01, 10.01, 14);
+    }
+    ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+    const auto p = loadInvoicePrintData(d(), n);
+    ASSERT_TRUE(p);
+    const QStringList lines =
+        texts(invoiceDocument(*p, kSestavaFaktura, QDateTime::currentDateTime()));
+    EXPECT_TRUE(lines.filter(u("sazba 10%")).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.filter(u("sazba 20%")).size(), 2);
 }
 
 TEST_P(InvoicePrint, DeliveryNoteAndHeaderDiscounts) {
@@ -409,7 +450,7 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
         EXPECT_EQ(dialog.copiesEdit(1)->text(), QStringLiteral("2"));
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(reactivate(&dialog));
         QTest::keyClick(&dialog, Qt::Key_F12);
         EXPECT_TRUE(dialog.preview());
         QTest::keyClick(&dialog, Qt::Key_F12);
@@ -433,14 +474,17 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     d().settings.pocetTisku[size_t(CopyKind::Faktura)] = 2;
     d().settings.pocetTisku[size_t(CopyKind::Dodak)] = 1;
     const QString n = typicalInvoice(QDate(2024, 5, 6));
-    QTimer::singleShot(0, []() {
-        for (QPushButton* b : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
-            if (b->text() == QStringLiteral("Tisk")) {
-                b->click();
+    bool printed = false;
+    whenModal(
+        [](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Tisk")) {
+                    b->click();
+                }
             }
-        }
-    });
-    ASSERT_TRUE(TiskFaktury(d(), n, nullptr, false, pdf()));
+        },
+        [&] { printed = TiskFaktury(d(), n, nullptr, false, pdf()); });
+    ASSERT_TRUE(printed);
     const QStringList text = pages(pdf());
     ASSERT_EQ(text.size(), 3);
     EXPECT_TRUE(text[1].contains(u("Daňový doklad - Faktura")));
@@ -451,7 +495,7 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     EXPECT_EQ(single.copiesEdit(0)->text(), QStringLiteral("1"));
     single.show();
     single.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&single));
+    ASSERT_TRUE(reactivate(&single));
     QTest::keyClick(&single, Qt::Key_Escape);
     EXPECT_EQ(single.result(), QDialog::Rejected);
 }

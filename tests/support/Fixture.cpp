@@ -20,7 +20,15 @@ void UnitFixture::SetUp() {
     writeIni();
 }
 
+std::function<void()>& afterEachTest() {
+    static std::function<void()> check;
+    return check;
+}
+
 void UnitFixture::TearDown() {
+    if (afterEachTest()) {
+        afterEachTest()();
+    }
     data.reset();
     if (GetParam() == Engine::Postgres && PgServer::instance()) {
         for (const QString& a : aliases_) {

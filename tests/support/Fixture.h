@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "core/config/TData.h"
@@ -20,6 +21,10 @@ struct EngineName {
         return engineName(info.param);
     }
 };
+
+// A check run after every test that uses a unit (the widget tests check that no dialog, window
+// or timer was left behind).
+std::function<void()>& afterEachTest();
 
 class UnitFixture : public ::testing::TestWithParam<Engine> {
 protected:

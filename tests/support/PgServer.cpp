@@ -99,6 +99,20 @@ bool PgServer::start() {
         std::fprintf(stderr, "initdb failed: %s\n", out.toLocal8Bit().constData());
         return false;
     }
+    // The password role is matched before the trust lines initdb wrote.
+    {
+        QFile hba(data + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray rest = hba.readAll();
+        hba.close();
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        hba.write(QByteArray("host all ") + kPasswordRole + " 127.0.0.1/32 scram-sha-256\n" + rest);
+        hba.close();
+    }
     for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
         port_ = freePort();
         const QString opts = QStringLiteral(
@@ -120,7 +134,25 @@ bool PgServer::start() {
     qputenv("PGHOST", host_.toLocal8Bit());
     qputenv("PGPORT", QByteArray::number(port_));
     qputenv("PGUSER", user_.toLocal8Bit());
-    return true;
+    return superuserExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                             .arg(QLatin1String(kPasswordRole), QLatin1String(kPassword)));
+}
+
+bool PgServer::superuserExec(const QString& statement, const QString& database) {
+    const QString conn = QStringLiteral("zborn-test-superuser");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        db.setHostName(host_);
+        db.setPort(port_);
+        db.setUserName(user_);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            ok = QSqlQuery(db).exec(statement);
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 void PgServer::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // A private PostgreSQL server for the tests: its own initdb folder, loopback only, a free port,
-// trust authentication; started as the postgres user when the tests run as root.
+// trust authentication (password authentication for one role, kPasswordRole); started as the
+// postgres user when the tests run as root.
 
 #include <QString>
 
@@ -8,6 +9,10 @@ namespace zborn::test {
 
 class PgServer {
 public:
+    // A role that must log in with its password (it has no right to create databases).
+    static constexpr const char* kPasswordRole = "zborn_pw";
+    static constexpr const char* kPassword = "Heslo-42";
+
     // The one server of this test program, started on first use; nullptr when it cannot start.
     static PgServer* instance();
     ~PgServer();
@@ -17,6 +22,9 @@ public:
     const QString& user() const { return user_; }
     // Drops a database if it exists (tests start from an empty server).
     void dropDatabase(const QString& name);
+    // Runs a statement as the server's superuser in database `database`; false on an error.
+    bool superuserExec(const QString& statement,
+                       const QString& database = QStringLiteral("postgres"));
 
 private:
     bool start();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "core/UserSeam.h"
 
@@ -11,7 +12,12 @@ namespace zborn::test {
 
 class ScriptedUser final : public UserSeam {
 public:
-    void message(const QString& text) override { messages << text; }
+    void message(const QString& text) override {
+        messages << text;
+        if (onMessage) {
+            onMessage(text);
+        }
+    }
     Button question(const QString& text, const QList<Button>&) override {
         questions << text;
         if (answers.empty()) {
@@ -48,6 +54,8 @@ public:
     int loginAsked = 0;
     bool loginAnswer = false;
     QString loginName, loginPassword;
+    // Called with every message, for checks of the moment it is shown.
+    std::function<void(const QString&)> onMessage;
 };
 
 }  // namespace zborn::test

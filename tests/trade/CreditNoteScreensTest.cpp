@@ -135,67 +135,63 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
     QString number;
     const QDate issueDate = QDate::currentDate().addDays(-3);
     bool editorSeen = false;
-    whenModal([&](QWidget* w) {
-        auto* editor = qobject_cast<TDokladDobropis*>(w);
-        ASSERT_TRUE(editor);
-        editorSeen = true;
-        // The overview's own activation may still be on its way: let it arrive first.
-        ASSERT_TRUE(settle(editor));
-        EXPECT_EQ(editor->windowTitle(), u("Dobropis vydaný  odběrateli"));
-        typeAndTab(editor->customerField(), u("0000007"));
-        EXPECT_EQ(editor->branchField()->text(), u("001"));
-        editor->branchField()->setFocus();
-        QTest::keyClick(editor->branchField(), Qt::Key_Tab);
-        EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
-                  u("Stavebniny Šťastný sklad"));
-        // Leaving the date of issue makes it the date of taxable supply too.
-        auto* issued = qobject_cast<QDateEdit*>(editor->field(HeaderField::IssueDate));
-        ASSERT_TRUE(issued);
-        issued->setFocus();
-        issued->setDate(issueDate);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(editor->header().HLA_DZP, issueDate);
+    whenModal(
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TDokladDobropis*>(w);
+            ASSERT_TRUE(editor);
+            editorSeen = true;
+            EXPECT_EQ(editor->windowTitle(), u("Dobropis vydaný  odběrateli"));
+            typeAndTab(editor->customerField(), u("0000007"));
+            EXPECT_EQ(editor->branchField()->text(), u("001"));
+            editor->branchField()->setFocus();
+            QTest::keyClick(editor->branchField(), Qt::Key_Tab);
+            EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
+                      u("Stavebniny Šťastný sklad"));
+            // Leaving the date of issue makes it the date of taxable supply too.
+            auto* issued = qobject_cast<QDateEdit*>(editor->field(HeaderField::IssueDate));
+            ASSERT_TRUE(issued);
+            issued->setFocus();
+            issued->setDate(issueDate);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(editor->header().HLA_DZP, issueDate);
 
-        // F2: the card, its variant and two pieces returned at the list price less 5 %.
-        whenModal(
-            [&](QWidget* d) {
-                auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
-                ASSERT_TRUE(dialog);
-                ASSERT_TRUE(reactivate(dialog));
-                EXPECT_EQ(dialog->priceLabel()->text(), u("Cena bez DPH "));
-                typeAndTab(dialog->cardField(), u("100001"));
-                typeAndTab(dialog->variantField(), u("01"));
-                EXPECT_EQ(dialog->priceField()->text(), u("190,00"));
-                dialog->quantityField()->setFocus();
-                dialog->quantityField()->selectAll();
-                QTest::keyClicks(dialog->quantityField(), u("2"));
-                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-                closeStuck(dialog, "the line was refused");
-            },
-            editor);
-        QTest::keyClick(editor, Qt::Key_F2);
-        ASSERT_TRUE(settle(editor));
-        ASSERT_EQ(editor->lines().size(), 1);
-        number = editor->header().HLA_DO1;
-        EXPECT_EQ(number.size(), 10);
-        EXPECT_FALSE(editor->customerField()->isEnabled());  // the lines fix the customer
-        EXPECT_TRUE(editor->discountsButton()->isEnabled());
+            // F2: the card, its variant and two pieces returned at the list price less 5 %.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
+                    ASSERT_TRUE(dialog);
+                    ASSERT_TRUE(reactivate(dialog));
+                    EXPECT_EQ(dialog->priceLabel()->text(), u("Cena bez DPH "));
+                    typeAndTab(dialog->cardField(), u("100001"));
+                    typeAndTab(dialog->variantField(), u("01"));
+                    EXPECT_EQ(dialog->priceField()->text(), u("190,00"));
+                    dialog->quantityField()->setFocus();
+                    dialog->quantityField()->selectAll();
+                    QTest::keyClicks(dialog->quantityField(), u("2"));
+                    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(editor, Qt::Key_F2); });
+            ASSERT_TRUE(settle(editor));
+            ASSERT_EQ(editor->lines().size(), 1);
+            number = editor->header().HLA_DO1;
+            EXPECT_EQ(number.size(), 10);
+            EXPECT_FALSE(editor->customerField()->isEnabled());  // the lines fix the customer
+            EXPECT_TRUE(editor->discountsButton()->isEnabled());
 
-        // Numbering took the document's lock: another station cannot open it meanwhile.
-        other = startSession(otherUser, u("10.0.0.2"));
-        {
-            TDokladDobropis second(*other, number);
-            EXPECT_FALSE(second.loaded());
-        }
-        ASSERT_EQ(otherUser.messages.size(), 1);
-        EXPECT_TRUE(otherUser.messages[0].startsWith(u("Položka blokována uživatelem ")))
-            << otherUser.messages[0].toStdString();
+            // Numbering took the document's lock: another station cannot open it meanwhile.
+            other = startSession(otherUser, u("10.0.0.2"));
+            {
+                TDokladDobropis second(*other, number);
+                EXPECT_FALSE(second.loaded());
+            }
+            ASSERT_EQ(otherUser.messages.size(), 1);
+            EXPECT_TRUE(otherUser.messages[0].startsWith(u("Položka blokována uživatelem ")))
+                << otherUser.messages[0].toStdString();
 
-        QTest::keyClick(editor, Qt::Key_Escape);
-        closeStuck(editor, "Esc left the editor open");
-        EXPECT_EQ(editor->result(), QDialog::Accepted);  // numbered: kept in edit mode
-    });
-    QTest::keyClick(overview.grid(), Qt::Key_F2);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(editor->result(), QDialog::Accepted);  // numbered: kept in edit mode
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
     ASSERT_TRUE(editorSeen);
     ASSERT_TRUE(settle(&overview));
     EXPECT_EQ(overview.currentNumber(), number);
@@ -218,35 +214,32 @@ TEST_P(CreditNoteScreens, MadeFromTheOverviewThenReopenedAndChanged) {
 
     // F4 reopens it; F4 on its line changes the returned quantity to 5.
     editorSeen = false;
-    whenModal([&](QWidget* w) {
-        auto* editor = qobject_cast<TDokladDobropis*>(w);
-        ASSERT_TRUE(editor);
-        editorSeen = true;
-        ASSERT_TRUE(settle(editor));
-        ASSERT_EQ(editor->lines().size(), 1);
-        EXPECT_EQ(editor->lines().at(0).DOK_KUS, 2);
-        EXPECT_FALSE(editor->customerField()->isEnabled());
-        editor->grid()->selectRow(0);
-        whenModal(
-            [&](QWidget* d) {
-                auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
-                ASSERT_TRUE(dialog);
-                ASSERT_TRUE(reactivate(dialog));
-                EXPECT_FALSE(dialog->cardField()->isEnabled());
-                EXPECT_EQ(dialog->stockLabel()->text(), u("10"));  // 12 in stock less 2
-                dialog->quantityField()->selectAll();
-                QTest::keyClicks(dialog->quantityField(), u("5"));
-                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-                closeStuck(dialog, "the change was refused");
-            },
-            editor);
-        QTest::keyClick(editor->grid(), Qt::Key_F4);
-        ASSERT_TRUE(settle(editor));
-        EXPECT_EQ(editor->lines().at(0).DOK_KUS, 5);
-        QTest::keyClick(editor, Qt::Key_Escape);
-        closeStuck(editor, "Esc left the editor open");
-    });
-    QTest::keyClick(overview.grid(), Qt::Key_F4);
+    whenModal(
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TDokladDobropis*>(w);
+            ASSERT_TRUE(editor);
+            editorSeen = true;
+            ASSERT_EQ(editor->lines().size(), 1);
+            EXPECT_EQ(editor->lines().at(0).DOK_KUS, 2);
+            EXPECT_FALSE(editor->customerField()->isEnabled());
+            editor->grid()->selectRow(0);
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TDobropisPolozkaForm*>(d);
+                    ASSERT_TRUE(dialog);
+                    ASSERT_TRUE(reactivate(dialog));
+                    EXPECT_FALSE(dialog->cardField()->isEnabled());
+                    EXPECT_EQ(dialog->stockLabel()->text(), u("10"));  // 12 in stock less 2
+                    dialog->quantityField()->selectAll();
+                    QTest::keyClicks(dialog->quantityField(), u("5"));
+                    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(editor->grid(), Qt::Key_F4); });
+            ASSERT_TRUE(settle(editor));
+            EXPECT_EQ(editor->lines().at(0).DOK_KUS, 5);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F4); });
     ASSERT_TRUE(editorSeen);
 
     EXPECT_DOUBLE_EQ(stored("HLA_CUH"), 1140);  // 5 x 190 + 20 %
@@ -396,11 +389,9 @@ TEST_P(CreditNoteScreens, OverviewRightsSearchPaymentsAndRepair) {
             auto* grid = w->findChild<QTableView*>(u("grid"));
             ASSERT_TRUE(grid);
             rows = grid->model()->rowCount();
-            ASSERT_TRUE(reactivate(w));
             QTest::keyClick(grid, Qt::Key_Escape);
         },
-        &overview);
-    QTest::keyClick(overview.grid(), Qt::Key_F9);
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F9); });
     EXPECT_EQ(rows, 1);
     ASSERT_TRUE(settle(&overview));
 
@@ -417,13 +408,11 @@ TEST_P(CreditNoteScreens, OverviewRightsSearchPaymentsAndRepair) {
 TEST_P(CreditNoteScreens, PrintedFromTheOverviewAndTheEditor) {
     const QString number = storedCreditNote(1);
     const auto pressTisk = [](QWidget* print) {
-        ASSERT_TRUE(reactivate(print));
         for (auto* b : print->findChildren<QPushButton*>()) {
             if (b->text() == u("Tisk")) {
                 QTest::mouseClick(b, Qt::LeftButton);
             }
         }
-        closeStuck(print, "Tisk did not print");
     };
     const auto printed = [&](const QString& pdf) {
         QProcess p;
@@ -441,8 +430,7 @@ TEST_P(CreditNoteScreens, PrintedFromTheOverviewAndTheEditor) {
         TDobropisyPrehled overview(*data);
         overview.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
-        whenModal(pressTisk, &overview);
-        QTest::keyClick(overview.grid(), Qt::Key_F8);
+        whenModal(pressTisk, [&] { QTest::keyClick(overview.grid(), Qt::Key_F8); });
     }
     EXPECT_DOUBLE_EQ(total(), 228);  // 190 + 20 %
     QString text = printed(creditNotePdfOutput());
@@ -457,8 +445,7 @@ TEST_P(CreditNoteScreens, PrintedFromTheOverviewAndTheEditor) {
         ASSERT_TRUE(editor.loaded());
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-        whenModal(pressTisk, &editor);
-        QTest::keyClick(&editor, Qt::Key_F8);
+        whenModal(pressTisk, [&] { QTest::keyClick(&editor, Qt::Key_F8); });
         EXPECT_FALSE(editor.isVisible());  // printing closes the editor
         EXPECT_EQ(editor.result(), QDialog::Accepted);
     }

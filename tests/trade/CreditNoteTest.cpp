@@ -111,6 +111,10 @@ TEST_P(CreditNoteCore, ValueCreditPostsOnlyAValueRecordAndItsVat) {
     EXPECT_NEAR(stored.number(q("HLA_PCA")), 0.0, 1e-9);
     EXPECT_NEAR(stored.number(q("HLA_NCA")), 0.0, 1e-9);
     EXPECT_EQ(stock(), 0.0);
+    // The header repair counts the value credit as the posting did.
+    ASSERT_TRUE(OpravaHlavicky(*data, h.HLA_DO1, kDokladDobropis));
+    EXPECT_NEAR(header(h.HLA_DO1).number(q("HLA_CUH")), 120.0, 1e-9);
+    EXPECT_NEAR(header(h.HLA_DO1).number(q("HLA_Z22")), 100.0, 1e-9);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_NEAR(lines.at(0).DOK_PCC, 100.0, 1e-9);
     EXPECT_NEAR(lines.at(0).DOK_DPH, 20.0, 1e-9);

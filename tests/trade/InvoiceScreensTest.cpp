@@ -103,89 +103,88 @@ TEST_P(InvoiceScreens, NewInvoiceTypedByKeysAndPrinted) {
     invoicePdfOutput() = pdf;
     TFakturyPrehled overview(*data);
     overview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
+    ASSERT_TRUE(reactivate(&overview));
     EXPECT_TRUE(overview.newButton()->isEnabled());
 
     bool editorSeen = false;
-    whenModal([&](QWidget* w) {
-        auto* editor = qobject_cast<TDokladFaktura*>(w);
-        ASSERT_TRUE(editor);
-        editorSeen = true;
-        // The overview's own activation may still be on its way: let it arrive first.
-        const bool act = settle(editor);
-        ASSERT_TRUE(act);
-        // An unknown code opens the customer list; Enter on the second row picks it.
-        whenModal(
-            [&](QWidget* list) {
-                QTableView* grid = activeGrid(list);
-                ASSERT_TRUE(grid);
-                ASSERT_TRUE(reactivate(list));
-                grid->selectRow(1);
-                QTest::keyClick(grid, Qt::Key_Return);
-            },
-            editor);
-        editor->customerField()->setFocus();
-        QTest::keyClicks(editor->customerField(), u("9"));
-        QTest::keyClick(editor->customerField(), Qt::Key_Tab);
-        ASSERT_TRUE(reactivate(editor));
-        EXPECT_EQ(editor->customerField()->text(), u("0000007"));
-        EXPECT_EQ(editor->branchField()->text(), u("001"));
-        EXPECT_FALSE(editor->addButton()->isEnabled());
-        editor->branchField()->setFocus();
-        QTest::keyClick(editor->branchField(), Qt::Key_Tab);
-        EXPECT_TRUE(editor->addButton()->isEnabled());
-        EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
-                  u("Stavebniny Šťastný sklad"));
+    whenModal(
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TDokladFaktura*>(w);
+            ASSERT_TRUE(editor);
+            editorSeen = true;
+            const bool act = reactivate(editor);
+            ASSERT_TRUE(act);
+            // An unknown code opens the customer list; Enter on the second row picks it.
+            whenModal(
+                [&](QWidget* list) {
+                    QTableView* grid = activeGrid(list);
+                    ASSERT_TRUE(grid);
+                    ASSERT_TRUE(reactivate(list));
+                    grid->selectRow(1);
+                    QTest::keyClick(grid, Qt::Key_Return);
+                },
+                [&] {
+                    editor->customerField()->setFocus();
+                    QTest::keyClicks(editor->customerField(), u("9"));
+                    QTest::keyClick(editor->customerField(), Qt::Key_Tab);
+                });
+            ASSERT_TRUE(reactivate(editor));
+            EXPECT_EQ(editor->customerField()->text(), u("0000007"));
+            EXPECT_EQ(editor->branchField()->text(), u("001"));
+            EXPECT_FALSE(editor->addButton()->isEnabled());
+            editor->branchField()->setFocus();
+            QTest::keyClick(editor->branchField(), Qt::Key_Tab);
+            EXPECT_TRUE(editor->addButton()->isEnabled());
+            EXPECT_EQ(editor->findChild<QLabel*>(u("customerName"))->text(),
+                      u("Stavebniny Šťastný sklad"));
 
-        // F2: the discount dialog proposes the header's 5 %; the card is typed.
-        whenModal(
-            [&](QWidget* dialogWidget) {
-                auto* dialog = qobject_cast<TFakturaPolozkaForm*>(dialogWidget);
-                ASSERT_TRUE(dialog);
-                ASSERT_TRUE(reactivate(dialog));
-                EXPECT_EQ(dialog->windowTitle(), u("Editace položky faktury"));
-                EXPECT_TRUE(dialog->priceField()->isReadOnly());  // no right "018"
-                dialog->cardField()->setFocus();
-                QTest::keyClicks(dialog->cardField(), u("100001"));
-                QTest::keyClick(dialog->cardField(), Qt::Key_Tab);
-                EXPECT_EQ(dialog->priceField()->text(), u("190,00"));
-                EXPECT_EQ(dialog->discountLabel()->text(), u("Sleva v % (Max.8%)"));
-                dialog->quantityField()->setFocus();
-                dialog->quantityField()->selectAll();
-                QTest::keyClicks(dialog->quantityField(), u("3"));
-                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-                if (dialog->isVisible()) {  // refused: fail instead of waiting
-                    ADD_FAILURE() << user.messages.join(u'|').toStdString();
-                    dialog->reject();
-                }
-            },
-            editor);
-        QTest::keyClick(editor, Qt::Key_F2);
-        ASSERT_TRUE(settle(editor));
-        ASSERT_EQ(editor->lines().size(), 1);
-        EXPECT_FALSE(editor->header().HLA_DO1.isEmpty());
-        EXPECT_TRUE(editor->discountsButton()->isEnabled());
-        EXPECT_FALSE(editor->customerField()->isEnabled());
-
-        // F8: the print dialog's "Tisk" prints the invoice and the delivery note.
-        whenModal(
-            [&](QWidget* print) {
-                ASSERT_TRUE(reactivate(print));
-                // "Tisk" (its F8 is tested with the dialog itself).
-                for (auto* b : print->findChildren<QPushButton*>()) {
-                    if (b->text() == u("Tisk")) {
-                        QTest::mouseClick(b, Qt::LeftButton);
+            // F2: the discount dialog proposes the header's 5 %; the card is typed.
+            whenModal(
+                [&](QWidget* dialogWidget) {
+                    auto* dialog = qobject_cast<TFakturaPolozkaForm*>(dialogWidget);
+                    ASSERT_TRUE(dialog);
+                    ASSERT_TRUE(reactivate(dialog));
+                    EXPECT_EQ(dialog->windowTitle(), u("Editace položky faktury"));
+                    EXPECT_TRUE(dialog->priceField()->isReadOnly());  // no right "018"
+                    dialog->cardField()->setFocus();
+                    QTest::keyClicks(dialog->cardField(), u("100001"));
+                    QTest::keyClick(dialog->cardField(), Qt::Key_Tab);
+                    EXPECT_EQ(dialog->priceField()->text(), u("190,00"));
+                    EXPECT_EQ(dialog->discountLabel()->text(), u("Sleva v % (Max.8%)"));
+                    dialog->quantityField()->setFocus();
+                    dialog->quantityField()->selectAll();
+                    QTest::keyClicks(dialog->quantityField(), u("3"));
+                    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                    if (dialog->isVisible()) {  // refused: fail instead of waiting
+                        ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                        dialog->reject();
                     }
-                }
-            },
-            editor);
-        QTest::keyClick(editor, Qt::Key_F8);
-        if (editor->isVisible()) {
-            ADD_FAILURE() << "the editor stayed open";
-            editor->done(QDialog::Rejected);
-        }
-    });
-    QTest::keyClick(overview.grid(), Qt::Key_F2);
+                },
+                [&] { QTest::keyClick(editor, Qt::Key_F2); });
+            ASSERT_TRUE(settle(editor));
+            ASSERT_EQ(editor->lines().size(), 1);
+            EXPECT_FALSE(editor->header().HLA_DO1.isEmpty());
+            EXPECT_TRUE(editor->discountsButton()->isEnabled());
+            EXPECT_FALSE(editor->customerField()->isEnabled());
+
+            // F8: the print dialog's "Tisk" prints the invoice and the delivery note.
+            whenModal(
+                [&](QWidget* print) {
+                    ASSERT_TRUE(reactivate(print));
+                    // "Tisk" (its F8 is tested with the dialog itself).
+                    for (auto* b : print->findChildren<QPushButton*>()) {
+                        if (b->text() == u("Tisk")) {
+                            QTest::mouseClick(b, Qt::LeftButton);
+                        }
+                    }
+                },
+                [&] { QTest::keyClick(editor, Qt::Key_F8); });
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor stayed open";
+                editor->done(QDialog::Rejected);
+            }
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
     ASSERT_TRUE(editorSeen);
 
     const QString number = overview.currentNumber();
@@ -208,8 +207,7 @@ TEST_P(InvoiceScreens, NewInvoiceTypedByKeysAndPrinted) {
 // Leaving the date of taxable supply with Tab keeps it at most 15 days before the date of issue.
 TEST_P(InvoiceScreens, TaxableSupplyDateOnTabOut) {
     TDokladFaktura editor(*data);
-    editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(showActive(editor));
     // The customer first: leaving an empty customer field would open the customer list.
     editor.customerField()->setFocus();
     QTest::keyClicks(editor.customerField(), u("0000003"));
@@ -229,6 +227,7 @@ TEST_P(InvoiceScreens, TaxableSupplyDateOnTabOut) {
         EXPECT_EQ(editor.header().HLA_DZP, issued.addDays(-c.keptBefore)) << c.typedBefore;
         EXPECT_EQ(supply->date(), issued.addDays(-c.keptBefore)) << c.typedBefore;
     }
+    editor.done(QDialog::Rejected);
 }
 
 TEST_P(InvoiceScreens, LineDialogDiscountRulesAndChangeMode) {
@@ -242,7 +241,7 @@ TEST_P(InvoiceScreens, LineDialogDiscountRulesAndChangeMode) {
     {
         TFakturaPolozkaForm dialog(*data, h, true);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(reactivate(&dialog));
         EXPECT_FALSE(dialog.discountField()->isReadOnly());  // right "019"
         EXPECT_TRUE(dialog.priceField()->isReadOnly());
         dialog.cardField()->setFocus();
@@ -299,7 +298,7 @@ TEST_P(InvoiceScreens, LineDialogDiscountRulesAndChangeMode) {
     TFakturaPolozkaForm change(*data, h, false);
     change.setChangeMode(line, 200, 14, 14);
     change.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
+    ASSERT_TRUE(reactivate(&change));
     EXPECT_FALSE(change.cardField()->isEnabled());
     EXPECT_FALSE(change.discountField()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), change.quantityField());
@@ -324,7 +323,7 @@ TEST_P(InvoiceScreens, OverviewRightsSearchAndReconstruction) {
 
     TFakturyPrehled overview(*data);
     overview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&overview));
+    ASSERT_TRUE(reactivate(&overview));
     EXPECT_EQ(overview.currentNumber(), older.HLA_DO1);  // on the last invoice
     EXPECT_FALSE(overview.changeButton()->isEnabled());  // yesterday's needs "009"
     overview.searchBy(0, h.HLA_DO1.right(3));            // completed from the current number

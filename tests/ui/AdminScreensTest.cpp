@@ -9,6 +9,7 @@
 #include "UiSupport.h"
 #include "core/auth/Login.h"
 #include "core/auth/Passwords.h"
+#include "core/numbering/Numbering.h"
 #include "core/ui/Formats.h"
 #include "core/ui/TCiselneRady.h"
 #include "core/ui/TFirma.h"
@@ -32,7 +33,7 @@ protected:
 
     static void showActive(QWidget& w) {
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(reactivate(&w));
     }
 
     static QString cell(QTableView* grid, int row, int column) {
@@ -120,10 +121,70 @@ TEST_P(AdminScreens, SeriesRefuseValuesBelowTenDigits) {
               QStringLiteral("1000000000"));
 }
 
+// Numbers issued by another station while the screen is open are never written back: an
+// untouched series keeps them, a changed one that was moved meanwhile stops the save with a
+// message and shows what is stored now.
+TEST_P(AdminScreens, SeriesSaveKeepsNumbersIssuedMeanwhile) {
+    auto stored = [this](const char* field) {
+        return data->db.scalar(QStringLiteral("SELECT %1 FROM {CIS}").arg(QLatin1String(field)))
+            .toString()
+            .trimmed();
+    };
+    data->db.update("CIS",
+                    {{QStringLiteral("CIS_FAK"), QStringLiteral("2000000000")},
+                     {QStringLiteral("CIS_PRD"), QStringLiteral("3000000000")}},
+                    {}, {});
+    ScriptedUser otherUser;
+    auto other = startSession(otherUser, QStringLiteral("10.0.0.2"));
+    {
+        TCiselneRady screen(*data);
+        showActive(screen);
+        ASSERT_EQ(issueDocumentNumber(*other, "CIS_FAK", {}), QStringLiteral("2000000001"));
+        auto* prd = screen.findChild<QLineEdit*>(QStringLiteral("CIS_PRD"));
+        prd->setFocus();
+        prd->selectAll();
+        QTest::keyClicks(prd, QStringLiteral("3100000000"));
+        QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_EQ(stored("CIS_PRD"), QStringLiteral("3100000000"));
+        EXPECT_EQ(stored("CIS_FAK"), QStringLiteral("2000000001"));
+        EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+    }
+    TCiselneRady screen(*data);
+    showActive(screen);
+    ASSERT_EQ(issueDocumentNumber(*other, "CIS_FAK", {}), QStringLiteral("2000000002"));
+    auto* fak = screen.findChild<QLineEdit*>(QStringLiteral("CIS_FAK"));
+    auto* prd = screen.findChild<QLineEdit*>(QStringLiteral("CIS_PRD"));
+    fak->setFocus();
+    fak->selectAll();
+    QTest::keyClicks(fak, QStringLiteral("2100000000"));
+    prd->setFocus();
+    prd->selectAll();
+    QTest::keyClicks(prd, QStringLiteral("3200000000"));
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen.isVisible());
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].startsWith(
+        QStringLiteral("Číselná řada „Odběratelské faktury“ byla mezitím změněna jinou stanicí")))
+        << user.messages[0].toStdString();
+    EXPECT_EQ(stored("CIS_FAK"), QStringLiteral("2000000002"));
+    EXPECT_EQ(stored("CIS_PRD"), QStringLiteral("3100000000"));
+    // The field shows the stored number, the other edit stays; saving again writes that edit.
+    EXPECT_EQ(fak->text(), QStringLiteral("2000000002"));
+    EXPECT_EQ(prd->text(), QStringLiteral("3200000000"));
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(stored("CIS_FAK"), QStringLiteral("2000000002"));
+    EXPECT_EQ(stored("CIS_PRD"), QStringLiteral("3200000000"));
+}
+
 // A database error while saving is shown and the editor stays open with what was typed.
 TEST_P(AdminScreens, SaveErrorKeepsTheEditorOpen) {
     TCiselneRady screen(*data);
     showActive(screen);
+    // A changed counter, so that the save has something to write.
+    auto* prd = screen.findChild<QLineEdit*>(QStringLiteral("CIS_PRD"));
+    prd->setText(QStringLiteral("3100000000"));
     data->db.exec(QStringLiteral("DROP TABLE {CIS}"));
     QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
     EXPECT_TRUE(screen.isVisible());
@@ -139,35 +200,37 @@ TEST_P(AdminScreens, NewUserThenEditKeepsPassword) {
     TUzivatele screen(*data);
     showActive(screen);
     QString pickTitle;
-    whenModal([&](QWidget* editor) {
-        auto field = [editor](const char* name) {
-            return editor->findChild<QLineEdit*>(QLatin1String(name));
-        };
-        QTest::keyClicks(field("USR_LNA"), QStringLiteral("novak"));
-        QTest::keyClicks(field("USR_PSW"), QStringLiteral("Heslo1"));
-        QTest::keyClicks(field("USR_NAC"), QStringLiteral("Jan Novak"));
-        field("USR_GRP")->setFocus();
-        QTest::keyClicks(field("USR_GRP"), QStringLiteral("XYZ"));
-        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-            whenModal(
-                [&pickTitle, key](QWidget* groups) {
-                    pickTitle = groups->windowTitle();
-                    QTest::keyClick(groups->findChild<QTableView*>(QStringLiteral("grid")), key);
-                },
-                editor);
-            QTest::keyClick(field("USR_GRP"), Qt::Key_Tab);
-            EXPECT_TRUE(reactivate(editor));
-            if (key == Qt::Key_Escape) {  // refused: the focus stays, the text too
-                EXPECT_EQ(QApplication::focusWidget(), field("USR_GRP"));
-                EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("XYZ"));
+    whenModal(
+        [&](QWidget* editor) {
+            auto field = [editor](const char* name) {
+                return editor->findChild<QLineEdit*>(QLatin1String(name));
+            };
+            QTest::keyClicks(field("USR_LNA"), QStringLiteral("novak"));
+            QTest::keyClicks(field("USR_PSW"), QStringLiteral("Heslo1"));
+            QTest::keyClicks(field("USR_NAC"), QStringLiteral("Jan Novak"));
+            field("USR_GRP")->setFocus();
+            QTest::keyClicks(field("USR_GRP"), QStringLiteral("XYZ"));
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                whenModal(
+                    [&pickTitle, key](QWidget* groups) {
+                        pickTitle = groups->windowTitle();
+                        QTest::keyClick(groups->findChild<QTableView*>(QStringLiteral("grid")),
+                                        key);
+                    },
+                    [&] { QTest::keyClick(field("USR_GRP"), Qt::Key_Tab); });
+                EXPECT_TRUE(reactivate(editor));
+                if (key == Qt::Key_Escape) {  // refused: the focus stays, the text too
+                    EXPECT_EQ(QApplication::focusWidget(), field("USR_GRP"));
+                    EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("XYZ"));
+                }
             }
-        }
-        EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("ADM"));  // the pick replaced it
-        field("USR_INI")->setFocus();
-        QTest::keyClicks(field("USR_INI"), QStringLiteral("JN"));
-        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
-    });
-    QTest::keyClick(screen.grid(), Qt::Key_F2);
+            EXPECT_EQ(field("USR_GRP")->text(), QStringLiteral("ADM"));  // the pick replaced it
+            field("USR_INI")->setFocus();
+            QTest::keyClicks(field("USR_INI"), QStringLiteral("JN"));
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")),
+                              Qt::LeftButton);
+        },
+        [&] { QTest::keyClick(screen.grid(), Qt::Key_F2); });
     EXPECT_EQ(pickTitle, QStringLiteral("Přehled skupin uživatelů"));
     const auto r = data->db.selectOne(QStringLiteral("SELECT * FROM {USR} WHERE USR_LNA = ?"),
                                       {QStringLiteral("NOVAK")});
@@ -180,15 +243,17 @@ TEST_P(AdminScreens, NewUserThenEditKeepsPassword) {
     EXPECT_EQ(screen.currentRecord().value(QStringLiteral("USR_KOD")).toString(),
               QStringLiteral("002"));
 
-    whenModal([&](QWidget* editor) {
-        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("USR_NAC"));
-        EXPECT_TRUE(editor->findChild<QLineEdit*>(QStringLiteral("USR_PSW"))->text().isEmpty());
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Jan Novak ml."));
-        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
-    });
     ASSERT_TRUE(reactivate(&screen));
-    QTest::keyClick(screen.grid(), Qt::Key_F4);
+    whenModal(
+        [&](QWidget* editor) {
+            auto* name = editor->findChild<QLineEdit*>(QStringLiteral("USR_NAC"));
+            EXPECT_TRUE(editor->findChild<QLineEdit*>(QStringLiteral("USR_PSW"))->text().isEmpty());
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Jan Novak ml."));
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("save")),
+                              Qt::LeftButton);
+        },
+        [&] { QTest::keyClick(screen.grid(), Qt::Key_F4); });
     const auto edited = data->db.selectOne(QStringLiteral("SELECT * FROM {USR} WHERE USR_KOD = ?"),
                                            {QStringLiteral("002")});
     EXPECT_EQ(edited->text(QStringLiteral("USR_NAC")), QStringLiteral("Jan Novak ml."));
@@ -243,11 +308,12 @@ TEST_P(AdminScreens, CompanyUnitNumberMustBeAUnit) {
     jed->selectAll();
     QTest::keyClicks(jed, QStringLiteral("0009"));
     QString listTitle;
-    whenModal([&](QWidget* list) {
-        listTitle = list->windowTitle();
-        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("grid")), Qt::Key_Escape);
-    });
-    QTest::keyClick(jed, Qt::Key_Tab);
+    whenModal(
+        [&](QWidget* list) {
+            listTitle = list->windowTitle();
+            QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("grid")), Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(jed, Qt::Key_Tab); });
     EXPECT_EQ(listTitle, QStringLiteral("Přehled vnitřních poboček"));
     ASSERT_TRUE(reactivate(&screen));
     EXPECT_EQ(QApplication::focusWidget(), jed);

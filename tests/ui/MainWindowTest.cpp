@@ -38,19 +38,20 @@ protected:
         // Keys reach the window's shortcuts once it is active again after the last dialog.
         ASSERT_TRUE(reactivate(&w));
         bool listed = false;
-        whenModal([&](QWidget* list) {
-            listed = list->windowTitle() == QStringLiteral("Přehled  lokálních skladů");
-            auto* grid = list->findChild<QTableView*>(QStringLiteral("grid"));
-            QTest::keyClick(grid, Qt::Key_Home);
-            for (int row = 0; row < grid->model()->rowCount(); ++row) {
-                if (grid->model()->index(row, 0).data().toString() == kod) {
-                    break;
+        whenModal(
+            [&](QWidget* list) {
+                listed = list->windowTitle() == QStringLiteral("Přehled  lokálních skladů");
+                auto* grid = list->findChild<QTableView*>(QStringLiteral("grid"));
+                QTest::keyClick(grid, Qt::Key_Home);
+                for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                    if (grid->model()->index(row, 0).data().toString() == kod) {
+                        break;
+                    }
+                    QTest::keyClick(grid, Qt::Key_Down);
                 }
-                QTest::keyClick(grid, Qt::Key_Down);
-            }
-            QTest::keyClick(grid, cancel ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        QTest::keyClick(&w, Qt::Key_F12);
+                QTest::keyClick(grid, cancel ? Qt::Key_Escape : Qt::Key_Return);
+            },
+            [&] { QTest::keyClick(&w, Qt::Key_F12); });
         EXPECT_TRUE(listed);
     }
 };
@@ -93,15 +94,14 @@ TEST_P(MainWindow, CreditNotesFromMenuAndToolbar) {
     };
     for (const auto& open : ways) {
         QString title;
-        whenModal([&title](QWidget* overview) {
-            title = overview->windowTitle();
-            ASSERT_TRUE(reactivate(overview));
-            QTest::keyClick(overview->findChild<QTableView*>(QStringLiteral("grid")),
-                            Qt::Key_Escape);
-        });
-        open();
+        whenModal(
+            [&title](QWidget* overview) {
+                title = overview->windowTitle();
+                QTest::keyClick(overview->findChild<QTableView*>(QStringLiteral("grid")),
+                                Qt::Key_Escape);
+            },
+            open);
         EXPECT_EQ(title, QStringLiteral("Přehled vydaných dobropisů"));
-        QCoreApplication::processEvents();
         ASSERT_TRUE(reactivate(&w));
     }
 }
@@ -110,8 +110,7 @@ TEST_P(MainWindow, F12SwitchesToAnotherUnitAndBack) {
     twoUnits();
     data = startSession(user);
     TZakladniForm w(*data);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
 
     switchWith(w, QStringLiteral("0002"), true);  // Esc keeps the unit
     EXPECT_EQ(data->db.params().alias, QStringLiteral("0001"));
@@ -136,8 +135,7 @@ TEST_P(MainWindow, RefusedSwitchFallsBack) {
     }
     data = startSession(user);
     TZakladniForm w(*data);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
     const QString caption = w.windowTitle();
 
     switchWith(w, QStringLiteral("0002"));
@@ -165,24 +163,23 @@ TEST_P(MainWindow, LoginDialog) {
         d.applicationDirectory = home();
         QString shownTitle;
         QString refusal;
-        whenModal([&](QWidget* dlg) {
+        TData::StartResult result = TData::StartResult::NoConfig;
+        // The login dialog closes on Enter; a refused password is told in a box after it.
+        std::vector<std::function<void(QWidget*)>> dialogs{[&](QWidget* dlg) {
             shownTitle = dlg->windowTitle();
             QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginName")),
                              login.toLower());
-            QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
-                             QString::fromLatin1(c.password));
-            if (!c.accepted) {
-                whenModal(
-                    [&](QWidget* box) {
-                        refusal = static_cast<QMessageBox*>(box)->text();
-                        QTest::keyClick(box, Qt::Key_Return);
-                    },
-                    dlg);
-            }
-            QTest::keyClick(dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword")),
-                            Qt::Key_Return);
-        });
-        const auto result = d.DataCreate();
+            auto* password = dlg->findChild<QLineEdit*>(QStringLiteral("loginPassword"));
+            QTest::keyClicks(password, QString::fromLatin1(c.password));
+            QTest::keyClick(password, Qt::Key_Return);
+        }};
+        if (!c.accepted) {
+            dialogs.push_back([&](QWidget* box) {
+                refusal = static_cast<QMessageBox*>(box)->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        }
+        whenModals(dialogs, [&] { result = d.DataCreate(); });
         EXPECT_EQ(shownTitle, QStringLiteral("Přihlašovací dialog uživatele"));
         if (c.accepted) {
             EXPECT_EQ(result, TData::StartResult::Ready);

@@ -15,22 +15,13 @@ const QString kPassword = QStringLiteral("USR_PSW");
 QString appendUser(TData& d, QVariantMap values) {
     values.insert(kPassword, hashPassword(values.value(kPassword).toString()));
     values.remove(QStringLiteral("USR_KOD"));
-    QString failure;
-    const QString code = issueCode(d, "CIS_USR", 3, [&](const QString& number) {
-        values.insert(QStringLiteral("USR_KOD"), number);
-        try {
+    return issueCode(
+        d, "CIS_USR", 3,
+        [&](const QString& number) {
+            values.insert(QStringLiteral("USR_KOD"), number);
             d.db.insert("USR", values, "appendUser");
-        } catch (const StoreError& e) {
-            failure = e.driverText();
-            throw;
-        }
-    });
-    if (code.isEmpty()) {
-        throw StoreError(
-            QStringLiteral("appendUser"),
-            failure.isEmpty() ? QStringLiteral("číselnou řadu uživatelů nelze zvýšit") : failure);
-    }
-    return code;
+        },
+        QStringLiteral("Uživatele se nepodařilo založit."));
 }
 
 void updateUser(TData& d, const QString& userCode, QVariantMap values) {

@@ -9,8 +9,8 @@ namespace zborn {
 
 class TData;
 
-// Appends a user from the editor's values (USR_PSW in clear text); returns the issued code.
-// Throws StoreError when nothing was written.
+// Appends a user from the editor's values (USR_PSW in clear text); returns the issued code, or
+// empty when nothing was written (the user has been told why).
 QString appendUser(TData& d, QVariantMap values);
 
 // Writes the editor's values back; an empty password keeps the stored one.

@@ -148,6 +148,7 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.text("Host", host, true);
     r.boolean("SingleExe", singleExe);
     r.integer("Port", port);
+    r.integer("ConnectTimeout", connectTimeout);
     r.text("AliasName", aliasName, true);
     r.integer("PosunParagonu", posunParagonu);
     r.integer("TypParagonky", typParagonky);
@@ -198,6 +199,7 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("Host", host);
     add("SingleExe", b(singleExe));
     add("Port", n(port));
+    add("ConnectTimeout", n(connectTimeout));
     add("AliasName", aliasName);
     add("PosunParagonu", n(posunParagonu));
     add("TypParagonky", n(typParagonky));

@@ -37,6 +37,7 @@ struct Settings {
     QString host = QStringLiteral("127.0.0.1");
     bool singleExe = false;
     int port = 25445;
+    int connectTimeout = 10;  // seconds a connection to the server may take
     QString aliasName = QStringLiteral("0001");
     int posunParagonu = 7;
     int typParagonky = 0;

@@ -8,6 +8,7 @@
 
 #include "core/auth/Login.h"
 #include "core/config/IniFile.h"
+#include "core/store/RecordLocks.h"
 
 namespace zborn {
 
@@ -174,28 +175,20 @@ ConnectionParams TData::connectionParams(const QString& alias) const {
     p.host = settings.host;
     p.port = settings.port;
     p.applicationName = settings.stationName;
+    p.connectTimeout = settings.connectTimeout;
+    p.serverName = settings.serverName;
     return p;
 }
 
 bool TData::connectAtStartup() {
     db.names().setSuffix(settings.prodejna);
     QString detail;
-    const OpenFailure f = db.open(connectionParams(settings.aliasName), &detail);
-    switch (f) {
-        case OpenFailure::None:
-            return true;
-        case OpenFailure::NoDriver:
-            user_.message(QStringLiteral("Nelze spustit Server") + u'\n' + detail);
-            return false;
-        case OpenFailure::ServerDown:
-            user_.message(QStringLiteral("Aplikační server ") + settings.serverName + u'@' +
-                          settings.host + QStringLiteral(" není dostupný ") + u'\n' + detail);
-            return false;
-        case OpenFailure::NoDatabase:
-        case OpenFailure::NotADatabase:
-            user_.message(QStringLiteral("Nelze spustit Server [session]") + u'\n' + detail);
-            return false;
+    const ConnectionParams params = connectionParams(settings.aliasName);
+    const OpenFailure f = db.open(params, &detail);
+    if (f == OpenFailure::None) {
+        return true;
     }
+    user_.message(openFailureMessage(f, params, detail));
     return false;
 }
 
@@ -241,6 +234,9 @@ TData::StartResult TData::DataCreate() {
     if (!checkDatabaseVersion()) {
         db.close();
         return StartResult::Terminate;
+    }
+    if (releaseLocksAtStart) {
+        releaseStationLocks(*this);
     }
     if (!loginAtStartup(*this)) {
         db.close();

@@ -81,6 +81,9 @@ public:
     QString mainCaption = QStringLiteral("Zborn  4.17");
     // Set when the configuration could not be read (missing file or a wrong value).
     QString configError;
+    // The desktop program starts once per station and clears the locks its crashed runs left;
+    // a helper started beside it (printing from the command line) must not take its locks.
+    bool releaseLocksAtStart = true;
 
 private:
     UserSeam& user_;

@@ -2,14 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QAtomicInt>
 #include <QCollator>
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTcpSocket>
+#include <algorithm>
 
 #include "core/schema/Schema.h"
 
@@ -62,7 +69,78 @@ bool registerCzechCollation(QSqlDatabase& db) {
                                        dropCollator) == SQLITE_OK;
 }
 
+enum class ServerProbe { Absent, Silent, Answers };
+
+// Whether a PostgreSQL server listens at the address: a TCP connection and the one-byte answer
+// every server gives to an SSL request, each within the connection's timeout.
+// `waited` is how long the failed connection already took: a server that let it run out its
+// timeout gets only a short second chance.
+ServerProbe probeServer(const ConnectionParams& p, qint64 waited) {
+    const int waitMs = int(std::max<qint64>(500, std::max(2, p.connectTimeout) * 1000 - waited));
+    QTcpSocket socket;
+    socket.connectToHost(p.host, quint16(p.port));
+    if (!socket.waitForConnected(waitMs)) {
+        return ServerProbe::Absent;
+    }
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out << qint32(8) << qint32(80877103);
+    socket.write(request);
+    socket.waitForBytesWritten(waitMs);
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(waitMs)) {
+        return socket.state() == QAbstractSocket::ConnectedState ? ServerProbe::Silent
+                                                                 : ServerProbe::Absent;
+    }
+    return ServerProbe::Answers;
+}
+
 }  // namespace
+
+QString postgresLogin() {
+    const QString user = qEnvironmentVariable("PGUSER");
+    if (!user.isEmpty()) {
+        return user;
+    }
+    const struct passwd* pw = getpwuid(geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+}
+
+QString openFailureMessage(OpenFailure failure, const ConnectionParams& p, const QString& detail) {
+    const QString server = p.serverName + u'@' + p.host;
+    QString text;
+    switch (failure) {
+        case OpenFailure::None:
+            return {};
+        case OpenFailure::NoDriver:
+            text = QStringLiteral("Nelze spustit Server");
+            break;
+        case OpenFailure::ServerDown:
+            text = QStringLiteral("Aplikační server %1 není dostupný (port %2).")
+                       .arg(server)
+                       .arg(p.port);
+            break;
+        case OpenFailure::NoAnswer:
+            text = QStringLiteral(
+                       "Aplikační server %1 (port %2) přijal spojení, ale do %3 s neodpověděl.")
+                       .arg(server)
+                       .arg(p.port)
+                       .arg(std::max(2, p.connectTimeout));
+            break;
+        case OpenFailure::LoginRefused:
+            text = QStringLiteral(
+                       "Aplikační server %1 (port %2) odmítl přihlášení uživatele %3. Zkontrolujte "
+                       "jméno a heslo (PGUSER, PGPASSWORD, ~/.pgpass).")
+                       .arg(server)
+                       .arg(p.port)
+                       .arg(postgresLogin());
+            break;
+        case OpenFailure::NoDatabase:
+        case OpenFailure::NotADatabase:
+            text = QStringLiteral("Nelze spustit Server [session]");
+            break;
+    }
+    return detail.isEmpty() ? text : text + u'\n' + detail;
+}
 
 QString Database::nameOrderFor(Engine engine, const QString& field) {
     return field + (engine == Engine::Postgres ? QStringLiteral(" COLLATE \"cs-CZ-x-icu\"")
@@ -144,30 +222,40 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
         return fail(OpenFailure::NoDriver, QStringLiteral("Chybí ovladač databáze PostgreSQL."));
     }
     // Credentials come only from libpq's own sources (PGUSER, PGPASSWORD, ~/.pgpass, services).
-    const QString options = QStringLiteral("application_name=%1;connect_timeout=10")
-                                .arg(quoteConnValue(params.applicationName));
+    const QString options = QStringLiteral("application_name=%1;connect_timeout=%2")
+                                .arg(quoteConnValue(params.applicationName))
+                                .arg(std::max(2, params.connectTimeout));
     db_.setHostName(params.host);
     db_.setPort(params.port);
     db_.setDatabaseName(params.alias);
     db_.setConnectOptions(options);
+    QElapsedTimer clock;
+    clock.start();
     if (!db_.open()) {
         const QString text = driverText(db_.lastError());
-        // Tell a missing database from a server that does not answer.
-        bool serverUp = false;
+        // Tell a server that is not there or does not answer from one that refuses the login,
+        // and both from a missing database.
+        const ServerProbe probe = probeServer(params, clock.elapsed());
+        if (probe != ServerProbe::Answers) {
+            return fail(
+                probe == ServerProbe::Silent ? OpenFailure::NoAnswer : OpenFailure::ServerDown,
+                text);
+        }
+        bool loginAccepted = false;
         {
             const QString probeName = connectionName_ + QStringLiteral("-probe");
             {
-                QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), probeName);
-                probe.setHostName(params.host);
-                probe.setPort(params.port);
-                probe.setDatabaseName(QStringLiteral("postgres"));
-                probe.setConnectOptions(options);
-                serverUp = probe.open();
-                probe.close();
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), probeName);
+                other.setHostName(params.host);
+                other.setPort(params.port);
+                other.setDatabaseName(QStringLiteral("postgres"));
+                other.setConnectOptions(options);
+                loginAccepted = other.open();
+                other.close();
             }
             QSqlDatabase::removeDatabase(probeName);
         }
-        return fail(serverUp ? OpenFailure::NoDatabase : OpenFailure::ServerDown, text);
+        return fail(loginAccepted ? OpenFailure::NoDatabase : OpenFailure::LoginRefused, text);
     }
     QSqlQuery q(db_);
     q.exec(QStringLiteral("SET client_min_messages = warning"));
@@ -179,6 +267,7 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
 void Database::close() {
     if (db_.isValid()) {
         cache_.clear();
+        cachedCount_ = 0;
         if (inTransaction_) {
             QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         }
@@ -195,64 +284,90 @@ bool Database::isOpen() const {
     return db_.isValid() && db_.isOpen();
 }
 
-QSqlQuery Database::exec(const QString& sqlText, const QVariantList& binds, const char* op) {
-    const QString opName = QString::fromLatin1(op);
-    if (!isOpen()) {
-        throw StoreError(opName, QStringLiteral("databáze není otevřena"));
+Rows::Rows(std::shared_ptr<CachedStatement> statement) : s_(std::move(statement)) {}
+
+Rows& Rows::operator=(Rows&& other) noexcept {
+    if (this != &other) {
+        release();
+        s_ = std::move(other.s_);
     }
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (binds.isEmpty()) {
-        // Statements without values (transaction control, DDL, locks) cannot all be prepared.
-        if (!q.exec(names_.expand(sqlText))) {
-            throw StoreError(opName, driverText(q.lastError()));
-        }
-        return q;
-    }
-    if (!q.prepare(names_.expand(sqlText))) {
-        throw StoreError(opName, driverText(q.lastError()));
-    }
-    for (const QVariant& v : binds) {
-        q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        throw StoreError(opName, driverText(q.lastError()));
-    }
-    return q;
+    return *this;
 }
 
-QSqlQuery& Database::runCached(const QString& sqlText, const QVariantList& binds, const char* op) {
+Rows::~Rows() {
+    release();
+}
+
+void Rows::release() {
+    if (s_) {
+        s_->q.finish();
+        s_->lent = false;
+        s_.reset();
+    }
+}
+
+std::shared_ptr<CachedStatement> Database::runDirect(const QString& sqlText, const char* op) {
+    // Statements without values (transaction control, DDL, locks) run as they are, in one trip.
+    auto s = std::make_shared<CachedStatement>(QSqlQuery(db_));
+    s->q.setForwardOnly(true);
+    if (!s->q.exec(names_.expand(sqlText))) {
+        throw StoreError(QString::fromLatin1(op), driverText(s->q.lastError()));
+    }
+    s->lent = true;
+    return s;
+}
+
+Rows Database::exec(const QString& sqlText, const QVariantList& binds, const char* op) {
+    if (!isOpen()) {
+        throw StoreError(QString::fromLatin1(op), QStringLiteral("databáze není otevřena"));
+    }
+    return Rows(binds.isEmpty() ? runDirect(sqlText, op) : runCached(sqlText, binds, op));
+}
+
+std::shared_ptr<CachedStatement> Database::runCached(const QString& sqlText,
+                                                     const QVariantList& binds, const char* op) {
     if (!isOpen()) {
         throw StoreError(QString::fromLatin1(op), QStringLiteral("databáze není otevřena"));
     }
     const QString expanded = names_.expand(sqlText);
-    auto it = cache_.find(expanded);
-    if (it == cache_.end()) {
-        if (cache_.size() > 256) {
+    auto& pool = cache_[expanded];
+    std::shared_ptr<CachedStatement> s;
+    for (const auto& candidate : pool) {
+        if (!candidate->lent) {
+            s = candidate;
+            break;
+        }
+    }
+    if (!s) {
+        if (cachedCount_ > 512) {
+            // Statements still read by a caller live on with their reader.
             cache_.clear();
+            cachedCount_ = 0;
         }
         QSqlQuery q(db_);
         q.setForwardOnly(true);
         if (!q.prepare(expanded)) {
             throw StoreError(QString::fromLatin1(op), driverText(q.lastError()));
         }
-        it = cache_.insert(expanded, q);
+        s = std::make_shared<CachedStatement>(std::move(q));
+        cache_[expanded].push_back(s);
+        ++cachedCount_;
     }
-    QSqlQuery& q = it.value();
     for (int i = 0; i < binds.size(); ++i) {
-        q.bindValue(i, binds[i]);
+        s->q.bindValue(i, binds[i]);
     }
-    if (!q.exec()) {
-        const QString text = driverText(q.lastError());
-        q.finish();
+    if (!s->q.exec()) {
+        const QString text = driverText(s->q.lastError());
+        s->q.finish();
         throw StoreError(QString::fromLatin1(op), text);
     }
-    return q;
+    s->lent = true;
+    return s;
 }
 
 std::vector<Record> Database::select(const QString& sqlText, const QVariantList& binds,
                                      const char* op) {
-    QSqlQuery q = exec(sqlText, binds, op);
+    Rows q = exec(sqlText, binds, op);
     std::vector<Record> rows;
     while (q.next()) {
         rows.emplace_back(q.record());
@@ -262,20 +377,17 @@ std::vector<Record> Database::select(const QString& sqlText, const QVariantList&
 
 std::optional<Record> Database::selectOne(const QString& sqlText, const QVariantList& binds,
                                           const char* op) {
-    QSqlQuery& q = runCached(sqlText, binds, op);
+    Rows q(runCached(sqlText, binds, op));
     std::optional<Record> r;
     if (q.next()) {
         r = Record(q.record());
     }
-    q.finish();
     return r;
 }
 
 QVariant Database::scalar(const QString& sqlText, const QVariantList& binds, const char* op) {
-    QSqlQuery& q = runCached(sqlText, binds, op);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
+    Rows q(runCached(sqlText, binds, op));
+    return q.next() ? q.value(0) : QVariant();
 }
 
 QVariant Database::toStored(const FieldDef& field, const QVariant& value) const {
@@ -356,15 +468,11 @@ qint64 Database::insert(const char* prefix, const QVariantMap& values, const cha
     if (params_.engine == Engine::Postgres) {
         sqlText += QStringLiteral(" RETURNING ") + idColumn;
     }
-    QSqlQuery& q = runCached(sqlText, binds, op);
-    qint64 id = 0;
+    Rows q(runCached(sqlText, binds, op));
     if (params_.engine == Engine::Postgres) {
-        id = q.next() ? q.value(0).toLongLong() : 0;
-    } else {
-        id = q.lastInsertId().toLongLong();
+        return q.next() ? q.value(0).toLongLong() : 0;
     }
-    q.finish();
-    return id;
+    return q.query().lastInsertId().toLongLong();
 }
 
 int Database::update(const char* prefix, const QVariantMap& values, const QString& where,
@@ -386,10 +494,8 @@ int Database::update(const char* prefix, const QVariantMap& values, const QStrin
     if (!where.isEmpty()) {
         sqlText += QStringLiteral(" WHERE ") + where;
     }
-    QSqlQuery& q = runCached(sqlText, binds, op);
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n;
+    Rows q(runCached(sqlText, binds, op));
+    return q.numRowsAffected();
 }
 
 int Database::remove(const char* prefix, const QString& where, const QVariantList& whereBinds,

@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -27,6 +29,8 @@ struct ConnectionParams {
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;
     QString applicationName = QStringLiteral("USER");
+    int connectTimeout = 10;                     // seconds a PostgreSQL connection may take
+    QString serverName = QStringLiteral("ACC");  // the server's name in messages
 };
 
 // A failed statement: the operation's name and the driver's text.
@@ -43,8 +47,54 @@ private:
     QString driverText_;
 };
 
-// Why a connection could not be opened.
-enum class OpenFailure { None, NoDriver, ServerDown, NoDatabase, NotADatabase };
+// Why a connection could not be opened: no server listening, a server that accepts and never
+// answers, a refused login, a missing database.
+enum class OpenFailure {
+    None,
+    NoDriver,
+    ServerDown,
+    NoAnswer,
+    LoginRefused,
+    NoDatabase,
+    NotADatabase
+};
+
+// The Czech message of a failed open, with the driver's text as its detail.
+QString openFailureMessage(OpenFailure failure, const ConnectionParams& params,
+                           const QString& detail);
+// The login libpq uses for a connection: PGUSER, otherwise the operating-system user.
+QString postgresLogin();
+
+// A statement prepared once per connection and kept for its text; lent to one reader at a time.
+struct CachedStatement {
+    explicit CachedStatement(QSqlQuery query) : q(std::move(query)) {}
+    QSqlQuery q;
+    bool lent = false;
+};
+
+// The rows of a statement run by Database::exec. The prepared statement goes back to the
+// connection's cache when this goes away, so a reader never holds more than its own statement.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(std::shared_ptr<CachedStatement> statement);
+    Rows(Rows&& other) noexcept = default;
+    Rows& operator=(Rows&& other) noexcept;
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    ~Rows();
+
+    bool next() { return s_->q.next(); }
+    QVariant value(int i) const { return s_->q.value(i); }
+    QVariant value(const QString& name) const { return s_->q.value(name); }
+    QSqlRecord record() const { return s_->q.record(); }
+    int numRowsAffected() const { return s_->q.numRowsAffected(); }
+    QSqlQuery& query() { return s_->q; }
+
+private:
+    void release();
+    std::shared_ptr<CachedStatement> s_;
+};
 
 class Database {
 public:
@@ -68,8 +118,9 @@ public:
     QString t(const char* prefix) const { return names_.name(prefix); }
 
     // Runs a statement; "{SOR}" in the text stands for the session's name of that table.
-    // Every value is bound. Throws StoreError naming `op`.
-    QSqlQuery exec(const QString& sqlText, const QVariantList& binds = {}, const char* op = "");
+    // Every value is bound; a statement with values is prepared once per connection and reused.
+    // Throws StoreError naming `op`.
+    Rows exec(const QString& sqlText, const QVariantList& binds = {}, const char* op = "");
     std::vector<Record> select(const QString& sqlText, const QVariantList& binds = {},
                                const char* op = "");
     std::optional<Record> selectOne(const QString& sqlText, const QVariantList& binds = {},
@@ -106,11 +157,16 @@ public:
     QVariant toStored(const FieldDef& field, const QVariant& value) const;
 
 private:
-    // Prepared once per statement text and reused; the result is consumed at once by the caller.
-    QSqlQuery& runCached(const QString& sqlText, const QVariantList& binds, const char* op);
+    // Prepared once per statement text and connection, then only executed: on PostgreSQL one
+    // round trip instead of PREPARE, EXECUTE and DEALLOCATE.
+    std::shared_ptr<CachedStatement> runCached(const QString& sqlText, const QVariantList& binds,
+                                               const char* op);
+    std::shared_ptr<CachedStatement> runDirect(const QString& sqlText, const char* op);
 
     QSqlDatabase db_;
-    QHash<QString, QSqlQuery> cache_;
+    // Several statements of one text when readers of it overlap.
+    QHash<QString, std::vector<std::shared_ptr<CachedStatement>>> cache_;
+    int cachedCount_ = 0;
     QString connectionName_;
     ConnectionParams params_;
     TableNames names_;

@@ -1,5 +1,7 @@
 #include "core/store/Ddl.h"
 
+#include <algorithm>
+
 namespace zborn {
 
 namespace {
@@ -35,6 +37,26 @@ QString columnType(Engine e, const FieldDef& f) {
     return {};
 }
 
+// A plain index whose fields lead another index of the table is served by that one: a second
+// copy would only cost every insert of the journal one more write.
+bool servedByAnother(const TableDef& table, const IndexDef& index) {
+    const auto byName = [](const IndexDef& i) { return qstrcmp(i.name, "NAC") == 0; };
+    if (index.unique || byName(index)) {
+        return false;
+    }
+    for (const IndexDef& other : table.indexes) {
+        if (&other == &index || byName(other) || other.fields.size() < index.fields.size() ||
+            (other.fields.size() == index.fields.size() && &other > &index)) {
+            continue;
+        }
+        if (std::equal(index.fields.begin(), index.fields.end(), other.fields.begin(),
+                       [](const char* a, const char* b) { return qstrcmp(a, b) == 0; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 QStringList createTableStatements(Engine engine, const TableNames& names, const TableDef& table) {
@@ -56,6 +78,9 @@ QStringList createTableStatements(Engine engine, const TableNames& names, const 
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                .arg(name, cols.join(QStringLiteral(",\n  ")));
     for (const IndexDef& i : table.indexes) {
+        if (servedByAnother(table, i)) {
+            continue;
+        }
         // The name indexes follow the Czech alphabet, so that lists ordered by name use them.
         const bool byName = qstrcmp(i.name, "NAC") == 0;
         QStringList fields;

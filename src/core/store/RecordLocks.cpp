@@ -60,4 +60,17 @@ void UnlockRecord(TData& d, const QString& tableCode, const QString& key) {
     }
 }
 
+void releaseStationLocks(TData& d) {
+    if (d.stationAddress.isEmpty()) {
+        return;
+    }
+    try {
+        d.db.remove("SYS", QStringLiteral("SYS_IDU = ?"), {d.stationAddress},
+                    "releaseStationLocks");
+    } catch (const StoreError& e) {
+        d.user().message(QStringLiteral("Zámky záznamů této stanice se nepodařilo uvolnit.\n") +
+                         e.driverText());
+    }
+}
+
 }  // namespace zborn

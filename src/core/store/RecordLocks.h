@@ -12,4 +12,8 @@ class TData;
 bool LockRecord(TData& d, const QString& tableCode, const QString& key);
 void UnlockRecord(TData& d, const QString& tableCode, const QString& key);
 
+// Removes every lock held under this station's address: run when the station starts, so that
+// the locks of a run that crashed do not block others. No station address, nothing to remove.
+void releaseStationLocks(TData& d);
+
 }  // namespace zborn

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 
 #include "core/auth/Passwords.h"
 #include "core/store/Ddl.h"
@@ -89,58 +88,100 @@ void writeBaseRecords(Database& db, const UnitCreateOptions& o) {
 
 namespace {
 
-bool postgresDatabaseExists(const ConnectionParams& p, bool* exists, bool createIt,
-                            QString* error) {
-    const QString name = QStringLiteral("zborn-maintenance");
-    bool ok = false;
-    {
-        QSqlDatabase m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        m.setHostName(p.host);
-        m.setPort(p.port);
-        m.setDatabaseName(QStringLiteral("postgres"));
-        if (!m.open()) {
-            *error = QStringLiteral("Databázový server %1:%2 není dostupný: %3")
-                         .arg(p.host)
-                         .arg(p.port)
-                         .arg(m.lastError().text());
-        } else {
-            {
-                QSqlQuery q(m);
-                q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-                q.addBindValue(p.alias);
-                if (q.exec()) {
-                    *exists = q.next();
-                    ok = true;
-                    if (createIt && !*exists) {
-                        // The alias is checked to be letters and digits, so quoting it is safe.
-                        ok = q.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' "
-                                                   "TEMPLATE template0")
-                                        .arg(p.alias));
-                    }
-                }
-                if (!ok) {
-                    *error = q.lastError().text();
-                }
+// The server's maintenance database, opened with the unit's server and login.
+bool openMaintenance(Database& m, const ConnectionParams& p, QString* error) {
+    ConnectionParams mp = p;
+    mp.alias = QStringLiteral("postgres");
+    QString detail;
+    const OpenFailure f = m.open(mp, &detail);
+    if (f == OpenFailure::None) {
+        return true;
+    }
+    *error = openFailureMessage(f, mp, detail);
+    return false;
+}
+
+// Prepares the unit's database on the server: creates it, or takes one created empty in
+// advance and owned by this login. `created` tells whether it was made here.
+bool preparePostgresDatabase(const ConnectionParams& p, bool* created, QString* error) {
+    *created = false;
+    try {
+        Database m;
+        if (!openMaintenance(m, p, error)) {
+            return false;
+        }
+        const auto existing = m.selectOne(
+            QStringLiteral("SELECT pg_get_userbyid(datdba) AS OWNER, current_user AS ME FROM "
+                           "pg_database WHERE datname = ?"),
+            {p.alias}, "create database");
+        if (existing) {
+            const QString owner = existing->text(QStringLiteral("OWNER"));
+            if (owner != existing->text(QStringLiteral("ME"))) {
+                *error = QStringLiteral(
+                             "Databáze skladu %1 již na serveru existuje (vlastník %2), nic "
+                             "nebylo změněno.")
+                             .arg(p.alias, owner);
+                return false;
             }
             m.close();
+            Database unit;
+            QString detail;
+            const OpenFailure f = unit.open(p, &detail);
+            if (f != OpenFailure::None) {
+                *error = openFailureMessage(f, p, detail);
+                return false;
+            }
+            const qint64 tables =
+                unit.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON "
+                                           "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p', "
+                                           "'v', 'm', 'S') AND n.nspname NOT IN ('pg_catalog', "
+                                           "'information_schema', 'pg_toast')"),
+                            {}, "create database")
+                    .toLongLong();
+            if (tables > 0) {
+                *error = QStringLiteral(
+                             "Databáze skladu %1 již na serveru existuje, nic nebylo změněno.")
+                             .arg(p.alias);
+                return false;
+            }
+            return true;
         }
+        const auto may = m.selectOne(
+            QStringLiteral("SELECT rolcreatedb OR rolsuper AS MAY, current_user AS ME FROM "
+                           "pg_roles WHERE rolname = current_user"),
+            {}, "create database");
+        if (!may || !may->boolean(QStringLiteral("MAY"))) {
+            const QString me = may ? may->text(QStringLiteral("ME")) : postgresLogin();
+            *error = QStringLiteral(
+                         "Uživatel %1 nemá na serveru právo zakládat databáze. Požádejte správce "
+                         "serveru o právo CREATEDB, nebo o prázdnou databázi %2 s vlastníkem %1 "
+                         "(CREATE DATABASE \"%2\" OWNER \"%1\" ENCODING 'UTF8' TEMPLATE "
+                         "template0); do ní se sklad založí.")
+                         .arg(me, p.alias);
+            return false;
+        }
+        // The alias is checked to be letters and digits, so quoting it is safe.
+        m.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
+                   .arg(p.alias),
+               {}, "create database");
+        *created = true;
+        return true;
+    } catch (const StoreError& e) {
+        *error = QStringLiteral("Databázi skladu %1 nelze na serveru založit:\n%2")
+                     .arg(p.alias, e.driverText());
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 void dropPostgresDatabase(const ConnectionParams& p) {
-    const QString name = QStringLiteral("zborn-maintenance-drop");
-    {
-        QSqlDatabase m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        m.setHostName(p.host);
-        m.setPort(p.port);
-        m.setDatabaseName(QStringLiteral("postgres"));
-        if (m.open() && isValidUnitName(p.alias)) {
-            QSqlQuery(m).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(p.alias));
-        }
+    if (!isValidUnitName(p.alias)) {
+        return;
     }
-    QSqlDatabase::removeDatabase(name);
+    Database m;
+    QString error;
+    if (openMaintenance(m, p, &error)) {
+        m.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(p.alias), {}, "drop database");
+    }
 }
 
 }  // namespace
@@ -155,6 +196,7 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
         *error = QStringLiteral("Neplatné číslo prodejny '%1'.").arg(options.suffix);
         return false;
     }
+    bool createdHere = false;
     if (params.engine == Engine::Sqlite) {
         const QString file = sqliteFileFor(params.dataDir, params.alias);
         if (QFileInfo::exists(file)) {
@@ -164,29 +206,19 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
         }
         QDir().mkpath(params.dataDir);
     } else {
-        bool exists = false;
-        if (!postgresDatabaseExists(params, &exists, false, error)) {
-            return false;
-        }
-        if (exists) {
-            *error =
-                QStringLiteral("Databáze skladu %1 již na serveru existuje, nic nebylo změněno.")
-                    .arg(params.alias);
-            return false;
-        }
-        if (!postgresDatabaseExists(params, &exists, true, error)) {
+        if (!preparePostgresDatabase(params, &createdHere, error)) {
             return false;
         }
     }
 
-    auto undo = [&params]() {
+    auto undo = [&params, createdHere]() {
         if (params.engine == Engine::Sqlite) {
             const QString file = sqliteFileFor(params.dataDir, params.alias);
             for (const QString& suffix :
                  {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
                 QFile::remove(file + suffix);
             }
-        } else {
+        } else if (createdHere) {
             dropPostgresDatabase(params);
         }
     };
@@ -195,8 +227,10 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
         Database db;
         db.names().setSuffix(options.suffix);
         QString detail;
-        if (db.open(params, &detail, true) != OpenFailure::None) {
-            *error = detail;
+        const OpenFailure f = db.open(params, &detail, true);
+        if (f != OpenFailure::None) {
+            *error =
+                params.engine == Engine::Sqlite ? detail : openFailureMessage(f, params, detail);
             undo();
             return false;
         }

@@ -133,15 +133,30 @@ void GridModel::reload() {
     blocks_.clear();
     recent_.clear();
     rows_ = 0;
+    exact_ = true;
     try {
         const QString name = db_.names().name(table_.prefix);
-        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name + u' ' + where_, binds_,
-                           "overview")
-                    .toInt();
+        if (db_.engine() == Engine::Postgres && countBound_ > 0) {
+            // PostgreSQL counts by visiting every row; SQLite counts an index quickly.
+            QVariantList binds = binds_;
+            binds << countBound_ + 1;
+            rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + name +
+                                   u' ' + where_ + QStringLiteral(" LIMIT ?) AS ZB_BOUNDED"),
+                               binds, "overview")
+                        .toInt();
+            if (rows_ > countBound_) {
+                exact_ = false;
+                rows_ = std::max(rows_, estimatedRows());
+            }
+        } else {
+            rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name + u' ' + where_,
+                               binds_, "overview")
+                        .toInt();
+        }
         // The column layout without reading a row.
-        QSqlQuery q = db_.exec(selectHead() + (where_.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
-                                                                : QStringLiteral(" AND 1 = 0")),
-                               binds_, "overview");
+        Rows q = db_.exec(selectHead() + (where_.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
+                                                           : QStringLiteral(" AND 1 = 0")),
+                          binds_, "overview");
         header_ = q.record();
     } catch (const StoreError&) {
         rows_ = 0;
@@ -152,6 +167,41 @@ void GridModel::reload() {
     for (const GridColumn& c : columns_) {
         sourceColumns_.push_back(header_.indexOf(c.field));
     }
+    endResetModel();
+}
+
+// The planner's figure for the whole table: its last counted rows per page times its pages now.
+int GridModel::estimatedRows() const {
+    const auto r = db_.selectOne(
+        QStringLiteral("SELECT reltuples AS T, relpages AS P, pg_relation_size(oid) / "
+                       "current_setting('block_size')::integer AS N FROM pg_class WHERE oid = "
+                       "CAST(? AS regclass)"),
+        {db_.names().name(table_.prefix)}, "overview");
+    if (!r) {
+        return 0;
+    }
+    const double tuples = r->number(QStringLiteral("T"));
+    const double pages = r->number(QStringLiteral("P"));
+    const double now = r->number(QStringLiteral("N"));
+    const double rows = tuples >= 0 && pages > 0 ? tuples / pages * now : now * 50;
+    return int(std::min(rows, 2.0e9));
+}
+
+void GridModel::countExactly() {
+    if (exact_) {
+        return;
+    }
+    const int counted = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                       db_.names().name(table_.prefix) + u' ' + where_,
+                                   binds_, "overview")
+                            .toInt();
+    beginResetModel();
+    // Blocks read from the end stood at places taken from the estimate.
+    blocks_.clear();
+    recent_.clear();
+    nearRows_.clear();
+    rows_ = counted;
+    exact_ = true;
     endResetModel();
 }
 
@@ -170,9 +220,11 @@ const GridModel::Block& GridModel::block(int index) const {
     Block rows;
     rows.reserve(size_t(count));
     if (count > 0) {
-        QSqlQuery q = db_.exec(selectHead() + orderBy(fromEnd) +
-                                   QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset),
-                               binds_, "overview");
+        // The place is bound, so that every block runs the one prepared statement.
+        QVariantList binds = binds_;
+        binds << count << offset;
+        Rows q = db_.exec(selectHead() + orderBy(fromEnd) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                          binds, "overview");
         while (q.next()) {
             rows.push_back(q.record());
         }
@@ -252,6 +304,9 @@ int GridModel::findRow(const QString& field, const QVariant& value) {
     const int place = db_.scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + ")),
                                  keyBinds, "overview")
                           .toInt();
+    if (place >= rows_ && !exact_) {
+        countExactly();
+    }
     if (place >= rows_) {
         return -1;
     }
@@ -292,12 +347,11 @@ void GridModel::readAround(int place, const Record& target) {
         }
         const int want = forward ? kBlockRows : kBlockRows / 2;
         try {
-            QSqlQuery q =
-                db_.exec(selectFrom() + filter + lead.expr +
-                             (up ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) +
-                             QStringLiteral(" AND (") + ties.join(QStringLiteral(" OR ")) + u')' +
-                             orderBy(!forward) + QStringLiteral(" LIMIT %1").arg(want),
-                         binds, "overview");
+            Rows q = db_.exec(selectFrom() + filter + lead.expr +
+                                  (up ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) +
+                                  QStringLiteral(" AND (") + ties.join(QStringLiteral(" OR ")) +
+                                  u')' + orderBy(!forward) + QStringLiteral(" LIMIT %1").arg(want),
+                              binds, "overview");
             int row = forward ? place : place - 1;
             while (q.next() && row >= 0 && row < rows_) {
                 nearRows_.emplace(row, q.record());

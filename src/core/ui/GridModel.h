@@ -49,6 +49,12 @@ public:
     int findRow(const QString& field, const QVariant& value);
     // How many rows are held in memory now (a bounded number, whatever the table's size).
     int heldRows() const;
+    // On PostgreSQL a count stops after this many rows; beyond it the scroll bar follows the
+    // planner's estimate of the table, so a large journal opens without being counted.
+    void setCountBound(int rows) { countBound_ = rows; }
+    bool rowCountExact() const { return exact_; }
+    // Counts every row now (the place of a found row past the estimate asks for it too).
+    void countExactly();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -65,6 +71,7 @@ private:
     using Block = std::vector<QSqlRecord>;
 
     void parseTail();
+    int estimatedRows() const;
     QString orderBy(bool reversed) const;
     QString selectFrom() const;
     QString selectHead() const;
@@ -83,6 +90,8 @@ private:
     RowColour rowColour_;
     QSqlRecord header_;
     int rows_ = 0;
+    int countBound_ = 5000;
+    bool exact_ = true;
     // Recently read blocks; the oldest are dropped so memory stays flat on any table size.
     mutable std::map<int, Block> blocks_;
     mutable std::list<int> recent_;

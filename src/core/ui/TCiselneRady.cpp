@@ -4,31 +4,12 @@
 #include <QLineEdit>
 
 #include "core/config/TData.h"
-#include "core/numbering/Numbering.h"
 
 namespace zborn {
 
 TCiselneRady::TCiselneRady(TData& data, QWidget* parent)
     : RecordEditor(data, QStringLiteral("Editace číselných řad"), "CIS", parent) {
-    const struct {
-        const char* label;
-        const char* field;
-    } series[] = {{"Příjemky od dodavatele", "CIS_PRD"},
-                  {"Příjemky z jiného skladu", "CIS_PRI"},
-                  {"Vratka dodavateli", "CIS_VRD"},
-                  {"Výdejky na jiný sklad", "CIS_VYD"},
-                  {"Proforma faktury", "CIS_PRF"},
-                  {"Odběratelské faktury", "CIS_FAK"},
-                  {"Účtenky", "CIS_UCE"},
-                  {"Výčetky prodeje", "CIS_VCT"},
-                  {"Inventurní doklady", "CIS_INV"},
-                  {"Doklady přecenění", "CIS_PRC"},
-                  {"Pokladní deník", "CIS_FIN"},
-                  {"Dobropisy", "CIS_DOB"},
-                  {"Objednávky přijaté", "CIS_OBJ"},
-                  {"Podklady pro příjem", "CIS_POD"},
-                  {"Objednávky dodavateli", "CIS_OBD"}};
-    for (const auto& s : series) {
+    for (const SeriesEntry& s : editableSeries()) {
         QLineEdit* edit = addText(QString::fromUtf8(s.label), QLatin1String(s.field));
         edit->setAlignment(Qt::AlignRight);
         addCheck(edit, [edit]() {
@@ -39,17 +20,34 @@ TCiselneRady::TCiselneRady(TData& data, QWidget* parent)
             return false;
         });
     }
-    if (const auto r = data.db.selectOne(QStringLiteral("SELECT * FROM {CIS} ORDER BY ROW_ID"), {},
-                                         "series")) {
-        setRecord(r->raw());
+    try {
+        opened_ = readNumberSeries(data);
+    } catch (const StoreError& e) {
+        data.user().message(e.userMessage());
     }
-    setSaver([&data](const QVariantMap& values) {
-        QVariantMap trimmed;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            trimmed.insert(it.key(), it.value().toString().trimmed());
+    QVariantMap shown;
+    for (auto it = opened_.cbegin(); it != opened_.cend(); ++it) {
+        shown.insert(it.key(), it.value());
+    }
+    setValues(shown);
+    setSaver([this, &data](const QVariantMap& values) {
+        SeriesValues edited;
+        for (const SeriesEntry& s : editableSeries()) {
+            const QString field = QLatin1String(s.field);
+            edited.insert(field, values.value(field).toString().trimmed());
         }
-        data.db.update("CIS", trimmed, {}, {}, "series");
-        return true;
+        SeriesValues storedNow;
+        if (saveNumberSeries(data, opened_, edited, &storedNow)) {
+            return true;
+        }
+        // Show what is stored now for the series moved meanwhile; the user's other edits stay.
+        QVariantMap refreshed;
+        for (auto it = storedNow.cbegin(); it != storedNow.cend(); ++it) {
+            opened_.insert(it.key(), it.value());
+            refreshed.insert(it.key(), it.value());
+        }
+        setValues(refreshed);
+        return false;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The editor of the number series: every document counter holds a ten-digit number.
+// The editor of the number series: every document counter holds a ten-digit number. Saving
+// writes only the counters the user changed, and only while nobody has moved them meanwhile.
 
+#include "core/numbering/Numbering.h"
 #include "core/ui/RecordEditor.h"
 
 namespace zborn {
@@ -11,6 +13,9 @@ class TCiselneRady final : public RecordEditor {
 
 public:
     explicit TCiselneRady(TData& data, QWidget* parent = nullptr);
+
+private:
+    SeriesValues opened_;  // as read when the screen opened (or last refreshed)
 };
 
 }  // namespace zborn

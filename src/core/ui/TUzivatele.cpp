@@ -101,6 +101,9 @@ TUzivatelForm::TUzivatelForm(TData& data, const QString& userCode, QWidget* pare
     setSaver([this, &data, userCode](const QVariantMap& values) {
         if (userCode.isEmpty()) {
             const QString issued = appendUser(data, values);
+            if (issued.isEmpty()) {
+                return false;
+            }
             qobject_cast<QLineEdit*>(widget(QStringLiteral("USR_KOD")))->setText(issued);
         } else {
             updateUser(data, userCode, values);
