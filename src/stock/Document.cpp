@@ -391,7 +391,7 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     if (h.isNew() || in.quantity <= 0) {
         return false;
     }
-    const int basis = h.priceBasis;
+    const int basis = in.netPrices ? 1 : h.priceBasis;
     const double q = in.quantity;
     DokladRadek line;
     line.DOK_KAV = in.kav;
@@ -436,7 +436,7 @@ bool postValueLine(TData& d, const DocumentKind& kind, DocumentHeader& h, Doklad
     if (h.isNew() || kind.valueCode.isEmpty()) {
         return false;
     }
-    const int basis = h.priceBasis;
+    const int basis = in.netPrices ? 1 : h.priceBasis;
     const double net = netPrice(basis, in.salePrice, in.vat);
     const double gross = basis == 2 ? in.salePrice : in.salePrice + in.salePrice * in.vat / 100;
     HeaderChange delta;

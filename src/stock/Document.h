@@ -133,6 +133,7 @@ struct LineInput {
     double vat = 0;
     double purchasePrice = 0;
     bool listPriceNet = false;
+    bool netPrices = false;  // all prices net whatever the document's basis (markup lines)
     QString name, group;
 };
 

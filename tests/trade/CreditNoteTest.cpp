@@ -144,6 +144,17 @@ TEST_P(CreditNoteCore, ReturnedGoodsComeBackWithTheBandsOfTheLine) {
     EXPECT_NEAR(again.HLA_D22, 40.0, 1e-9);
 }
 
+TEST_P(CreditNoteCore, ANetPricedLineOnAGrossListAddsItsVat) {
+    DocumentHeader h = newCreditNote("0000002");
+    DokladObsah lines;
+    LineInput in = line(1, 100.00);
+    in.netPrices = true;  // a purchase-price line of a markup customer
+    ASSERT_TRUE(postCreditLine(*data, h, lines, in));
+    EXPECT_EQ(h.priceBasis, 2);
+    EXPECT_NEAR(header(h.HLA_DO1).number(q("HLA_CUH")), 120.0, 1e-9);
+    EXPECT_NEAR(header(h.HLA_DO1).number(q("HLA_Z22")), 100.0, 1e-9);
+}
+
 TEST_P(CreditNoteCore, LoweringAReturnRefusedWhenTheGoodsHaveLeftAgain) {
     DocumentHeader h = newCreditNote("0000001");
     DokladObsah lines;

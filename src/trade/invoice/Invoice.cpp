@@ -145,11 +145,8 @@ bool sellVariant(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& 
         in.group = v->text(s("SOR_SKU"));
         // Purchase prices are net: the markup path always works in price basis 1. A non-stock
         // item holds no stock to check against.
-        const int basis = h.priceBasis;
-        h.priceBasis = 1;
-        const bool posted = postLine(d, invoiceKind(), h, lines, in, v->boolean(s("SOR_SKL")));
-        h.priceBasis = basis;
-        return posted;
+        in.netPrices = true;
+        return postLine(d, invoiceKind(), h, lines, in, v->boolean(s("SOR_SKL")));
     } catch (const StoreError& e) {
         d.user().message(QStringLiteral("Osetreni vyjimky\n") + e.driverText());
         return false;

@@ -71,20 +71,11 @@ void TDokladDobropis::postNewLine(const DocumentLineDialog& dialog, bool markup)
     in.vat = dialog.line.DOK_DAN;
     in.purchasePrice = dialog.line.DOK_NC1;
     in.listPriceNet = markup;
+    // Purchase prices are net: the markup path works in price basis 1, as the invoice's does.
+    in.netPrices = markup;
     in.name = dialog.line.DOK_NAZ;
     in.group = dialog.line.DOK_SKU;
-    if (!markup) {
-        postCreditLine(d_, h_, lines_, in);
-        return;
-    }
-    // Purchase prices are net: the markup path works in price basis 1, as the invoice's does.
-    if (!numberDocument(d_, creditNoteKind(), h_)) {
-        return;
-    }
-    const int basis = h_.priceBasis;
-    h_.priceBasis = 1;
     postCreditLine(d_, h_, lines_, in);
-    h_.priceBasis = basis;
 }
 
 void TDokladDobropis::postChange(int row, double quantity, double listPrice, bool markup) {
