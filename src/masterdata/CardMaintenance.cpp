@@ -2,7 +2,7 @@
 
 #include "core/config/TData.h"
 #include "core/schema/Schema.h"
-#include "masterdata/Guarded.h"
+#include "core/store/Guarded.h"
 
 namespace zborn {
 

@@ -5,7 +5,7 @@
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
-#include "masterdata/Guarded.h"
+#include "core/store/Guarded.h"
 
 namespace zborn {
 

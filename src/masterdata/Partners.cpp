@@ -6,7 +6,7 @@
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
 #include "masterdata/CodeLists.h"
-#include "masterdata/Guarded.h"
+#include "core/store/Guarded.h"
 
 namespace zborn {
 

@@ -1,11 +1,10 @@
 #include "stock/Document.h"
 
-#include <functional>
-
 #include "core/auth/Login.h"
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
+#include "core/store/Guarded.h"
 #include "core/store/RecordLocks.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -153,26 +152,6 @@ void applyClosing(const DocumentKind& kind, DocumentHeader& h, bool roundBands) 
         kind.closing == ClosingRule::HalfCrowns ? RoundToHalfCrowns(total) : RoundUpToCrowns(total);
     h.HLA_CUH = rounded;
     h.HLA_FHV = rounded - total;
-}
-
-// Runs the writes of one line in one transaction: committed when they return no refusal. The
-// refusal or the store's error is shown after the transaction has ended.
-bool lineTransaction(TData& d, const std::function<QString()>& writes) {
-    QString failure;
-    try {
-        Transaction tx(d.db);
-        failure = writes();
-        if (failure.isEmpty()) {
-            tx.commit();
-        }
-    } catch (const StoreError& e) {
-        failure = e.userMessage();
-    }
-    if (!failure.isEmpty()) {
-        d.user().message(failure);
-        return false;
-    }
-    return true;
 }
 
 // A movement of goods with its header change, inside the line's transaction: the stock check
@@ -418,7 +397,7 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     const HeaderChange delta = goodsChange(d, basis, q, in.salePrice, in.purchasePrice, in.vat);
     const double listNet = in.listPriceNet ? in.listPrice : netPrice(basis, in.listPrice, in.vat);
     const double change = kind.stockSign * q;
-    const bool posted = lineTransaction(d, [&] {
+    const bool posted = inTransaction(d, [&] {
         return postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change, in.vat,
                          netPrice(basis, in.salePrice, in.vat), delta,
                          stockCheck ? std::optional<double>(0) : std::nullopt);
@@ -452,7 +431,7 @@ bool postValueLine(TData& d, const DocumentKind& kind, DocumentHeader& h, Doklad
     line.DOK_DAN = in.vat;
     line.DOK_PCC = in.salePrice;
     line.DOK_DPH = gross - net;
-    const bool posted = lineTransaction(d, [&] {
+    const bool posted = inTransaction(d, [&] {
         if (!ZapisSleva(d, in.kav, in.ind, in.vat, 0, net, kind.valueCode, h.HLA_DO1)) {
             return QStringLiteral("Nepotvrzen zápis do karty");
         }
@@ -495,7 +474,7 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
         d.user().message(e.userMessage());
         return false;
     }
-    const bool posted = lineTransaction(d, [&] {
+    const bool posted = inTransaction(d, [&] {
         return postGoods(d, kind, h.HLA_DO1, line.DOK_KAV, line.DOK_IND, listNet, change, vat,
                          netPrice(basis, price, vat), delta, shown);
     });

@@ -129,8 +129,8 @@ void TDobropisyPrehled::openCreditNote() {
         if (editor.loaded()) {
             editor.exec();
         }
-    } catch (const StoreError&) {
-        // Swallowed as for invoices; the overview shows what is stored.
+    } catch (const StoreError& e) {
+        data().user().message(e.userMessage());
     }
     reload(l1("HLA_DO1"), number);
 }

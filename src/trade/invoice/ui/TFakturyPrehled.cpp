@@ -179,8 +179,8 @@ void TFakturyPrehled::openInvoice() {
         if (editor.loaded()) {
             editor.exec();
         }
-    } catch (const StoreError&) {
-        // Swallowed as the program does; the overview shows what is stored.
+    } catch (const StoreError& e) {
+        data().user().message(e.userMessage());
     }
     reload(l1("HLA_DO1"), number);
 }

@@ -1,4 +1,4 @@
-#include "masterdata/Guarded.h"
+#include "core/store/Guarded.h"
 
 #include "core/config/TData.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// How master-data writes meet the store: one transaction whose refusal or store error rolls it
+// How a write meets the store: one transaction whose refusal or store error rolls it
 // back, with the message shown only after the transaction has ended.
 
 #include <QString>
