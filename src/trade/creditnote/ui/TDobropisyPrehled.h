@@ -2,36 +2,19 @@
 // The credit-note overview "Přehled vydaných dobropisů" with its keys and rights, the search
 // TDobHle and the supplementary data "Doplňkové údaje dobropisu".
 
-#include "core/ui/OverviewDialog.h"
+#include "trade/document/ui/DocumentOverview.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 
 class QPushButton;
 
 namespace zborn {
 
-class TDobropisyPrehled final : public OverviewDialog {
+class TDobropisyPrehled final : public DocumentOverview {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TDobropisyPrehled)
 
 public:
     explicit TDobropisyPrehled(TData& d, QWidget* parent = nullptr);
-
-    QPushButton* newButton() const { return new_; }
-    QPushButton* changeButton() const { return change_; }
-    QString currentNumber() const;
-
-    void newCreditNote();
-    void openCreditNote();
-    void print(bool preview);
-    // Moves to the nearest credit note by the search's choice (0 number, 1 customer name,
-    // 2 credited invoice, 3 proforma).
-    void searchBy(int choice, const QString& text);
-
-private:
-    void updateRights();
-
-    QPushButton* new_ = nullptr;
-    QPushButton* change_ = nullptr;
 };
 
 // "Hledej položku databáze" with the credit note's choices.

@@ -63,137 +63,30 @@ const std::vector<GridColumn> kInvoiceColumns = {
     {l1("HLA_BPL"), {}}, {l1("HLA_DO2"), {}}, {l1("HLA_DO3"), {}}, {l1("HLA_REF"), {}},
 };
 
-// The orders of the search's choices and how each compares the typed key.
-struct SearchOrder {
-    const char* key;
-    const char* order;
-};
-const SearchOrder kOrders[] = {
-    {"HLA_DO1", "ORDER BY HLA_DO1"},
-    {"UPPER(HLA_NAC)", "ORDER BY UPPER(HLA_NAC), HLA_DO1"},
-    {"HLA_DO2", "ORDER BY HLA_DO2, HLA_DO1"},
-    {"HLA_DO3", "ORDER BY HLA_DO3, HLA_DO1"},
-};
-
 }  // namespace
 
 TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
-    : OverviewDialog(d, QStringLiteral("Přehled vydaných faktur"), parent) {
-    setObjectName(QStringLiteral("TFakturyPrehled"));
-    setHeightKind(1);
-    GridModel* model = setTable("FAK", kInvoiceColumns, l1(kOrders[0].order));
-    grid()->setItemDelegate(new InvoiceRowDelegate(model, false, this));
-    // Positioned on the last invoice.
-    while (model->canFetchMore({})) {
-        model->fetchMore({});
-    }
-    if (model->rowCount() > 0) {
-        grid()->selectRow(model->rowCount() - 1);
-    }
-
-    new_ = addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this]() { newInvoice(); });
-    new_->setEnabled(HasRight(d, QStringLiteral("008")));
-    change_ =
-        addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { openInvoice(); });
-    const auto search = [this]() {
-        TFakHle dialog(this);
-        if (dialog.exec() == QDialog::Accepted) {
-            searchBy(dialog.choice(), dialog.text());
-        }
-    };
-    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
-    addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
-    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
-    addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
-           [this]() { Platby(currentNumber()); });
-    const auto supplementary = [this]() {
-        if (currentNumber().isEmpty()) {
-            return;
-        }
-        TFakDoplForm form(data(), currentNumber(), this);
-        if (form.exec() == QDialog::Accepted) {
-            reload(l1("HLA_DO1"), currentNumber());
-        }
-    };
-    addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
+    : DocumentOverview(d,
+                       {&invoiceKind(), QStringLiteral("Přehled vydaných faktur"),
+                        QStringLiteral("TFakturyPrehled"), 1,
+                        [](TData& data, const QString& number, QWidget* p) {
+                            return std::unique_ptr<DocumentEditor>(
+                                std::make_unique<TDokladFaktura>(data, number, p));
+                        },
+                        printInvoice, execSearch<TFakHle>, execAccepted<TFakDoplForm>},
+                       parent) {
+    grid()->setItemDelegate(new InvoiceRowDelegate(model(), false, this));
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F11), {}, [this]() {
         showList(
             QStringLiteral("Dělení provize"), "DPR",
             {{l1("DPR_OBC"), {}}, {l1("DPR_PRO"), {}}, {l1("DPR_OBR"), {}}, {l1("DPR_OBN"), {}}},
             QStringLiteral("WHERE DPR_FAK = ? ORDER BY DPR_FAK"), currentNumber());
     });
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
-        const QString number = currentNumber();
-        if (!number.isEmpty() && OpravaHlavicky(data(), number, kDokladFaktura)) {
-            data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
-            reload(l1("HLA_DO1"), number);
-        }
-    });
-    addKey(QKeySequence(Qt::Key_Escape), {}, [this]() { reject(); });
-
-    auto* bar = new QMenuBar(this);
-    QMenu* menu = bar->addMenu(QStringLiteral("Menu"));
-    connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
-    connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
-            supplementary);
-    QMenu* reports = bar->addMenu(QStringLiteral("Sestavy"));
+    auto* reports = new QMenu(QStringLiteral("Sestavy"), menus());
     // The report dialogs come with the report data sets.
     reports->addAction(QStringLiteral("Přehled faktur"))->setEnabled(false);
     reports->addAction(QStringLiteral("Přehled plateb "))->setEnabled(false);
-    connect(bar->addAction(QStringLiteral("Konec")), &QAction::triggered, this, &QDialog::reject);
-    layout()->setMenuBar(bar);
-
-    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this]() { updateRights(); });
-    updateRights();
-}
-
-QString TFakturyPrehled::currentNumber() const {
-    return currentRecord().value(l1("HLA_DO1")).toString();
-}
-
-void TFakturyPrehled::updateRights() {
-    const QSqlRecord r = currentRecord();
-    change_->setEnabled(!r.isEmpty() &&
-                        canEditInvoice(data(), variantToDate(r.value(l1("HLA_DAT")))));
-}
-
-void TFakturyPrehled::newInvoice() {
-    QString number;
-    {
-        TDokladFaktura editor(data(), {}, this);
-        editor.exec();
-        number = editor.header().HLA_DO1;
-    }
-    reload(l1("HLA_DO1"), number);
-    updateRights();
-}
-
-void TFakturyPrehled::openInvoice() {
-    const QString number = currentNumber();
-    if (number.isEmpty() || !change_->isEnabled()) {
-        return;
-    }
-    try {
-        TDokladFaktura editor(data(), number, this);
-        if (editor.loaded()) {
-            editor.exec();
-        }
-    } catch (const StoreError& e) {
-        data().user().message(e.userMessage());
-    }
-    reload(l1("HLA_DO1"), number);
-}
-
-void TFakturyPrehled::print(bool preview) {
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        return;
-    }
-    if (printInvoice(data(), number, this, preview)) {
-        finishPrintedInvoice(data(), number);
-        reload(l1("HLA_DO1"), number);
-    }
+    menus()->insertMenu(quitAction(), reports);
 }
 
 void TFakturyPrehled::showList(const QString& title, const char* prefix,
@@ -206,48 +99,6 @@ void TFakturyPrehled::showList(const QString& title, const char* prefix,
     list.setTable(prefix, columns, tail, {number});
     list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
     list.exec();
-}
-
-void TFakturyPrehled::Platby(const QString& number) {
-    showPayments(data(), this, number);
-    grid()->setFocus();
-}
-
-void showPayments(TData& d, QWidget* parent, const QString& number) {
-    if (number.isEmpty()) {
-        return;
-    }
-    OverviewDialog list(d, QStringLiteral("Přehled úhrad"), parent);
-    list.setObjectName(QStringLiteral("TPrehledUhrad"));
-    list.setTable("VYP",
-                  {{l1("VYP_DO2"), {}},
-                   {l1("VYP_DVS"), {}},
-                   {l1("VYP_TYP"), {}},
-                   {l1("VYP_HOD"), {}},
-                   {l1("VYP_PRN"), {}},
-                   {l1("VYP_DO1"), {}},
-                   {l1("VYP_DAT"), {}}},
-                  QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1"), {number});
-    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
-    list.exec();
-}
-
-void TFakturyPrehled::searchBy(int choice, const QString& text) {
-    if (choice < 0 || choice >= int(std::size(kOrders))) {
-        return;
-    }
-    QString key = text.trimmed();
-    if (choice == 0) {
-        key = invoiceNumberSearchKey(text, currentNumber());
-    } else if (choice == 1) {
-        key = key.toUpper();
-    }
-    const SearchOrder& o = kOrders[choice];
-    // Nothing at or after the key: the nearest is the last invoice.
-    if (!seek(l1(o.order), l1(o.key) + QStringLiteral(" >= ?"), {key}, l1("HLA_DO1"))) {
-        goLast();
-    }
-    updateRights();
 }
 
 // ---- search

@@ -6,6 +6,7 @@
 
 #include "core/ui/OverviewDialog.h"
 #include "core/ui/RecordEditor.h"
+#include "trade/document/ui/DocumentOverview.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,33 +14,16 @@ class QRadioButton;
 
 namespace zborn {
 
-class TFakturyPrehled final : public OverviewDialog {
+class TFakturyPrehled final : public DocumentOverview {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFakturyPrehled)
 
 public:
     explicit TFakturyPrehled(TData& d, QWidget* parent = nullptr);
 
-    QPushButton* newButton() const { return new_; }
-    QPushButton* changeButton() const { return change_; }
-    QString currentNumber() const;
-
-    void newInvoice();
-    void openInvoice();
-    void print(bool preview);
-    // The payments of the invoice.
-    void Platby(const QString& number);
-    // Moves to the nearest invoice by the search's choice (0 number, 1 customer name, 2 order,
-    // 3 proforma).
-    void searchBy(int choice, const QString& text);
-
 private:
-    void updateRights();
     void showList(const QString& title, const char* prefix, const std::vector<GridColumn>& columns,
                   const QString& tail, const QString& number);
-
-    QPushButton* new_ = nullptr;
-    QPushButton* change_ = nullptr;
 };
 
 // "Hledej položku databáze": the text and the choice of what it is.
@@ -81,9 +65,6 @@ class TFakDoplForm final : public DocumentSupplementaryForm {
 public:
     TFakDoplForm(TData& d, const QString& number, QWidget* parent = nullptr);
 };
-
-// "Přehled úhrad": the payments recorded against a document, read only.
-void showPayments(TData& d, QWidget* parent, const QString& number);
 
 // "Přehled nezaplacených faktur" of one customer's branch.
 class TPrehledNezFak final : public OverviewDialog {

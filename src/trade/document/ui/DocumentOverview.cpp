@@ -1,0 +1,187 @@
+#include "trade/document/ui/DocumentOverview.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/config/TData.h"
+#include "stock/Document.h"
+#include "stock/HeaderTotals.h"
+#include "trade/document/ui/DocumentEditor.h"
+#include "trade/invoice/Invoice.h"
+
+namespace zborn {
+
+namespace {
+
+QString l1(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+const std::vector<GridColumn> kColumns = {
+    {l1("HLA_DO1"), {}}, {l1("HLA_DAT"), {}}, {l1("HLA_ODB"), {}}, {l1("HLA_ODP"), {}},
+    {l1("HLA_NAC"), {}}, {l1("HLA_CUH"), {}}, {l1("HLA_DSP"), {}}, {l1("HLA_PLA"), {}},
+    {l1("HLA_BPL"), {}}, {l1("HLA_DO2"), {}}, {l1("HLA_DO3"), {}}, {l1("HLA_REF"), {}},
+};
+
+// The orders of the search's choices and the key each compares.
+struct SearchOrder {
+    const char* key;
+    const char* order;
+};
+const SearchOrder kOrders[] = {
+    {"HLA_DO1", "ORDER BY HLA_DO1"},
+    {"UPPER(HLA_NAC)", "ORDER BY UPPER(HLA_NAC), HLA_DO1"},
+    {"HLA_DO2", "ORDER BY HLA_DO2, HLA_DO1"},
+    {"HLA_DO3", "ORDER BY HLA_DO3, HLA_DO1"},
+};
+
+}  // namespace
+
+DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidget* parent)
+    : OverviewDialog(d, setup.caption, parent), setup_(std::move(setup)) {
+    setObjectName(setup_.objectName);
+    setHeightKind(setup_.heightKind);
+    model_ = setTable(setup_.kind->table, kColumns, l1(kOrders[0].order));
+    // Positioned on the newest document.
+    goLast();
+
+    new_ = addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this]() { newDocument(); });
+    new_->setEnabled(canCreateDocument(d, *setup_.kind));
+    change_ =
+        addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { openDocument(); });
+    const auto search = [this]() {
+        int choice = 0;
+        QString text;
+        if (setup_.search(this, &choice, &text)) {
+            searchBy(choice, text);
+        }
+    };
+    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
+    addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
+    addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
+           [this]() { Platby(currentNumber()); });
+    const auto supplementary = [this]() {
+        const QString number = currentNumber();
+        if (!number.isEmpty() && setup_.supplementary(data(), number, this)) {
+            reload(l1("HLA_DO1"), number);
+        }
+    };
+    addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
+        const QString number = currentNumber();
+        if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
+            data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
+            reload(l1("HLA_DO1"), number);
+        }
+    });
+    addKey(QKeySequence(Qt::Key_Escape), {}, [this]() { reject(); });
+
+    bar_ = new QMenuBar(this);
+    QMenu* menu = bar_->addMenu(QStringLiteral("Menu"));
+    connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
+    connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
+            supplementary);
+    quit_ = bar_->addAction(QStringLiteral("Konec"));
+    connect(quit_, &QAction::triggered, this, &QDialog::reject);
+    layout()->setMenuBar(bar_);
+
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this]() { updateRights(); });
+    updateRights();
+}
+
+QString DocumentOverview::currentNumber() const {
+    return currentRecord().value(l1("HLA_DO1")).toString();
+}
+
+void DocumentOverview::updateRights() {
+    const QSqlRecord r = currentRecord();
+    change_->setEnabled(!r.isEmpty() && canOpenDocument(data(), *setup_.kind,
+                                                        variantToDate(r.value(l1("HLA_DAT")))));
+}
+
+void DocumentOverview::newDocument() {
+    QString number;
+    try {
+        const auto editor = setup_.editor(data(), {}, this);
+        editor->exec();
+        number = editor->header().HLA_DO1;
+    } catch (const StoreError& e) {
+        data().user().message(e.userMessage());
+    }
+    reload(l1("HLA_DO1"), number);
+    updateRights();
+}
+
+void DocumentOverview::openDocument() {
+    const QString number = currentNumber();
+    if (number.isEmpty() || !change_->isEnabled()) {
+        return;
+    }
+    try {
+        const auto editor = setup_.editor(data(), number, this);
+        if (editor->loaded()) {
+            editor->exec();
+        }
+    } catch (const StoreError& e) {
+        data().user().message(e.userMessage());
+    }
+    reload(l1("HLA_DO1"), number);
+}
+
+void DocumentOverview::print(bool preview) {
+    const QString number = currentNumber();
+    if (number.isEmpty()) {
+        return;
+    }
+    if (setup_.print(data(), number, this, preview)) {
+        finishDocument(data(), *setup_.kind, number, false);
+        reload(l1("HLA_DO1"), number);
+    }
+}
+
+void DocumentOverview::Platby(const QString& number) {
+    showPayments(data(), this, number);
+    grid()->setFocus();
+}
+
+void DocumentOverview::searchBy(int choice, const QString& text) {
+    if (choice < 0 || choice >= int(std::size(kOrders))) {
+        return;
+    }
+    QString key = text.trimmed();
+    if (choice == 0) {
+        key = invoiceNumberSearchKey(text, currentNumber());
+    } else if (choice == 1) {
+        key = key.toUpper();
+    }
+    const SearchOrder& o = kOrders[choice];
+    if (!seek(l1(o.order), l1(o.key) + QStringLiteral(" >= ?"), {key}, l1("HLA_DO1"))) {
+        goLast();
+    }
+    updateRights();
+}
+
+void showPayments(TData& d, QWidget* parent, const QString& number) {
+    if (number.isEmpty()) {
+        return;
+    }
+    OverviewDialog list(d, QStringLiteral("Přehled úhrad"), parent);
+    list.setObjectName(QStringLiteral("TPrehledUhrad"));
+    list.setTable("VYP",
+                  {{l1("VYP_DO2"), {}},
+                   {l1("VYP_DVS"), {}},
+                   {l1("VYP_TYP"), {}},
+                   {l1("VYP_HOD"), {}},
+                   {l1("VYP_PRN"), {}},
+                   {l1("VYP_DO1"), {}},
+                   {l1("VYP_DAT"), {}}},
+                  QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1"), {number});
+    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
+    list.exec();
+}
+
+}  // namespace zborn
