@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "core/config/TData.h"
@@ -145,7 +146,10 @@ void headerTotals(TData& d, UnitCheckResult& r) {
                                        t.HLA_Z22, t.HLA_D05, t.HLA_D22};
             for (size_t i = 0; i < std::size(fields); ++i) {
                 const double stored = h.number(QLatin1String(fields[i]));
-                if (!amountsEqual(stored, computed[i])) {
+                // The editor takes the rounding difference from the bands before they are
+                // rounded to hellers, HlaHod from the rounded ones: the two may part by a heller.
+                const qint64 allowed = i == 1 ? 1 : 0;
+                if (std::llabs(hellers(stored) - hellers(computed[i])) > allowed) {
                     r.problems << QStringLiteral("%1 %2: %3 v hlavičce %4, podle řádků %5.")
                                       .arg(QString::fromUtf8(k.caption), number,
                                            QLatin1String(fields[i]),
