@@ -65,6 +65,7 @@ TEST_P(MainWindow, CaptionAndStatusPane) {
     EXPECT_FALSE(w.menuAction(QStringLiteral("Vratky dodavateli"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("Záloha dat"))->isEnabled());
 }
 
 TEST_P(MainWindow, F12SwitchesToAnotherUnitAndBack) {

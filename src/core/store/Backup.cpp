@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "core/UserSeam.h"
+#include "core/config/TData.h"
 
 namespace zborn {
 
@@ -855,6 +856,34 @@ QStringList pruneBackups(const QString& folder, const QString& alias, int keep) 
         }
     }
     return removed;
+}
+
+QString backupFolder(const TData& d) {
+    return QDir(d.applicationDirectory).absoluteFilePath(d.settings.cestaZalohy);
+}
+
+bool ZalohaDat(TData& d, QString* written) {
+    if (d.db.inTransaction() || !d.db.isOpen()) {
+        d.user().message(
+            QStringLiteral("Zálohu dat nyní nelze provést: databáze je zaneprázdněna."));
+        return false;
+    }
+    const ConnectionParams params = d.db.params();
+    const QString folder = backupFolder(d);
+    const QString file = backupFileName(folder, params.alias, QDateTime::currentDateTime());
+    QString error;
+    if (!writeBackup(params, file, d.user(), &error)) {
+        d.user().message(error);
+        return false;
+    }
+    // At least the backup just written stays.
+    pruneBackups(folder, params.alias, std::max(1, d.settings.pocetZaloh));
+    if (written) {
+        *written = file;
+    }
+    d.user().message(
+        QStringLiteral("Záloha dat skladu %1 uložena do souboru\n%2").arg(params.alias, file));
+    return true;
 }
 
 }  // namespace zborn

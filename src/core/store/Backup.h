@@ -11,6 +11,7 @@
 
 namespace zborn {
 
+class TData;
 class UserSeam;
 
 struct BackupHeader {
@@ -55,5 +56,13 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail);
 QString backupFileName(const QString& folder, const QString& alias, const QDateTime& when);
 // Removes the oldest backups of the alias in the folder beyond `keep`; the removed files.
 QStringList pruneBackups(const QString& folder, const QString& alias, int keep);
+
+// The folder of the menu's backups: CestaZalohy, relative to the home folder unless absolute.
+QString backupFolder(const TData& d);
+
+// "Záloha dat": a backup of the session's unit into the backup folder with the date and time in
+// its name, then only the newest PocetZaloh kept. The user is told the outcome; `written` gets
+// the file. Refused inside an open transaction.
+bool ZalohaDat(TData& d, QString* written = nullptr);
 
 }  // namespace zborn
