@@ -49,14 +49,15 @@ void integrity(TData& d, UnitCheckResult& r) {
         return;
     }
     const auto rows = d.db.select(QStringLiteral(
-        "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_am a "
+        "SELECT c.relname, c.oid::bigint AS ixoid FROM pg_index i JOIN pg_class c ON c.oid = "
+        "i.indexrelid JOIN pg_am a "
         "ON a.oid = c.relam JOIN pg_namespace n ON n.oid = c.relnamespace WHERE a.amname = "
         "'btree' AND n.nspname = 'public' ORDER BY c.relname"));
     for (const Record& row : rows) {
         const QString index = row.text(QStringLiteral("relname"));
         try {
-            d.db.exec(QStringLiteral("SELECT bt_index_check(?::regclass)"), {index},
-                      "bt_index_check");
+            d.db.exec(QStringLiteral("SELECT bt_index_check(CAST(? AS oid)::regclass)"),
+                      {row.value(QStringLiteral("ixoid")).toLongLong()}, "bt_index_check");
         } catch (const StoreError& e) {
             r.problems << QStringLiteral("Index %1: %2").arg(index, e.driverText());
         }

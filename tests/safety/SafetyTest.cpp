@@ -187,6 +187,36 @@ TEST_P(Safety, CheckNamesEachBrokenInvariant) {
     EXPECT_TRUE(checkUnit(*data).ok());
 }
 
+TEST_P(Safety, TheEnginesOwnIntegrityCheckRuns) {
+    if (GetParam() == Engine::Postgres) {
+        data->db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+    }
+    const UnitCheckResult r = checkUnit(*data);
+    EXPECT_TRUE(r.ok()) << joined(r).toStdString();
+    const QString expected = GetParam() == Engine::Sqlite
+                                 ? QStringLiteral("Kontrola integrity databáze SQLite: v pořádku.")
+                                 : QStringLiteral("Kontrola indexů PostgreSQL (amcheck): ");
+    EXPECT_TRUE(r.notes.join(u'\n').contains(expected)) << r.notes.join(u'|').toStdString();
+    if (GetParam() == Engine::Postgres) {
+        return;
+    }
+    // A damaged page of the file is found and named as the database's fault.
+    data.reset();
+    {
+        QFile f(sqliteFileFor(params(QStringLiteral("0001")).dataDir, QStringLiteral("0001")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(4096, '\0'));
+    }
+    ScriptedUser u;
+    auto damaged = open(QStringLiteral("0001"), u);
+    const UnitCheckResult bad = checkUnit(*damaged);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.problems.value(0).startsWith(QStringLiteral("Integrita databáze: ")) ||
+                bad.problems.value(0).startsWith(QStringLiteral("Chyba databáze")))
+        << joined(bad).toStdString();
+}
+
 TEST_P(Safety, BackupWhileStationsPostHoldsEverythingCommittedBefore) {
     data->db.close();
     std::vector<std::unique_ptr<QProcess>> stations;

@@ -121,28 +121,20 @@ bool runTool(const QString& program, const QStringList& args, const QString& ste
     }
     QByteArray err;
     int done = 0;
-    QStringList messages;
-    auto consume = [&]() {
+    QStringList lines;
+    auto consume = [&](bool all) {
         err += p.readAllStandardError();
-        int nl;
+        if (all && !err.endsWith('\n')) {
+            err += '\n';
+        }
+        qsizetype nl;
         while ((nl = err.indexOf('\n')) >= 0) {
             const QString line = QString::fromLocal8Bit(err.left(nl)).trimmed();
             err.remove(0, nl + 1);
             if (!step.isEmpty() && line.contains(step)) {
                 user.progressStep(std::min(++done, steps));
-            } else if (!line.contains(QLatin1String(": last built-in OID")) &&
-                       !line.contains(QLatin1String("reading ")) &&
-                       !line.contains(QLatin1String("saving ")) &&
-                       !line.contains(QLatin1String("creating ")) &&
-                       !line.contains(QLatin1String("processing ")) &&
-                       !line.contains(QLatin1String("dumping ")) &&
-                       !line.contains(QLatin1String("finding ")) &&
-                       !line.contains(QLatin1String("flagging ")) &&
-                       !line.contains(QLatin1String("identifying ")) &&
-                       !line.contains(QLatin1String("executing ")) &&
-                       !line.contains(QLatin1String("connecting ")) &&
-                       !line.contains(QLatin1String("implied data-only"))) {
-                messages << line;
+            } else if (!line.isEmpty()) {
+                lines << line;
             }
         }
     };
@@ -150,14 +142,23 @@ bool runTool(const QString& program, const QStringList& args, const QString& ste
         if (p.state() == QProcess::NotRunning) {
             break;
         }
-        consume();
+        consume(false);
     }
-    consume();
-    err += '\n';
-    consume();
+    consume(true);
     p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *toolText = messages.isEmpty() ? p.errorString() : messages.join(u'\n');
+        // The tool's own errors; without any, the end of what it said.
+        QStringList errors;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+                line.contains(QLatin1String("FATAL"))) {
+                errors << line;
+            }
+        }
+        *toolText = !errors.isEmpty() ? errors.join(u'\n')
+                    : !lines.isEmpty()
+                        ? lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'\n')
+                        : p.errorString();
         return false;
     }
     return true;
@@ -235,11 +236,19 @@ bool sqliteSnapshot(const QString& source, const QString& dest, UserSeam& user, 
             user.progressStart(QStringLiteral("Záloha dat"), total);
             started = true;
         }
-        user.progressStep(total - sqlite3_backup_remaining(b));
+        if (!user.progressStep(total - sqlite3_backup_remaining(b))) {
+            step = SQLITE_INTERRUPT;
+            break;
+        }
     }
     sqlite3_backup_finish(b);
     if (started) {
         user.progressEnd();
+    }
+    if (step == SQLITE_INTERRUPT) {
+        *error = QStringLiteral("Záloha byla přerušena.");
+        cleanup();
+        return false;
     }
     if (step != SQLITE_DONE || sqlite3_errcode(dst) != SQLITE_OK) {
         *error = sqliteText(dst);
