@@ -18,7 +18,6 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QtEndian>
-#include <memory>
 
 #include "core/UserSeam.h"
 #include "core/config/TData.h"
