@@ -11,7 +11,7 @@ cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 
 # Memory safety: any sanitizer report ends the test program with a failure.
-SANITIZED_TESTS="config_tests store_tests layers_tests stock_tests"
+SANITIZED_TESTS="config_tests store_tests layers_tests stock_tests safety_tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DZBORN_SANITIZE=ON -DZBORN_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
 cmake --build build-asan -j2 --target $SANITIZED_TESTS
