@@ -21,4 +21,25 @@ bool ConsoleUser::askLogin(QString*, QString*) {
     return false;
 }
 
+void ConsoleUser::progressStart(const QString& title, int total) {
+    total_ = total;
+    shown_ = -1;
+    std::fprintf(stderr, "%s\n", title.toUtf8().constData());
+}
+
+bool ConsoleUser::progressStep(int done) {
+    if (total_ > 0) {
+        const int tenth = done * 10 / total_;
+        if (tenth != shown_) {
+            shown_ = tenth;
+            std::fprintf(stderr, "  %d %%\n", tenth * 10);
+        }
+    }
+    return true;
+}
+
+void ConsoleUser::progressEnd() {
+    total_ = 0;
+}
+
 }  // namespace zborn

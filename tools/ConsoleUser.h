@@ -13,6 +13,14 @@ public:
     int pick(const QString& title, const QStringList& columns,
              const QList<QStringList>& rows) override;
     bool askLogin(QString* name, QString* password) override;
+    // Long work reports its progress on standard error in steps of ten per cent.
+    void progressStart(const QString& title, int total) override;
+    bool progressStep(int done) override;
+    void progressEnd() override;
+
+private:
+    int total_ = 0;
+    int shown_ = -1;
 };
 
 }  // namespace zborn

@@ -16,9 +16,11 @@
 #include "ConsoleUser.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
+#include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
 #include "demo/DemoDocuments.h"
 #include "reports/ui/TSestavy.h"
+#include "stock/UnitCheck.h"
 
 using namespace zborn;
 
@@ -40,7 +42,13 @@ int usage() {
         "                                 založí databázi skladu\n"
         "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
-        "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n");
+        "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n"
+        "  backup --alias ALIAS --out SOUBOR\n"
+        "                                 zapíše zálohu skladu za chodu stanic\n"
+        "  restore --alias ALIAS --from SOUBOR [--replace]\n"
+        "                                 obnoví sklad ze zálohy (--replace přes existující,\n"
+        "                                 po zapsání čerstvé zálohy stávajících dat)\n"
+        "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n");
     return 2;
 }
 
@@ -220,6 +228,134 @@ int runPrint(TData& d, const QStringList& args) {
     return 0;
 }
 
+// The settings of Prodejna.ini when there is one, else the defaults; the unit's parameters.
+bool unitParams(TData& d, const QString& alias, ConnectionParams* params) {
+    d.applicationDirectory = TData::defaultApplicationDirectory();
+    d.settings.setDirectoryDefaults(d.applicationDirectory);
+    if (QFile::exists(d.iniPath()) && !d.IniPrepare()) {
+        return false;
+    }
+    if (!isValidUnitName(alias)) {
+        std::fprintf(
+            stderr, "%s\n",
+            QStringLiteral("Neplatné označení skladu '%1'.").arg(alias).toUtf8().constData());
+        return false;
+    }
+    *params = d.connectionParams(alias);
+    if (params->engine == Engine::Postgres && !QFile::exists(d.iniPath())) {
+        if (!qEnvironmentVariable("PGHOST").isEmpty()) {
+            params->host = qEnvironmentVariable("PGHOST");
+        }
+        if (!qEnvironmentVariable("PGPORT").isEmpty()) {
+            params->port = qEnvironmentVariable("PGPORT").toInt();
+        }
+    }
+    return true;
+}
+
+bool parseUnitOptions(QCommandLineParser& p, const QStringList& args,
+                      const QStringList& valueOptions, const QStringList& flags) {
+    for (const QString& o : valueOptions) {
+        p.addOption({o, o, o});
+    }
+    for (const QString& f : flags) {
+        p.addOption({f, f});
+    }
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return false;
+    }
+    for (const QString& o : valueOptions) {
+        if (p.value(o).trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prints the findings of the check; 0 when the unit is sound, 1 otherwise.
+int reportCheck(TData& d, const ConnectionParams& params) {
+    d.db.names().setSuffix(d.settings.prodejna);
+    d.priceBasis = d.settings.initialPriceBasis();
+    QString detail;
+    if (d.db.open(params, &detail) != OpenFailure::None) {
+        std::fprintf(stderr, "%s\n", detail.toUtf8().constData());
+        return 1;
+    }
+    const UnitCheckResult r = checkUnit(d);
+    d.db.close();
+    for (const QString& n : r.notes) {
+        out(n);
+    }
+    for (const QString& p : r.problems) {
+        out(QStringLiteral("CHYBA: ") + p);
+    }
+    out(r.ok() ? QStringLiteral("Kontrola skladu %1: v pořádku.").arg(params.alias)
+               : QStringLiteral("Kontrola skladu %1: nalezeno chyb: %2.")
+                     .arg(params.alias)
+                     .arg(r.problems.size()));
+    return r.ok() ? 0 : 1;
+}
+
+int runCheck(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    ConnectionParams params;
+    if (!parseUnitOptions(p, args, {QStringLiteral("alias")}, {})) {
+        return usage();
+    }
+    if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
+        return 1;
+    }
+    return reportCheck(d, params);
+}
+
+int runBackup(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    ConnectionParams params;
+    if (!parseUnitOptions(p, args, {QStringLiteral("alias"), QStringLiteral("out")}, {})) {
+        return usage();
+    }
+    if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
+        return 1;
+    }
+    const QString file = QDir::current().absoluteFilePath(p.value(QStringLiteral("out")));
+    QString error;
+    if (!writeBackup(params, file, d.user(), &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    out(QStringLiteral("Záloha skladu %1 zapsána do %2.").arg(params.alias, file));
+    return 0;
+}
+
+int runRestore(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    ConnectionParams params;
+    if (!parseUnitOptions(p, args, {QStringLiteral("alias"), QStringLiteral("from")},
+                          {QStringLiteral("replace")})) {
+        return usage();
+    }
+    if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
+        return 1;
+    }
+    RestoreOptions o;
+    o.replace = p.isSet(QStringLiteral("replace"));
+    o.requiredVersion = d.requiredDatabaseVersion;
+    o.safetyBackupFolder = QDir(d.applicationDirectory).absoluteFilePath(d.settings.cestaZalohy);
+    QString error;
+    if (!restoreBackup(params, QDir::current().absoluteFilePath(p.value(QStringLiteral("from"))), o,
+                       d.user(), &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    if (!o.writtenSafetyBackup.isEmpty()) {
+        out(QStringLiteral("Předchozí stav skladu %1 zálohován do %2.")
+                .arg(params.alias, o.writtenSafetyBackup));
+    }
+    out(QStringLiteral("Sklad %1 obnoven ze zálohy.").arg(params.alias));
+    return reportCheck(d, params);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -249,6 +385,15 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("print")) {
         return runPrint(d, rest);
+    }
+    if (command == QLatin1String("check")) {
+        return runCheck(d, rest);
+    }
+    if (command == QLatin1String("backup")) {
+        return runBackup(d, rest);
+    }
+    if (command == QLatin1String("restore")) {
+        return runRestore(d, rest);
     }
     return usage();
 }

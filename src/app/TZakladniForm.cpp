@@ -23,6 +23,7 @@
 #include "core/ui/TJednotky.h"
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
+#include "core/ui/TZalohaDat.h"
 #include "masterdata/ui/TMasterDataMenu.h"
 #include "trade/ui/TTradeMenu.h"
 
@@ -87,6 +88,7 @@ const MenuItem kMenu[] = {
     {"&Nastavení", "Servis", "Indexace souborů", nullptr},
     {"&Nastavení", "Servis", "Nastavení zařízení", nullptr},
     {"&Nastavení", "Servis", "Číselné řady dokladů", nullptr},
+    {"&Nastavení", "Servis", "Záloha dat", nullptr},
     {"&Nastavení", "Servis", "Export stavu skladu jako výdejka", nullptr},
     {"&Nastavení", "Servis", "Změna čísla karty skladu ", nullptr},
     {"&Nastavení", "Servis", "Export sortimentu", nullptr},
@@ -216,6 +218,7 @@ void TZakladniForm::buildMenus() {
     wire("Údaje o firmě", [this] { openModal<TFirma>(); });
     wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
     wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
+    wire("Záloha dat", [this] { openModal<TZalohaDat>(); });
     const auto wireScreen = [&wire](const char* caption, std::function<void()> f) {
         wire(caption, f);
     };

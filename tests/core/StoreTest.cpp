@@ -283,6 +283,32 @@ TEST_P(Store, TwoStationsLockingTheSameRecord) {
     EXPECT_EQ(u1.messages.size(), 0);
 }
 
+// One user logged in at two stations: the lock belongs to the station, not to the user, so the
+// second station is refused and its start-up leaves the first station's lock alone.
+TEST_P(Store, SameUserAtTwoStationsLocksPerStation) {
+    createUnit(QStringLiteral("0001"));
+    ScriptedUser u1, u2;
+    auto s1 = startSession(u1, QStringLiteral("192.168.1.10"));
+    auto s2 = startSession(u2, QStringLiteral("192.168.1.11"));
+    ASSERT_EQ(s1->currentUser.USR_LNA, s2->currentUser.USR_LNA);
+    ASSERT_FALSE(s1->currentUser.USR_LNA.isEmpty());
+    EXPECT_TRUE(LockRecord(*s1, QStringLiteral("FAK"), QStringLiteral("1000000001")));
+    EXPECT_FALSE(LockRecord(*s2, QStringLiteral("FAK"), QStringLiteral("1000000001")));
+    ASSERT_EQ(u2.messages.size(), 1);
+    EXPECT_TRUE(u2.messages[0].startsWith(QStringLiteral("Položka blokována uživatelem ") +
+                                          s1->currentUser.USR_NAC.trimmed() +
+                                          QStringLiteral(" od  ")))
+        << u2.messages[0].toStdString();
+    // The second station starting again clears only its own locks.
+    ScriptedUser u3;
+    auto again = startSession(u3, QStringLiteral("192.168.1.11"));
+    EXPECT_FALSE(LockRecord(*again, QStringLiteral("FAK"), QStringLiteral("1000000001")));
+    UnlockRecord(*again, QStringLiteral("FAK"), QStringLiteral("1000000001"));
+    EXPECT_FALSE(LockRecord(*s2, QStringLiteral("FAK"), QStringLiteral("1000000001")));
+    EXPECT_TRUE(LockRecord(*s1, QStringLiteral("FAK"), QStringLiteral("1000000001")));
+    EXPECT_EQ(u1.messages.size(), 0);
+}
+
 // A station that crashed left its locks; starting again clears them, and only them.
 TEST_P(Store, StartUpReleasesThisStationsLeftLocks) {
     createUnit(QStringLiteral("0001"));

@@ -73,6 +73,30 @@ TEST_P(MasterData, CardNumberChangeReachesEveryTableAndLeavesOtherCards) {
     EXPECT_TRUE(user.messages.isEmpty());
 }
 
+// The tables that store a card number, listed here from the table declarations, so that a table
+// the renumbering forgets is found even when the program's own list forgets it too.
+TEST_P(MasterData, CardNumberChangeReachesEveryTableListedHere) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"SOR", "SOR_KAV"}, {"SKL", "SKL_KAV"}, {"DEN", "DEN_KAV"}, {"SKP", "SKL_KAV"},
+        {"DEP", "DEN_KAV"}, {"ZAP", "ZAP_KAV"}, {"HKP", "HKP_KAV"}, {"SLK", "SLK_KAV"},
+        {"BLO", "BLO_KAV"}, {"OBP", "BLO_KAV"}, {"PRP", "PRP_KAV"}, {"IPL", "IPO_KAV"},
+        {"IPS", "IPS_KAV"}, {"IPP", "IPO_KAV"}, {"ISP", "IPS_KAV"}, {"NAP", "NAP_KAV"},
+    };
+    for (const auto& [prefix, field] : fields) {
+        if (qstrcmp(prefix, "SOR") == 0) {
+            card(s("000123"));
+        } else {
+            data->db.insert(prefix, {{QLatin1String(field), s("000123")}});
+        }
+    }
+    ASSERT_TRUE(ZmenaCisla(*data, s("000456"), s("000123")));
+    for (const auto& [prefix, field] : fields) {
+        const CardNumberField f{prefix, QLatin1String(field)};
+        EXPECT_EQ(named(f, s("000123")), 0) << prefix;
+        EXPECT_EQ(named(f, s("000456")), 1) << prefix;
+    }
+}
+
 TEST_P(MasterData, CardNumberChangeRefusedOrRolledBackChangesNothing) {
     everywhere(s("000123"));
     card(s("000999"));

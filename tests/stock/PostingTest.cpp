@@ -195,6 +195,35 @@ TEST_P(Posting, DisagreeingCardIsRebuiltBeforePosting) {
     EXPECT_FALSE(RekonstrukceKarty(*data, QStringLiteral("999999")));
 }
 
+// A variant never moved agrees while it stands at its opening stock; a damaged figure is rebuilt
+// from the opening stock before the posting, up or down alike.
+TEST_P(Posting, DamagedVariantWithoutJournalIsRebuiltBeforePosting) {
+    for (const double damaged : {9.0, 0.0, -4.0}) {
+        const QString kav = QStringLiteral("2000%1").arg(int(damaged + 5), 2, 10, QLatin1Char('0'));
+        addCard(kav, true, {{QStringLiteral("01"), 4}, {QStringLiteral("02"), 1}});
+        data->db.update("SKL", {{QStringLiteral("SKL_STA"), damaged}},
+                        QStringLiteral("SKL_KAV = ? AND SKL_IND = '01'"), {kav});
+        user.messages.clear();
+        ASSERT_TRUE(ZapisPohybuVar(*data, kav, QStringLiteral("01"), -1, 20, 1,
+                                   QStringLiteral("004"), QStringLiteral("D")))
+            << damaged;
+        ASSERT_EQ(user.messages.size(), 1) << damaged;
+        EXPECT_EQ(user.messages[0], QStringLiteral("4")) << damaged;
+        EXPECT_DOUBLE_EQ(
+            num(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = ? AND SKL_IND = '01'"),
+                {kav}),
+            3.0)
+            << damaged;
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT DEN_ZAS FROM {Den} WHERE DEN_KAV = ?"), {kav}),
+                         3.0)
+            << damaged;
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = ?"), {kav}),
+                         4.0)
+            << damaged;
+        expectInvariants(kav);
+    }
+}
+
 TEST_P(Posting, StockChecksQuoteTheStock) {
     addCard(QStringLiteral("100001"), true,
             {{QStringLiteral("01"), 3}, {QStringLiteral("02"), 10}});

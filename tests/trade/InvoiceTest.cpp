@@ -122,6 +122,60 @@ TEST_P(InvoiceCore, SaleIsAllocatedOverVariantsAndTheRestIsReported) {
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 0.0);
 }
 
+// A sale that does not drain every variant takes them in variant order and leaves the rest.
+TEST_P(InvoiceCore, SaleTakesVariantsInTheirOrder) {
+    struct Case {
+        QList<double> stocks;
+        double quantity;
+        QList<QPair<QString, double>> taken;
+        QList<double> left;
+    };
+    const Case cases[] = {
+        {{4, 0, 3}, 5, {{QStringLiteral("01"), 4}, {QStringLiteral("03"), 1}}, {0, 0, 2}},
+        {{2, 5}, 1, {{QStringLiteral("01"), 1}}, {1, 5}},
+        {{0, 3, 3}, 4, {{QStringLiteral("02"), 3}, {QStringLiteral("03"), 1}}, {0, 0, 2}},
+        {{2, 2}, 2, {{QStringLiteral("01"), 2}}, {0, 2}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const QString kav = QStringLiteral("30000%1").arg(++k);
+        addCard(kav, c.stocks);
+        InvoiceHeader h = newInvoice();
+        DokladObsah lines;
+        const auto r = sellCard(*data, h, lines, kav, c.quantity, 100, 100);
+        EXPECT_DOUBLE_EQ(r.invoiced, c.quantity) << k;
+        EXPECT_DOUBLE_EQ(r.missing, 0.0) << k;
+        ASSERT_EQ(lines.size(), c.taken.size()) << k;
+        for (int i = 0; i < c.taken.size(); ++i) {
+            EXPECT_EQ(lines.at(i).DOK_IND, c.taken[i].first) << k;
+            EXPECT_DOUBLE_EQ(lines.at(i).DOK_KUS, c.taken[i].second) << k;
+        }
+        for (int i = 0; i < c.left.size(); ++i) {
+            EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = ? AND "
+                                                "SKL_IND = ?"),
+                                 {kav, QStringLiteral("0%1").arg(i + 1)}),
+                             c.left[i])
+                << k << ' ' << i;
+        }
+    }
+}
+
+// A quantity raised to exactly what the line and the stock hold is accepted; one more is not.
+TEST_P(InvoiceCore, QuantityChangeUpToExactlyTheFreeStock) {
+    addCard(QStringLiteral("100001"), {5});
+    InvoiceHeader h = newInvoice();
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, QStringLiteral("100001"), 2, 100, 100).invoiced, 2.0);
+    EXPECT_FALSE(changeLineQuantity(*data, h, lines, 0, 6, 100));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 3.0);
+    user.messages.clear();
+    ASSERT_TRUE(changeLineQuantity(*data, h, lines, 0, 5, 100));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(lines.at(0).DOK_KUS, 5.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SKL_STA FROM {SKL}")), 0.0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR}")), 0.0);
+}
+
 TEST_P(InvoiceCore, HeaderTotalsByPriceBasis) {
     struct Case {
         const char* list;

@@ -149,7 +149,10 @@ TEST_P(LineEntry, DiscountLimitsPricesAndRights) {
     } discounts[] = {
         {"7", 50, true, 7, ""},
         {"7,5", 50, true, 7.5, ""},
-        {"10", 5, true, 5, ""},  // cut to the card's maximum
+        {"10", 5, true, 5, ""},       // cut to the card's maximum
+        {"100", 200, true, 100, ""},  // the ends of the range are inside it
+        {"-100", 50, true, -100, ""},
+        {"100,01", 200, false, 0, "Rozsah -100 až 100"},
         {"150", 200, false, 0, "Rozsah -100 až 100"},
         {"-101", 50, false, 0, "Rozsah -100 až 100"},
         {"abc", 50, false, 3, "Nesprávný formát dat slevy"},  // back to the header's 3

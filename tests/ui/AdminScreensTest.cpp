@@ -6,15 +6,19 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
 #include "UiSupport.h"
 #include "core/auth/Login.h"
 #include "core/auth/Passwords.h"
 #include "core/numbering/Numbering.h"
+#include "core/store/Backup.h"
 #include "core/ui/Formats.h"
 #include "core/ui/TCiselneRady.h"
 #include "core/ui/TFirma.h"
 #include "core/ui/TJednotky.h"
 #include "core/ui/TUzivatele.h"
+#include "core/ui/TZalohaDat.h"
 
 namespace zborn::test {
 namespace {
@@ -403,6 +407,36 @@ TEST_P(AdminScreens, OverviewReadsLazilyWithTheProgramsFormats) {
     }
     const FieldDef date{"X", FieldType::Date, 0, "", ""};
     EXPECT_EQ(formatValue(date, QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
+}
+
+TEST_P(AdminScreens, BackupFromTheServiceMenuKeepsOnlyTheNewest) {
+    writeIni({QStringLiteral("CestaZalohy=Zalohy"), QStringLiteral("PocetZaloh=2")});
+    data = startSession(user);
+    const QDir folder(QDir(home()).filePath(QStringLiteral("Zalohy")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    for (const char* old : {"0001_2020-01-01_080000.zbk", "0001_2021-06-30_235959.zbk"}) {
+        QFile f(folder.filePath(QLatin1String(old)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TZalohaDat screen(*data);
+    whenModal(
+        [&](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("zalohovat")),
+                              Qt::LeftButton);
+        },
+        [&] { screen.exec(); });
+    const QStringList kept = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+    EXPECT_EQ(kept[0], QStringLiteral("0001_2021-06-30_235959.zbk"));
+    EXPECT_TRUE(kept[1].startsWith(QStringLiteral("0001_") +
+                                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    BackupHeader h;
+    QString error;
+    EXPECT_TRUE(readBackupHeader(folder.filePath(kept[1]), &h, &error)) << error.toStdString();
+    EXPECT_EQ(h.version, QStringLiteral("4.39"));
+    EXPECT_EQ(
+        user.messages.value(user.messages.size() - 1),
+        QStringLiteral("Záloha dat skladu 0001 uložena do souboru\n") + folder.filePath(kept[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, AdminScreens, ::testing::Values(Engine::Sqlite), EngineName());

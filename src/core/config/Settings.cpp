@@ -122,6 +122,7 @@ void Settings::setDirectoryDefaults(const QString& dir) {
     cestaImport = dir + QStringLiteral("/Import/");
     logoFile = dir + QStringLiteral("/Logo.bmp");
     cestaData = dir + QStringLiteral("/data/");
+    cestaZalohy = dir + QStringLiteral("/Zaloha/");
     cestaPrivate = dir + QStringLiteral("/Private/");
     personalPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!personalPath.isEmpty() && !personalPath.endsWith(u'/')) {
@@ -168,6 +169,8 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.text("UctKodExt", uctKodExt, true);
     r.text("ZakladniCenySDPH", zakladniCenySDPH);
     r.path("CestaData", cestaData);
+    r.path("CestaZalohy", cestaZalohy);
+    r.integer("PocetZaloh", pocetZaloh);
     r.path("CestaPrivate", cestaPrivate);
     r.path("PersonalPath", personalPath);
     r.boolean("LoginForm", loginForm);
@@ -219,6 +222,8 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("UctKodExt", uctKodExt);
     add("ZakladniCenySDPH", zakladniCenySDPH);
     add("CestaData", cestaData);
+    add("CestaZalohy", cestaZalohy);
+    add("PocetZaloh", QString::number(pocetZaloh));
     add("CestaPrivate", cestaPrivate);
     add("PersonalPath", personalPath);
     add("LoginForm", b(loginForm));

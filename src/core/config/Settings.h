@@ -55,6 +55,8 @@ struct Settings {
     QString uctKodExt = QStringLiteral("2302");
     QString zakladniCenySDPH = QStringLiteral("Ano");
     QString cestaData, cestaPrivate, personalPath;
+    QString cestaZalohy;  // backups of the unit made from the menu
+    int pocetZaloh = 30;  // backups kept per unit
     bool loginForm = false;
     bool matrixPrinter = true;
     bool isSerialSuplik = false;

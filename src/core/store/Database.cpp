@@ -1,15 +1,18 @@
 #include "core/store/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <pwd.h>
-#include <unistd.h>
 
 #include <QAtomicInt>
 #include <QCollator>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -17,10 +20,14 @@
 #include <QSqlRecord>
 #include <QTcpSocket>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/schema/Schema.h"
 
 namespace zborn {
+
+bool registerCzechCollation(sqlite3* h);
 
 namespace {
 
@@ -55,12 +62,17 @@ void dropCollator(void* collator) {
     delete static_cast<QCollator*>(collator);
 }
 
-bool registerCzechCollation(QSqlDatabase& db) {
+bool registerCzechOnDriver(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         return false;
     }
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    return zborn::registerCzechCollation(*static_cast<sqlite3* const*>(handle.data()));
+}
+
+}  // namespace
+
+bool registerCzechCollation(sqlite3* h) {
     if (!h) {
         return false;
     }
@@ -68,6 +80,8 @@ bool registerCzechCollation(QSqlDatabase& db) {
     return sqlite3_create_collation_v2(h, "CZECH", SQLITE_UTF16, collator, compareCzech,
                                        dropCollator) == SQLITE_OK;
 }
+
+namespace {
 
 enum class ServerProbe { Absent, Silent, Answers };
 
@@ -160,6 +174,10 @@ QString sqliteFileFor(const QString& dataDir, const QString& alias) {
     return QDir(dataDir).filePath(alias + QStringLiteral(".db"));
 }
 
+QString sqliteLockFileFor(const QString& dataDir, const QString& alias) {
+    return QDir(dataDir).filePath(alias + QStringLiteral(".lock"));
+}
+
 bool isValidUnitName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
     return re.match(name).hasMatch();
@@ -193,6 +211,14 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
                 OpenFailure::NoDatabase,
                 QStringLiteral("Databáze skladu %1 neexistuje (%2).").arg(params.alias, file));
         }
+        stationLock_ = ::open(QFile::encodeName(sqliteLockFileFor(params.dataDir, params.alias)),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (stationLock_ < 0 || ::flock(stationLock_, LOCK_SH | LOCK_NB) != 0) {
+            return fail(OpenFailure::NoDatabase,
+                        QStringLiteral("Databáze skladu %1 se právě obnovuje ze zálohy nebo je "
+                                       "nepřístupná (%2).")
+                            .arg(params.alias, QString::fromLocal8Bit(std::strerror(errno))));
+        }
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         if (!db_.isValid()) {
             return fail(OpenFailure::NoDriver, QStringLiteral("Chybí ovladač databáze SQLite."));
@@ -202,7 +228,7 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
         if (!db_.open()) {
             return fail(OpenFailure::NoDatabase, driverText(db_.lastError()));
         }
-        if (!registerCzechCollation(db_)) {
+        if (!registerCzechOnDriver(db_)) {
             return fail(OpenFailure::NoDriver,
                         QStringLiteral("Nelze nastavit české řazení databáze SQLite."));
         }
@@ -277,6 +303,10 @@ void Database::close() {
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase::removeDatabase(connectionName_);
+    }
+    if (stationLock_ >= 0) {
+        ::close(stationLock_);
+        stationLock_ = -1;
     }
 }
 

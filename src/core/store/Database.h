@@ -18,6 +18,8 @@
 #include "core/store/Record.h"
 #include "core/store/TableNames.h"
 
+struct sqlite3;
+
 namespace zborn {
 
 enum class Engine { Sqlite, Postgres };
@@ -171,6 +173,9 @@ private:
     ConnectionParams params_;
     TableNames names_;
     bool inTransaction_ = false;
+    // SQLite: a shared lock on the unit's lock file while open, so that a restore can tell that
+    // a station is connected.
+    int stationLock_ = -1;
 };
 
 // Rolls back unless committed.
@@ -189,6 +194,10 @@ private:
 
 // The SQLite file of a unit alias in the data folder.
 QString sqliteFileFor(const QString& dataDir, const QString& alias);
+// Registers the Czech collation that name columns of a unit use on a raw SQLite handle.
+bool registerCzechCollation(sqlite3* handle);
+// The lock file beside it: shared by every open station, exclusive during a restore.
+QString sqliteLockFileFor(const QString& dataDir, const QString& alias);
 // A unit alias or table suffix must be a plain name: letters and digits only.
 bool isValidUnitName(const QString& name);
 

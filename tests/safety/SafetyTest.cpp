@@ -1,0 +1,450 @@
+// Backup, restore and check of a unit on both engines: a backup taken while stations post holds
+// everything committed before it began, damaged or foreign files change nothing, and the check
+// names a broken invariant.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <memory>
+
+#include "core/store/Backup.h"
+#include "stock/DocumentLoaders.h"
+#include "stock/HeaderTotals.h"
+#include "stock/Posting.h"
+#include "stock/UnitCheck.h"
+#include "support/Fixture.h"
+#include "support/PgServer.h"
+#include "trade/invoice/Invoice.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+const QString kKav = QStringLiteral("100001");
+
+class Safety : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        createUnit(QStringLiteral("0001"));
+        data = startSession(user);
+        data->currentUser.USR_INI = QStringLiteral("JN");
+        data->db.insert("CEN", {{QStringLiteral("CEN_KOD"), QStringLiteral("A")},
+                                {QStringLiteral("CEN_DPH"), false}});
+        data->db.insert("EXT", {{QStringLiteral("EXT_KOD"), QStringLiteral("0000001")},
+                                {QStringLiteral("EXT_NAC"), QStringLiteral("Stavebniny Novák")},
+                                {QStringLiteral("EXT_CIS"), 1},
+                                {QStringLiteral("EXT_CEN"), QStringLiteral("A")}});
+        data->db.insert("EXP", {{QStringLiteral("POS_HLA"), QStringLiteral("0000001")},
+                                {QStringLiteral("POS_KOD"), QStringLiteral("001")}});
+        // Two variants with opening stock, one of them moved by the journal.
+        for (const auto& [ind, st] : {std::pair{"01", 10.0}, std::pair{"02", 5.0}}) {
+            data->db.insert("SKL", {{QStringLiteral("SKL_KAV"), kKav},
+                                    {QStringLiteral("SKL_IND"), QLatin1String(ind)},
+                                    {QStringLiteral("SKL_SNC"), 60.0},
+                                    {QStringLiteral("SKL_POC"), st},
+                                    {QStringLiteral("SKL_STA"), st}});
+        }
+        data->db.insert("SOR", {{QStringLiteral("SOR_KAV"), kKav},
+                                {QStringLiteral("SOR_NAC"), QStringLiteral("Barva")},
+                                {QStringLiteral("SOR_DAN"), 20.0},
+                                {QStringLiteral("SOR_SKU"), QStringLiteral("BAR")},
+                                {QStringLiteral("SOR_PC1"), 100.0},
+                                {QStringLiteral("SOR_SKL"), true},
+                                {QStringLiteral("SOR_STA"), 15.0}});
+    }
+
+    // An invoice of three pieces at 90 (list price 100), its header repaired from its lines.
+    QString sell() {
+        InvoiceHeader h = newInvoiceHeader();
+        EXPECT_TRUE(applyCustomer(*data, h, QStringLiteral("0000001")));
+        DokladObsah lines;
+        EXPECT_EQ(sellCard(*data, h, lines, kKav, 3, 90, 100).invoiced, 3.0);
+        EXPECT_TRUE(OpravaHlavicky(*data, h.HLA_DO1, kDokladFaktura));
+        return h.HLA_DO1;
+    }
+
+    double num(TData& d, const QString& sql) { return d.db.scalar(sql).toDouble(); }
+
+    // A session on another alias of this home, for looking at restored copies.
+    std::unique_ptr<TData> open(const QString& alias, ScriptedUser& u) {
+        auto d = std::make_unique<TData>(u);
+        d->applicationDirectory = home();
+        EXPECT_TRUE(d->IniPrepare());
+        d->db.names().setSuffix(QStringLiteral("0001"));
+        QString detail;
+        EXPECT_EQ(d->db.open(params(alias), &detail), OpenFailure::None) << detail.toStdString();
+        return d;
+    }
+
+    bool unitExists(const QString& alias) {
+        if (GetParam() == Engine::Sqlite) {
+            return QFile::exists(sqliteFileFor(params(alias).dataDir, alias));
+        }
+        ScriptedUser u;
+        TData probe(u);
+        QString detail;
+        return probe.db.open(params(alias), &detail) == OpenFailure::None;
+    }
+
+    QString backup(const QString& name) {
+        const QString file = QDir(home()).filePath(name);
+        ScriptedUser u;
+        QString error;
+        EXPECT_TRUE(writeBackup(params(QStringLiteral("0001")), file, u, &error))
+            << error.toStdString();
+        return file;
+    }
+
+    bool restore(const QString& alias, const QString& file, bool replace, QString* error,
+                 RestoreOptions* used = nullptr) {
+        aliases_ << alias;
+        RestoreOptions o;
+        o.replace = replace;
+        o.requiredVersion = QStringLiteral("4.39");
+        o.safetyBackupFolder = QDir(home()).filePath(QStringLiteral("Zaloha"));
+        ScriptedUser u;
+        const bool ok = restoreBackup(params(alias), file, o, u, error);
+        if (used) {
+            *used = o;
+        }
+        return ok;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Safety, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+QString joined(const UnitCheckResult& r) {
+    return r.problems.join(u'\n');
+}
+
+}  // namespace
+
+TEST_P(Safety, CheckNamesEachBrokenInvariant) {
+    ASSERT_TRUE(ZapisPohybuVar(*data, kKav, QStringLiteral("01"), 2, 20, 60, QStringLiteral("001"),
+                               QStringLiteral("1300000001")));
+    const QString invoice = sell();
+    {
+        const UnitCheckResult clean = checkUnit(*data);
+        ASSERT_TRUE(clean.ok()) << joined(clean).toStdString();
+        EXPECT_FALSE(clean.notes.isEmpty());
+    }
+    // Each damage alone, on a fresh copy of the same state (rolled back after the check).
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList expected;
+    } cases[] = {
+        {"variant stock",
+         QStringLiteral("UPDATE {SKL} SET SKL_STA = SKL_STA + 1 WHERE SKL_IND = '02'"),
+         {QStringLiteral("Karta 100001 varianta 02: zásoba 6 neodpovídá počátečnímu stavu a "
+                         "deníku (5)."),
+          QStringLiteral("Karta 100001: zásoba")}},
+        {"item stock",
+         QStringLiteral("UPDATE {SOR} SET SOR_STA = 13"),
+         {QStringLiteral("Karta 100001: zásoba 13 neodpovídá součtu variant (14).")}},
+        {"newest journal stock",
+         QStringLiteral("UPDATE {Den} SET DEN_ZAS = 4 WHERE DEN_RAD = (SELECT MAX(DEN_RAD) FROM "
+                        "{Den} WHERE DEN_KAV = '100001' AND DEN_IND = '01')"),
+         {QStringLiteral("poslední záznam deníku uvádí zásobu 4, karta 9.")}},
+        {"invoice total",
+         QStringLiteral("UPDATE {FAK} SET HLA_CUH = HLA_CUH + 0.01"),
+         {QStringLiteral("Faktura %1: HLA_CUH").arg(invoice)}},
+        {"invoice band",
+         QStringLiteral("UPDATE {FAK} SET HLA_D22 = HLA_D22 - 0.01"),
+         {QStringLiteral("Faktura %1: HLA_D22").arg(invoice)}},
+        {"rounding difference two hellers off",
+         QStringLiteral("UPDATE {FAK} SET HLA_FHV = HLA_FHV + 0.02"),
+         {QStringLiteral("Faktura %1: HLA_FHV").arg(invoice)}},
+        {"number twice",
+         QStringLiteral("INSERT INTO {FAK} (HLA_DO1) VALUES ('%1')").arg(invoice),
+         {QStringLiteral("číslo dokladu %1 je použito 2krát").arg(invoice)}},
+        {"counter below",
+         QStringLiteral("UPDATE {CIS} SET CIS_FAK = '%1'")
+             .arg(QString::number(invoice.toLongLong() - 1)),
+         {QStringLiteral("Číselná řada CIS_FAK stojí na %1, ale doklad %2 již existuje.")
+              .arg(QString::number(invoice.toLongLong() - 1), invoice)}},
+    };
+    for (const Case& c : cases) {
+        data->db.begin();
+        data->db.exec(c.sql);
+        const UnitCheckResult r = checkUnit(*data);
+        data->db.rollback();
+        EXPECT_FALSE(r.ok()) << c.what;
+        for (const QString& e : c.expected) {
+            EXPECT_TRUE(joined(r).contains(e)) << c.what << ": " << joined(r).toStdString();
+        }
+    }
+    EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+TEST_P(Safety, TheEnginesOwnIntegrityCheckRuns) {
+    if (GetParam() == Engine::Postgres) {
+        data->db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+    }
+    const UnitCheckResult r = checkUnit(*data);
+    EXPECT_TRUE(r.ok()) << joined(r).toStdString();
+    const QString expected = GetParam() == Engine::Sqlite
+                                 ? QStringLiteral("Kontrola integrity databáze SQLite: v pořádku.")
+                                 : QStringLiteral("Kontrola indexů PostgreSQL (amcheck): ");
+    EXPECT_TRUE(r.notes.join(u'\n').contains(expected)) << r.notes.join(u'|').toStdString();
+    if (GetParam() == Engine::Postgres) {
+        return;
+    }
+    // A damaged page of the file is found and named as the database's fault.
+    data.reset();
+    {
+        QFile f(sqliteFileFor(params(QStringLiteral("0001")).dataDir, QStringLiteral("0001")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(4096, '\0'));
+    }
+    ScriptedUser u;
+    auto damaged = open(QStringLiteral("0001"), u);
+    const UnitCheckResult bad = checkUnit(*damaged);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.problems.value(0).startsWith(QStringLiteral("Integrita databáze: ")) ||
+                bad.problems.value(0).startsWith(QStringLiteral("Chyba databáze")))
+        << joined(bad).toStdString();
+}
+
+TEST_P(Safety, BackupWhileStationsPostHoldsEverythingCommittedBefore) {
+    data->db.close();
+    std::vector<std::unique_ptr<QProcess>> stations;
+    const ConnectionParams p = params(QStringLiteral("0001"));
+    for (int i = 0; i < 2; ++i) {
+        auto s = std::make_unique<QProcess>();
+        s->start(
+            QStringLiteral(ZBORN_POSTING_WORKER),
+            {GetParam() == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+             p.dataDir, p.alias, p.host, QString::number(p.port), QStringLiteral("1000"),
+             QStringLiteral("100"), kKav, i == 0 ? QStringLiteral("01") : QStringLiteral("02")});
+        stations.push_back(std::move(s));
+    }
+    // Wait until the stations are posting, then note what is committed and back up at once.
+    ScriptedUser pu;
+    auto probe = open(QStringLiteral("0001"), pu);
+    QList<qint64> committed;
+    for (int i = 0; i < 3000 && committed.size() < 40; ++i) {
+        QThread::msleep(5);
+        committed.clear();
+        for (const Record& r : probe->db.select(QStringLiteral("SELECT DEN_RAD FROM {Den}"))) {
+            committed << r.value(QStringLiteral("DEN_RAD")).toLongLong();
+        }
+    }
+    ASSERT_GE(committed.size(), 40);
+    probe.reset();
+    const QString file = backup(QStringLiteral("live.zbk"));
+    bool stillPosting = false;
+    for (auto& s : stations) {
+        stillPosting = stillPosting || s->state() != QProcess::NotRunning;
+    }
+    for (auto& s : stations) {
+        ASSERT_TRUE(s->waitForFinished(600000));
+        EXPECT_EQ(s->exitCode(), 0) << s->readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(stillPosting) << "the backup should overlap the stations' work";
+    QString error;
+    ASSERT_TRUE(restore(QStringLiteral("0002"), file, false, &error)) << error.toStdString();
+    ScriptedUser ru;
+    auto copy = open(QStringLiteral("0002"), ru);
+    const UnitCheckResult r = checkUnit(*copy);
+    EXPECT_TRUE(r.ok()) << joined(r).toStdString();
+    QSet<qint64> restored;
+    for (const Record& row : copy->db.select(QStringLiteral("SELECT DEN_RAD FROM {Den}"))) {
+        restored << row.value(QStringLiteral("DEN_RAD")).toLongLong();
+    }
+    for (qint64 rad : committed) {
+        ASSERT_TRUE(restored.contains(rad)) << "journal record " << rad << " is missing";
+    }
+    auto original = open(QStringLiteral("0001"), pu);
+    EXPECT_EQ(num(*original, QStringLiteral("SELECT COUNT(*) FROM {Den}")), 2000.0);
+    EXPECT_LE(num(*copy, QStringLiteral("SELECT COUNT(*) FROM {Den}")), 2000.0);
+}
+
+TEST_P(Safety, DamagedForeignOrNewerBackupsAreRefusedAndChangeNothing) {
+    ASSERT_TRUE(ZapisPohybuVar(*data, kKav, QStringLiteral("01"), 2, 20, 60, QStringLiteral("001"),
+                               QStringLiteral("1300000001")));
+    const QString good = backup(QStringLiteral("good.zbk"));
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    auto write = [&](const QString& name, const QByteArray& content) {
+        const QString f = QDir(home()).filePath(name);
+        QFile out(f);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return f;
+    };
+    QByteArray flipped = bytes;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
+    // A newer program's database: the owner record says so.
+    data->db.exec(QStringLiteral("UPDATE {VLA} SET VLA_VER = '4.40'"));
+    const QString newer = backup(QStringLiteral("newer.zbk"));
+    data->db.exec(QStringLiteral("UPDATE {VLA} SET VLA_VER = '4.39'"));
+    struct Case {
+        const char* what;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"text file", write(QStringLiteral("a.txt"), "Dodací list\n"),
+         QStringLiteral("není záloha dat programu")},
+        {"sqlite file", write(QStringLiteral("b.db"), "SQLite format 3\0"),
+         QStringLiteral("není záloha dat programu")},
+        {"cut in the header", write(QStringLiteral("c.zbk"), bytes.left(20)),
+         QStringLiteral("je neúplná nebo poškozená")},
+        {"cut in the data", write(QStringLiteral("d.zbk"), bytes.left(bytes.size() - 1)),
+         QStringLiteral("je neúplná nebo poškozená")},
+        {"one byte changed", write(QStringLiteral("e.zbk"), flipped),
+         QStringLiteral("je neúplná nebo poškozená")},
+        {"newer version", newer, QStringLiteral("novější verze databáze (4.40)")},
+    };
+    const double journal = num(*data, QStringLiteral("SELECT COUNT(*) FROM {Den}"));
+    data->db.close();
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(restore(QStringLiteral("0001"), c.file, true, &error)) << c.what;
+        EXPECT_TRUE(error.contains(c.message)) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Nic nebylo změněno"))) << c.what;
+        error.clear();
+        EXPECT_FALSE(restore(QStringLiteral("0003"), c.file, false, &error)) << c.what;
+        EXPECT_FALSE(unitExists(QStringLiteral("0003"))) << c.what;
+    }
+    EXPECT_FALSE(QDir(QDir(home()).filePath(QStringLiteral("Zaloha"))).exists());
+    data = startSession(user);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {Den}")), journal);
+    EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+TEST_P(Safety, RestoreIsRefusedWhileAnotherStationIsConnected) {
+    const QString file = backup(QStringLiteral("b.zbk"));
+    ASSERT_TRUE(ZapisPohybuVar(*data, kKav, QStringLiteral("01"), 2, 20, 60, QStringLiteral("001"),
+                               QStringLiteral("1300000001")));
+    QString detail;
+    EXPECT_TRUE(otherStationsConnected(params(QStringLiteral("0001")), &detail));
+    QString error;
+    EXPECT_FALSE(restore(QStringLiteral("0001"), file, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("je připojena jiná stanice"))) << error.toStdString();
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {Den}")), 1.0);
+    // Without --replace an existing unit is never overwritten, connected or not.
+    data->db.close();
+    EXPECT_FALSE(otherStationsConnected(params(QStringLiteral("0001")), &detail))
+        << detail.toStdString();
+    EXPECT_FALSE(restore(QStringLiteral("0001"), file, false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--replace"))) << error.toStdString();
+    data = startSession(user);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {Den}")), 1.0);
+}
+
+TEST_P(Safety, RestoreOverAUnitKeepsItsPreviousStateInAFreshBackup) {
+    ASSERT_TRUE(ZapisPohybuVar(*data, kKav, QStringLiteral("01"), 2, 20, 60, QStringLiteral("001"),
+                               QStringLiteral("1300000001")));
+    const QString file = backup(QStringLiteral("one.zbk"));
+    const QString invoice = sell();
+    data->db.close();
+    QString error;
+    RestoreOptions used;
+    ASSERT_TRUE(restore(QStringLiteral("0001"), file, true, &error, &used)) << error.toStdString();
+    ASSERT_TRUE(QFile::exists(used.writtenSafetyBackup));
+    EXPECT_TRUE(
+        used.writtenSafetyBackup.startsWith(QDir(home()).filePath(QStringLiteral("Zaloha/0001_"))))
+        << used.writtenSafetyBackup.toStdString();
+    data = startSession(user);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {Den}")), 1.0);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 0.0);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")), 12.0);
+    EXPECT_TRUE(checkUnit(*data).ok());
+    // The state before the restore comes back from the fresh backup.
+    ASSERT_TRUE(restore(QStringLiteral("0004"), used.writtenSafetyBackup, false, &error))
+        << error.toStdString();
+    ScriptedUser u;
+    auto before = open(QStringLiteral("0004"), u);
+    EXPECT_EQ(num(*before,
+                  QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+              1.0);
+    EXPECT_EQ(num(*before, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 14.0);
+    EXPECT_TRUE(checkUnit(*before).ok());
+}
+
+TEST_P(Safety, AdminCheckBackupAndRestore) {
+    data->db.exec(QStringLiteral("UPDATE {SKL} SET SKL_STA = 7 WHERE SKL_IND = '01'"));
+    data->db.close();
+    auto admin = [&](const QStringList& args, QString* output) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(home());
+        p.start(QStringLiteral(ZBORN_ADMIN), args);
+        EXPECT_TRUE(p.waitForFinished(300000));
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString output;
+    EXPECT_EQ(admin({QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")},
+                    &output),
+              1);
+    EXPECT_TRUE(output.contains(
+        QStringLiteral("CHYBA: Karta 100001 varianta 01: zásoba 7 neodpovídá počátečnímu stavu a "
+                       "deníku (10).")))
+        << output.toStdString();
+    EXPECT_EQ(admin({QStringLiteral("backup"), QStringLiteral("--alias"), QStringLiteral("0001"),
+                     QStringLiteral("--out"), QStringLiteral("x.zbk")},
+                    &output),
+              0)
+        << output.toStdString();
+    aliases_ << QStringLiteral("0005");
+    EXPECT_EQ(admin({QStringLiteral("restore"), QStringLiteral("--alias"), QStringLiteral("0005"),
+                     QStringLiteral("--from"), QStringLiteral("x.zbk")},
+                    &output),
+              1)
+        << "the restored copy carries the damage and its check says so";
+    EXPECT_TRUE(output.contains(QStringLiteral("Sklad 0005 obnoven ze zálohy.")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("CHYBA: Karta 100001 varianta 01")));
+    EXPECT_EQ(admin({QStringLiteral("restore"), QStringLiteral("--alias"), QStringLiteral("0005"),
+                     QStringLiteral("--from"), QStringLiteral("Prodejna.ini")},
+                    &output),
+              1);
+    EXPECT_TRUE(output.contains(QStringLiteral("není záloha dat programu")))
+        << output.toStdString();
+}
+
+TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {
+    QTemporaryDir dir;
+    const QDateTime t(QDate(2026, 12, 13), QTime(20, 15, 7));
+    EXPECT_EQ(backupFileName(dir.path(), QStringLiteral("0001"), t),
+              dir.filePath(QStringLiteral("0001_2026-12-13_201507.zbk")));
+    const QStringList names{
+        QStringLiteral("0001_2026-12-11_080000.zbk"), QStringLiteral("0001_2026-12-13_201507.zbk"),
+        QStringLiteral("0001_2026-12-12_235959.zbk"), QStringLiteral("0001_2025-01-01_000000.zbk"),
+        QStringLiteral("0002_2020-01-01_000000.zbk"), QStringLiteral("0001_poznamka.txt")};
+    for (const QString& n : names) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A second backup in the same second keeps the first.
+    EXPECT_EQ(backupFileName(dir.path(), QStringLiteral("0001"), t),
+              dir.filePath(QStringLiteral("0001_2026-12-13_201507_2.zbk")));
+    const QStringList removed = pruneBackups(dir.path(), QStringLiteral("0001"), 2);
+    EXPECT_EQ(removed, (QStringList{dir.filePath(QStringLiteral("0001_2025-01-01_000000.zbk")),
+                                    dir.filePath(QStringLiteral("0001_2026-12-11_080000.zbk"))}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("0001_2026-12-12_235959.zbk"),
+                           QStringLiteral("0001_2026-12-13_201507.zbk"),
+                           QStringLiteral("0001_poznamka.txt"),
+                           QStringLiteral("0002_2020-01-01_000000.zbk")}));
+    EXPECT_EQ(compareDatabaseVersions(QStringLiteral("4.39"), QStringLiteral("4.39")), 0);
+    EXPECT_EQ(compareDatabaseVersions(QStringLiteral("4.40"), QStringLiteral("4.39")), 1);
+    EXPECT_EQ(compareDatabaseVersions(QStringLiteral("4.9"), QStringLiteral("4.39")), -1);
+    EXPECT_EQ(compareDatabaseVersions(QStringLiteral("5.0"), QStringLiteral("4.39")), 1);
+}
