@@ -122,6 +122,19 @@ QString refusalText(double figure) {
     return QStringLiteral("Na skladě je pouze ") + quantityText(figure) + QStringLiteral(" kusů !");
 }
 
+// The in-memory line of a posting: its card variant, names, document, unit price and rate.
+DokladRadek lineOf(const LineInput& in, const QString& number) {
+    DokladRadek line;
+    line.DOK_KAV = in.kav;
+    line.DOK_IND = in.ind;
+    line.DOK_NAZ = in.name;
+    line.DOK_SKU = in.group;
+    line.DOK_CIS = number;
+    line.DOK_PC1 = in.salePrice;
+    line.DOK_DAN = in.vat;
+    return line;
+}
+
 // Merges a posted line into the document in memory: one line per card variant.
 void mergeLine(DokladObsah& lines, const DokladRadek& add) {
     DokladRadek* line = lines.find(add.DOK_KAV, add.DOK_IND);
@@ -372,16 +385,9 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     }
     const int basis = in.netPrices ? 1 : h.priceBasis;
     const double q = in.quantity;
-    DokladRadek line;
-    line.DOK_KAV = in.kav;
-    line.DOK_IND = in.ind;
-    line.DOK_NAZ = in.name;
-    line.DOK_SKU = in.group;
-    line.DOK_CIS = h.HLA_DO1;
+    DokladRadek line = lineOf(in, h.HLA_DO1);
     line.DOK_KUS = q;
-    line.DOK_PC1 = in.salePrice;
     line.DOK_NC1 = in.purchasePrice;
-    line.DOK_DAN = in.vat;
     line.DOK_PCC = q * in.salePrice;
     line.DOK_NCC = q * in.purchasePrice;
     line.DOK_DPH = vatOf(basis, line.DOK_PCC, in.vat);
@@ -421,14 +427,7 @@ bool postValueLine(TData& d, const DocumentKind& kind, DocumentHeader& h, Doklad
     HeaderChange delta;
     delta.cuh = gross;
     delta.addBand(d, in.vat, net, gross - net);
-    DokladRadek line;
-    line.DOK_KAV = in.kav;
-    line.DOK_IND = in.ind;
-    line.DOK_NAZ = in.name;
-    line.DOK_SKU = in.group;
-    line.DOK_CIS = h.HLA_DO1;
-    line.DOK_PC1 = in.salePrice;
-    line.DOK_DAN = in.vat;
+    DokladRadek line = lineOf(in, h.HLA_DO1);
     line.DOK_PCC = in.salePrice;
     line.DOK_DPH = gross - net;
     const bool posted = inTransaction(d, [&] {
