@@ -25,6 +25,7 @@
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
 #include "masterdata/ui/TMasterDataMenu.h"
+#include "stock/ui/TObnovaDat.h"
 #include "trade/ui/TTradeMenu.h"
 
 namespace zborn {
@@ -89,6 +90,7 @@ const MenuItem kMenu[] = {
     {"&Nastavení", "Servis", "Nastavení zařízení", nullptr},
     {"&Nastavení", "Servis", "Číselné řady dokladů", nullptr},
     {"&Nastavení", "Servis", "Záloha dat", nullptr},
+    {"&Nastavení", "Servis", "Obnova dat", nullptr},
     {"&Nastavení", "Servis", "Export stavu skladu jako výdejka", nullptr},
     {"&Nastavení", "Servis", "Změna čísla karty skladu ", nullptr},
     {"&Nastavení", "Servis", "Export sortimentu", nullptr},
@@ -219,6 +221,7 @@ void TZakladniForm::buildMenus() {
     wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
     wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
     wire("Záloha dat", [this] { openModal<TZalohaDat>(); });
+    wire("Obnova dat", [this] { openModal<TObnovaDat>(); });
     const auto wireScreen = [&wire](const char* caption, std::function<void()> f) {
         wire(caption, f);
     };

@@ -16,6 +16,7 @@
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 #include "stock/UnitCheck.h"
+#include "stock/UnitRestore.h"
 #include "support/Fixture.h"
 #include "support/PgServer.h"
 #include "trade/invoice/Invoice.h"
@@ -373,6 +374,72 @@ TEST_P(Safety, RestoreOverAUnitKeepsItsPreviousStateInAFreshBackup) {
               1.0);
     EXPECT_EQ(num(*before, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 14.0);
     EXPECT_TRUE(checkUnit(*before).ok());
+}
+
+// The menu's restore replaces the unit the session itself has open, and the session goes on.
+TEST_P(Safety, TheSessionRestoresItsOwnUnitAndWorksOn) {
+    writeIni({QStringLiteral("CestaZalohy=Zalohy")});
+    data = startSession(user);
+    const QString file = backup(QStringLiteral("own.zbk"));
+    const QString invoice = sell();
+
+    // Refused before the unit is let go: no backup, another station, inside a transaction.
+    const QString garbage = QDir(home()).filePath(QStringLiteral("garbage.zbk"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a backup at all");
+    }
+    ScriptedUser other;
+    auto station = open(QStringLiteral("0001"), other);
+    struct Refusal {
+        const char* name;
+        QString file;
+        bool inTransaction;
+        const char* says;
+    } refusals[] = {{"no backup", garbage, false, "není záloha"},
+                    {"other station", file, false, "je připojena jiná stanice"},
+                    {"transaction", file, true, "zaneprázdněna"}};
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.name);
+        if (c.name == std::string("transaction")) {
+            station.reset();
+        }
+        if (c.inTransaction) {
+            data->db.begin();
+        }
+        const SessionRestore r = ObnovaDat(*data, c.file);
+        if (c.inTransaction) {
+            data->db.rollback();
+        }
+        EXPECT_FALSE(r.restored);
+        EXPECT_TRUE(r.reopened);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_EQ(
+            num(*data,
+                QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+            1.0);
+    }
+
+    const SessionRestore r = ObnovaDat(*data, file);
+    ASSERT_TRUE(r.restored) << r.error.toStdString();
+    EXPECT_TRUE(r.reopened);
+    EXPECT_TRUE(r.check.ok()) << joined(r.check).toStdString();
+    EXPECT_TRUE(r.safetyBackup.startsWith(QDir(home()).filePath(QStringLiteral("Zalohy/0001_"))))
+        << r.safetyBackup.toStdString();
+    // The same session reads and writes the restored unit.
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 0.0);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 15.0);
+    ASSERT_TRUE(ZapisPohybuVar(*data, kKav, QStringLiteral("01"), 1, 20, 60, QStringLiteral("001"),
+                               QStringLiteral("1300000002")));
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 16.0);
+    // What was there before comes back from the backup written first.
+    const SessionRestore back = ObnovaDat(*data, r.safetyBackup);
+    ASSERT_TRUE(back.restored) << back.error.toStdString();
+    EXPECT_EQ(
+        num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+        1.0);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 12.0);
 }
 
 TEST_P(Safety, AdminCheckBackupAndRestore) {

@@ -2,6 +2,7 @@
 // units, and the overview's lazily read grid with the program's display formats.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "core/ui/TJednotky.h"
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
+#include "stock/ui/TObnovaDat.h"
 
 namespace zborn::test {
 namespace {
@@ -437,6 +439,49 @@ TEST_P(AdminScreens, BackupFromTheServiceMenuKeepsOnlyTheNewest) {
     EXPECT_EQ(
         user.messages.value(user.messages.size() - 1),
         QStringLiteral("Záloha dat skladu 0001 uložena do souboru\n") + folder.filePath(kept[1]));
+}
+
+TEST_P(AdminScreens, RestoreFromTheServiceMenuOffersTheNewestBackupFirst) {
+    writeIni({QStringLiteral("CestaZalohy=Zalohy")});
+    data = startSession(user);
+    const QDir folder(QDir(home()).filePath(QStringLiteral("Zalohy")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    QString error;
+    const QString newest = folder.filePath(QStringLiteral("0001_2026-01-02_080000.zbk"));
+    ASSERT_TRUE(writeBackup(data->db.params(), newest, user, &error)) << error.toStdString();
+    for (const char* name : {"0001_2025-12-31_235959.zbk", "0002_2026-02-01_080000.zbk"}) {
+        ASSERT_TRUE(QFile::copy(newest, folder.filePath(QLatin1String(name))));
+    }
+    const int customers = scalar(QStringLiteral("SELECT COUNT(*) FROM {EXT}"));
+    data->db.exec(QStringLiteral("DELETE FROM {EXT}"));
+
+    TObnovaDat screen(*data);
+    QListWidget* list = screen.list();
+    // Only this unit's backups, the newest first and chosen.
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("0001_2026-01-02_080000.zbk"));
+    EXPECT_EQ(list->currentRow(), 0);
+    // "No" to the question changes nothing and keeps the screen open.
+    user.answers = {UserSeam::Button::No, UserSeam::Button::Yes};
+    whenModal(
+        [&](QWidget* dialog) {
+            auto* run = dialog->findChild<QPushButton*>(QStringLiteral("obnovit"));
+            QTest::mouseClick(run, Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM {EXT}")), 0);
+            QTest::mouseClick(run, Qt::LeftButton);
+        },
+        [&] { screen.exec(); });
+    EXPECT_EQ(screen.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM {EXT}")), customers);
+    ASSERT_EQ(user.questions.size(), 2);
+    EXPECT_TRUE(user.questions[1].contains(newest));
+    const QString told = user.messages.value(user.messages.size() - 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Sklad 0001 obnoven ze zálohy.\nPředchozí stav "
+                                               "zálohován do ") +
+                                folder.filePath(QStringLiteral("0001_"))))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Kontrola skladu: v pořádku."))) << told.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, AdminScreens, ::testing::Values(Engine::Sqlite), EngineName());

@@ -68,6 +68,7 @@ TEST_P(MainWindow, CaptionAndStatusPane) {
     EXPECT_TRUE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Záloha dat"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("Obnova dat"))->isEnabled());
 }
 
 // The credit notes are reached from the menu's Shift+F7 and from the toolbar's "Dobropisy".
