@@ -6,6 +6,8 @@
 
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "core/schema/Schema.h"
+#include "core/store/Ddl.h"
 
 namespace zborn {
 
@@ -296,6 +298,37 @@ bool postMovement(TData& d, const Movement& m, QString* message) {
     return true;
 }
 
+// Posts on the server when the function is there: true when posted, false for a missing card,
+// nullopt when the client path must post (no function, or the card needs the client's rebuild).
+// Joins the caller's transaction, or runs as one statement of its own. Throws StoreError.
+std::optional<bool> postOnServer(TData& d, const Movement& m) {
+    const QString routine = postingRoutineName(d.db.names());
+    if (!d.db.hasRoutine(routine)) {
+        return std::nullopt;
+    }
+    // Text values cut to their field's width, as an insert of the client would.
+    const TableDef& journal = schema::get(u"Den");
+    const auto cut = [&](const char* field, const QString& value) {
+        return d.db.toStored(*journal.field(QString::fromLatin1(field)), value);
+    };
+    const QVariant status = d.db.scalar(
+        QStringLiteral("SELECT %1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?::date, ?::time)").arg(routine),
+        QVariantList{cut("DEN_KAV", m.kav), cut("DEN_IND", m.ind), cut("DEN_OPE", m.ope),
+                     cut("DEN_DOK", m.dok), m.qty, m.vat, m.price, m.withDifference, m.soldPrice,
+                     cut("DEN_OPE", m.diffCode), cut("DEN_REF", d.currentUser.USR_INI),
+                     QDate::currentDate().toString(Qt::ISODate),
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+        "posting");
+    switch (status.toInt()) {
+        case 0:
+            return true;
+        case 1:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QString quantityText(double value) {
@@ -319,6 +352,10 @@ bool ZapisPohybuVar(TData& d, const QString& kav, const QString& ind, double qua
     Movement m{kav, ind, operation, document, {}, quantity, vat, unitPrice, 0, false, true};
     QString message;
     try {
+        // One statement is its own transaction on the server.
+        if (const auto posted = postOnServer(d, m)) {
+            return *posted;
+        }
         Transaction tx(d.db);
         if (!postMovement(d, m, &message)) {
             return false;
@@ -343,12 +380,18 @@ bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, dou
     if (d.db.inTransaction()) {
         // The caller's transaction: it commits or rolls back.
         try {
+            if (const auto posted = postOnServer(d, m)) {
+                return *posted;
+            }
             return postMovement(d, m, nullptr);
         } catch (const StoreError&) {
             return false;
         }
     }
     try {
+        if (const auto posted = postOnServer(d, m)) {
+            return *posted;
+        }
         Transaction tx(d.db);
         if (!postMovement(d, m, nullptr)) {
             return false;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <csignal>
 #include <memory>
 
 #include "core/store/Backup.h"
@@ -440,6 +441,82 @@ TEST_P(Safety, TheSessionRestoresItsOwnUnitAndWorksOn) {
         num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
         1.0);
     EXPECT_EQ(num(*data, QStringLiteral("SELECT SOR_STA FROM {SOR}")), 12.0);
+}
+
+// Four stations sell, receive and issue on shared cards for a bounded time; one is killed without
+// warning and started again. Afterwards the unit checks clean, every variant's journal is an
+// unbroken chain, and no lock is left behind.
+TEST_P(Safety, SoakOfFourStationsWithOneKilledAndRestarted) {
+    const QStringList cards{kKav, QStringLiteral("100002"), QStringLiteral("100003")};
+    // Stock enough that no sale runs short: a refusal would be right, but not what is tested.
+    data->db.exec(QStringLiteral("UPDATE {SKL} SET SKL_POC = 100000, SKL_STA = 100000"));
+    data->db.exec(QStringLiteral("UPDATE {SOR} SET SOR_STA = 200000"));
+    for (const QString& kav : cards.mid(1)) {
+        for (const char* ind : {"01", "02"}) {
+            data->db.insert("SKL", {{QStringLiteral("SKL_KAV"), kav},
+                                    {QStringLiteral("SKL_IND"), QLatin1String(ind)},
+                                    {QStringLiteral("SKL_SNC"), 60.0},
+                                    {QStringLiteral("SKL_POC"), 100000.0},
+                                    {QStringLiteral("SKL_STA"), 100000.0}});
+        }
+        data->db.insert("SOR", {{QStringLiteral("SOR_KAV"), kav},
+                                {QStringLiteral("SOR_NAC"), QStringLiteral("Lak ") + kav},
+                                {QStringLiteral("SOR_DAN"), 20.0},
+                                {QStringLiteral("SOR_SKU"), QStringLiteral("BAR")},
+                                {QStringLiteral("SOR_PC1"), 100.0},
+                                {QStringLiteral("SOR_SKL"), true},
+                                {QStringLiteral("SOR_STA"), 200000.0}});
+    }
+    data->db.close();
+
+    const auto start = [&](int station, int ms, int seed) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(ZBORN_SOAK_STATION),
+                 QStringList{home(), QStringLiteral("10.0.0.%1").arg(station + 10),
+                             QString::number(ms), QString::number(seed)} +
+                     cards);
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    };
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int i = 0; i < 4; ++i) {
+        stations.push_back(start(i, 8000, i + 1));
+    }
+    QThread::msleep(3000);
+    ::kill(pid_t(stations[0]->processId()), SIGKILL);
+    stations[0]->waitForFinished();
+    // The same station starts again: it releases what the killed run left locked.
+    stations[0] = start(0, 4000, 99);
+    for (auto& p : stations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        const QStringList done = QString::fromLatin1(p->readAllStandardOutput()).split(u' ');
+        ASSERT_EQ(done.size(), 3);
+        // Each station got work done between the others.
+        EXPECT_GT(done[0].toInt(), 0);
+        EXPECT_GT(done[1].toInt() + done[2].toInt(), 0);
+    }
+
+    data = startSession(user);
+    const UnitCheckResult check = checkUnit(*data);
+    EXPECT_TRUE(check.ok()) << joined(check).toStdString();
+    int records = 0;
+    for (const QString& kav : cards) {
+        for (const QString& ind : {QStringLiteral("01"), QStringLiteral("02")}) {
+            double running = 100000;
+            for (const Record& r : data->db.select(
+                     QStringLiteral("SELECT DEN_KUS, DEN_ZAS FROM {Den} WHERE DEN_KAV = ? AND "
+                                    "DEN_IND = ? ORDER BY DEN_RAD"),
+                     {kav, ind})) {
+                running += r.number(QStringLiteral("DEN_KUS"));
+                ASSERT_DOUBLE_EQ(r.number(QStringLiteral("DEN_ZAS")), running)
+                    << kav.toStdString() << ' ' << ind.toStdString();
+                ++records;
+            }
+        }
+    }
+    EXPECT_GT(records, 100);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {SYS}")), 0.0);
 }
 
 TEST_P(Safety, AdminCheckBackupAndRestore) {

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "core/numbering/Numbering.h"
+#include "core/store/Ddl.h"
 #include "stock/Posting.h"
 #include "support/Fixture.h"
 #include "support/PgServer.h"
@@ -437,4 +438,139 @@ TEST_P(Posting, StationKilledMidRunLeavesNoHalfMovement) {
     data = startSession(user);
     EXPECT_GT(num(QStringLiteral("SELECT COUNT(*) FROM {Den}")), 0.0);
     expectInvariants(QStringLiteral("100001"));
+}
+
+// On PostgreSQL a movement is posted by one function on the server; the client path stays for
+// SQLite, for a unit without the function and for a card that needs rebuilding. Both must write
+// exactly the same records.
+TEST_P(Posting, ServerFunctionAndClientPathPostTheSame) {
+    const bool pg = GetParam() == Engine::Postgres;
+    const QString routine = postingRoutineName(data->db.names());
+    ASSERT_EQ(data->db.hasRoutine(routine), pg);
+
+    // Every kind of movement, on cards whose numbers start with `series`.
+    const auto run = [&](const QString& series) {
+        const QString tracked = series + QStringLiteral("0001");
+        const QString loose = series + QStringLiteral("0002");
+        const QString damaged = series + QStringLiteral("0003");
+        addCard(tracked, true, {{QStringLiteral("01"), 10}, {QStringLiteral("02"), 4}});
+        addCard(loose, false, {{QStringLiteral("01"), 0}});
+        addCard(damaged, true, {{QStringLiteral("01"), 6}});
+        data->db.exec(QStringLiteral("UPDATE {SKL} SET SKL_STA = 9 WHERE SKL_KAV = ?"), {damaged});
+        const QString doc = series + QStringLiteral("000001");
+        EXPECT_TRUE(ZapisPohybuVar(*data, tracked, QStringLiteral("01"), 5, 20, 12.5,
+                                   QStringLiteral("001"), doc));
+        EXPECT_TRUE(ZapisPohybuVar(*data, tracked, QStringLiteral("02"), -0.5, 14, 15,
+                                   QStringLiteral("004"), doc));
+        EXPECT_TRUE(ZapisPohybuVarProvize(*data, tracked, QStringLiteral("01"), 100, -3, 20, 90,
+                                          QStringLiteral("108"), QStringLiteral("104"), doc));
+        // Equal prices write no difference record.
+        EXPECT_TRUE(ZapisPohybuVarProvize(*data, tracked, QStringLiteral("02"), 100, -1, 20, 100,
+                                          QStringLiteral("108"), QStringLiteral("104"), doc));
+        {
+            Transaction tx(data->db);
+            EXPECT_TRUE(ZapisPohybuVarProvize(*data, tracked, QStringLiteral("01"), 50, 2, 20, 55,
+                                              QStringLiteral("108"), QStringLiteral("104"), doc));
+            tx.commit();
+        }
+        EXPECT_TRUE(ZapisPohybuVar(*data, loose, QStringLiteral("01"), -3, 20, 100,
+                                   QStringLiteral("004"), doc));
+        // A document number over its width is cut as the client's insert cuts it.
+        EXPECT_TRUE(ZapisPohybuVar(*data, damaged, QStringLiteral("01"), -1, 20, 7,
+                                   QStringLiteral("004"), doc + QStringLiteral("XYZ")));
+        EXPECT_FALSE(ZapisPohybuVar(*data, tracked, QStringLiteral("07"), 1, 20, 1,
+                                    QStringLiteral("001"), doc));
+        EXPECT_FALSE(ZapisPohybuVar(*data, series + QStringLiteral("9999"), QStringLiteral("01"), 1,
+                                    20, 1, QStringLiteral("001"), doc));
+        for (const QString& kav : {tracked, damaged}) {
+            expectInvariants(kav);
+        }
+    };
+    // What a series wrote, with the card numbers made comparable.
+    const auto written = [&](const QString& series) {
+        QStringList rows;
+        for (const Record& r : data->db.select(
+                 QStringLiteral("SELECT * FROM {Den} WHERE DEN_KAV LIKE ? ORDER BY DEN_RAD"),
+                 {series + u'%'})) {
+            rows << QStringList{r.text(QStringLiteral("DEN_KAV")).mid(2),
+                                r.text(QStringLiteral("DEN_IND")),
+                                r.text(QStringLiteral("DEN_OPE")),
+                                r.text(QStringLiteral("DEN_DOK")).mid(2),
+                                QString::number(r.number(QStringLiteral("DEN_KUS"))),
+                                QString::number(r.number(QStringLiteral("DEN_HPC"))),
+                                QString::number(r.number(QStringLiteral("DEN_HNC"))),
+                                QString::number(r.number(QStringLiteral("DEN_DAN"))),
+                                QString::number(r.number(QStringLiteral("DEN_ZAS"))),
+                                QString::number(r.number(QStringLiteral("DEN_POZ"))),
+                                r.text(QStringLiteral("DEN_REF")),
+                                r.date(QStringLiteral("DEN_DAT")).toString(Qt::ISODate)}
+                        .join(u';');
+        }
+        for (const Record& r : data->db.select(
+                 QStringLiteral("SELECT SKL_KAV, SKL_IND, SKL_STA FROM {SKL} WHERE SKL_KAV LIKE ? "
+                                "ORDER BY SKL_KAV, SKL_IND"),
+                 {series + u'%'})) {
+            rows << r.text(QStringLiteral("SKL_KAV")).mid(2) + u';' +
+                        r.text(QStringLiteral("SKL_IND")) + u';' +
+                        QString::number(r.number(QStringLiteral("SKL_STA")));
+        }
+        for (const Record& r : data->db.select(
+                 QStringLiteral("SELECT SOR_KAV, SOR_STA, SOR_PPO FROM {SOR} WHERE SOR_KAV LIKE ? "
+                                "ORDER BY SOR_KAV"),
+                 {series + u'%'})) {
+            rows << r.text(QStringLiteral("SOR_KAV")).mid(2) + u';' +
+                        QString::number(r.number(QStringLiteral("SOR_STA"))) + u';' +
+                        r.date(QStringLiteral("SOR_PPO")).toString(Qt::ISODate);
+        }
+        return rows;
+    };
+
+    run(QStringLiteral("11"));
+    if (pg) {
+        data->db.exec(QStringLiteral("DROP FUNCTION %1").arg(routine));
+        data->db.forgetRoutines();
+        ASSERT_FALSE(data->db.hasRoutine(routine));
+    }
+    run(QStringLiteral("22"));
+    const QStringList server = written(QStringLiteral("11"));
+    // 7 records on the tracked card (two differences), 1 loose, 1 after the rebuild; 4 variants
+    // and 3 items.
+    EXPECT_EQ(server.size(), 16) << server.join(u'\n').toStdString();
+    EXPECT_EQ(server, written(QStringLiteral("22")));
+    // The rebuild before posting is told, once per run.
+    EXPECT_EQ(user.messages, QStringList({QStringLiteral("6"), QStringLiteral("6")}));
+
+    // A station opening the unit puts the function back.
+    upgradeUnitSchema(data->db);
+    EXPECT_EQ(data->db.hasRoutine(routine), pg);
+}
+
+// The journal's index on card and variant only is served by the one that adds the record
+// number; a unit created before that is relieved of it when a station opens it.
+TEST_P(Posting, OpeningAUnitDropsAnIndexAnotherServes) {
+    const QString name = data->db.t("Den") + QStringLiteral("_KAV");
+    data->db.exec(
+        QStringLiteral("CREATE INDEX %1 ON %2 (DEN_KAV, DEN_IND)").arg(name, data->db.t("Den")));
+    const auto present = [&] {
+        return data->db
+            .scalar(GetParam() == Engine::Postgres
+                        ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = "
+                                         "lower(?)")
+                        : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                         "'index' AND lower(name) = lower(?)"),
+                    {name})
+            .toInt();
+    };
+    ASSERT_EQ(present(), 1);
+    data.reset();
+    data = startSession(user);
+    EXPECT_EQ(present(), 0);
+    // The index that serves it stays.
+    EXPECT_EQ(
+        data->db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DEN_KAV = ? AND DEN_IND = ?")
+                        .arg(data->db.t("Den")),
+                    {QStringLiteral("100001"), QStringLiteral("01")})
+            .toInt(),
+        0);
 }

@@ -8,6 +8,7 @@
 
 #include "core/auth/Login.h"
 #include "core/config/IniFile.h"
+#include "core/store/Ddl.h"
 #include "core/store/RecordLocks.h"
 
 namespace zborn {
@@ -186,6 +187,7 @@ bool TData::connectAtStartup() {
     const ConnectionParams params = connectionParams(settings.aliasName);
     const OpenFailure f = db.open(params, &detail);
     if (f == OpenFailure::None) {
+        upgradeUnitSchema(db);
         return true;
     }
     user_.message(openFailureMessage(f, params, detail));

@@ -294,6 +294,7 @@ void Database::close() {
     if (db_.isValid()) {
         cache_.clear();
         cachedCount_ = 0;
+        routines_.clear();
         if (inTransaction_) {
             QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         }
@@ -576,6 +577,24 @@ void Database::setDurableCommits(bool durable) {
         exec(durable ? QStringLiteral("SET synchronous_commit = on")
                      : QStringLiteral("SET synchronous_commit = off"));
     }
+}
+
+bool Database::hasRoutine(const QString& name) {
+    if (params_.engine != Engine::Postgres) {
+        return false;
+    }
+    const auto known = routines_.constFind(name);
+    if (known != routines_.cend()) {
+        return *known;
+    }
+    const bool exists =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                              "p.pronamespace WHERE p.proname = ? AND n.nspname = "
+                              "current_schema()"),
+               {name}, "routine")
+            .toInt() > 0;
+    routines_.insert(name, exists);
+    return exists;
 }
 
 QString Database::forUpdate() const {

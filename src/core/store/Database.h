@@ -158,6 +158,12 @@ public:
     // The value as the engine stores it for a field of this type.
     QVariant toStored(const FieldDef& field, const QVariant& value) const;
 
+    // Whether a server-side function of that (lower-case) name exists in the unit database on
+    // PostgreSQL; asked once per connection, always false on SQLite. `forgetRoutines` after
+    // installing one.
+    bool hasRoutine(const QString& name);
+    void forgetRoutines() { routines_.clear(); }
+
 private:
     // Prepared once per statement text and connection, then only executed: on PostgreSQL one
     // round trip instead of PREPARE, EXECUTE and DEALLOCATE.
@@ -173,6 +179,7 @@ private:
     ConnectionParams params_;
     TableNames names_;
     bool inTransaction_ = false;
+    QHash<QString, bool> routines_;
     // SQLite: a shared lock on the unit's lock file while open, so that a restore can tell that
     // a station is connected.
     int stationLock_ = -1;

@@ -1,5 +1,6 @@
 #include "core/store/Ddl.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace zborn {
@@ -57,6 +58,75 @@ bool servedByAnother(const TableDef& table, const IndexDef& index) {
     return false;
 }
 
+// The posting of one movement as one function on the PostgreSQL server: one round trip instead
+// of seven, which is what a station on a shop's network waits for. It does what postMovement
+// does, with the locks in the same order and each read in a fresh snapshot after the lock; a
+// missing card answers 1, and a card whose journal and stock disagree answers 2 with nothing
+// written, for the client path to rebuild it. The version is part of the name.
+const char* const kPostingRoutine = R"(CREATE OR REPLACE FUNCTION %1(
+    p_kav varchar, p_ind varchar, p_ope varchar, p_dok varchar, p_kus double precision,
+    p_dan double precision, p_price double precision, p_with_diff boolean,
+    p_sold double precision, p_diff_ope varchar, p_ref varchar, p_day date, p_time time)
+RETURNS integer LANGUAGE plpgsql AS $body$
+DECLARE
+    v_tracked boolean;
+    v_has_variant boolean;
+    v_sta double precision;
+    v_snc double precision;
+    v_poc double precision;
+    v_newest double precision;
+    v_zas double precision := 0;
+    v_hnc double precision;
+    v_diff double precision;
+BEGIN
+    PERFORM 1 FROM {SOR} WHERE SOR_KAV = p_kav FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 1;
+    END IF;
+    SELECT SOR_SKL INTO v_tracked FROM {SOR} WHERE SOR_KAV = p_kav ORDER BY ROW_ID LIMIT 1;
+    SELECT SKL_STA, SKL_SNC, SKL_POC INTO v_sta, v_snc, v_poc FROM {SKL}
+        WHERE SKL_KAV = p_kav AND SKL_IND = p_ind ORDER BY ROW_ID LIMIT 1;
+    v_has_variant := FOUND;
+    IF v_tracked THEN
+        IF NOT v_has_variant THEN
+            RETURN 1;
+        END IF;
+        SELECT DEN_ZAS INTO v_newest FROM {Den} WHERE DEN_KAV = p_kav AND DEN_IND = p_ind
+            ORDER BY DEN_RAD DESC LIMIT 1;
+        IF NOT FOUND THEN
+            v_newest := v_poc;
+        END IF;
+        IF abs(v_newest - v_sta) >= 1e-9 THEN
+            RETURN 2;
+        END IF;
+        v_hnc := v_snc * p_kus;
+        v_zas := v_sta + p_kus;
+    ELSE
+        v_hnc := CASE WHEN v_has_variant THEN v_snc ELSE 0 END * p_kus;
+    END IF;
+    INSERT INTO {Den} (DEN_DAT, DEN_KDY, DEN_DOK, DEN_KAV, DEN_IND, DEN_OPE, DEN_KUS, DEN_HPC,
+                       DEN_HNC, DEN_DAN, DEN_ZAS, DEN_REF)
+        VALUES (p_day, p_time, p_dok, p_kav, p_ind, p_ope, p_kus, p_price * p_kus, v_hnc, p_dan,
+                v_zas, p_ref);
+    IF p_with_diff THEN
+        v_diff := (p_sold - p_price) * p_kus;
+        IF v_diff <> 0 THEN
+            INSERT INTO {Den} (DEN_DAT, DEN_KDY, DEN_DOK, DEN_KAV, DEN_IND, DEN_OPE, DEN_KUS,
+                               DEN_HPC, DEN_HNC, DEN_DAN, DEN_ZAS, DEN_REF)
+                VALUES (p_day, p_time, p_dok, p_kav, p_ind, p_diff_ope, 0, v_diff, 0, p_dan,
+                        v_zas, p_ref);
+        END IF;
+    END IF;
+    IF v_tracked THEN
+        UPDATE {SKL} SET SKL_STA = v_zas WHERE SKL_KAV = p_kav AND SKL_IND = p_ind;
+        UPDATE {SOR} SET SOR_STA = SOR_STA + p_kus, SOR_PPO = p_day WHERE SOR_KAV = p_kav;
+    ELSE
+        UPDATE {SOR} SET SOR_PPO = p_day WHERE SOR_KAV = p_kav;
+    END IF;
+    RETURN 0;
+END
+$body$)";
+
 }  // namespace
 
 QStringList createTableStatements(Engine engine, const TableNames& names, const TableDef& table) {
@@ -100,7 +170,55 @@ QStringList createSchemaStatements(Engine engine, const TableNames& names) {
     for (const TableDef& t : schema::tables()) {
         out << createTableStatements(engine, names, t);
     }
-    return out;
+    return out << serverRoutineStatements(engine, names);
+}
+
+QString postingRoutineName(const TableNames& names) {
+    // The suffix is letters and digits only (checked when the settings are read).
+    return QStringLiteral("zborn_post_v1_") + names.suffix().toLower();
+}
+
+QStringList serverRoutineStatements(Engine engine, const TableNames& names) {
+    if (engine != Engine::Postgres) {
+        return {};
+    }
+    return {names.expand(QString::fromLatin1(kPostingRoutine).arg(postingRoutineName(names)))};
+}
+
+void upgradeUnitSchema(Database& db) {
+    if (db.inTransaction()) {
+        return;
+    }
+    try {
+        QSet<QString> present;
+        Rows q =
+            db.exec(db.engine() == Engine::Postgres
+                        ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                         "current_schema()")
+                        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"),
+                    {}, "upgrade");
+        while (q.next()) {
+            present.insert(q.value(0).toString().toLower());
+        }
+        q = Rows();
+        for (const TableDef& t : schema::tables()) {
+            for (const IndexDef& i : t.indexes) {
+                const QString name = db.names().name(t.prefix) + u'_' + QString::fromLatin1(i.name);
+                if (servedByAnother(t, i) && present.contains(name.toLower())) {
+                    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name), {}, "upgrade");
+                }
+            }
+        }
+        if (db.engine() == Engine::Postgres && !db.hasRoutine(postingRoutineName(db.names()))) {
+            for (const QString& statement : serverRoutineStatements(db.engine(), db.names())) {
+                db.exec(statement, {}, "upgrade");
+            }
+        }
+    } catch (const StoreError&) {
+        // Both steps only save work: a unit whose schema this login may not change works as it
+        // is, posting from the client.
+    }
+    db.forgetRoutines();
 }
 
 QString selectList(const TableNames& names, const TableDef& table) {

@@ -11,6 +11,13 @@ namespace zborn {
 
 QStringList createTableStatements(Engine engine, const TableNames& names, const TableDef& table);
 QStringList createSchemaStatements(Engine engine, const TableNames& names);
+// The functions a unit keeps on a PostgreSQL server (none on SQLite), and the name of the one that
+// posts a stock movement in one round trip.
+QStringList serverRoutineStatements(Engine engine, const TableNames& names);
+QString postingRoutineName(const TableNames& names);
+// Brings a unit opened by a station up to what this program creates: plain indexes that another
+// index serves are dropped, missing server functions installed. Outside transactions only.
+void upgradeUnitSchema(Database& db);
 // The select list of a table with its calculated fields as named expressions.
 QString selectList(const TableNames& names, const TableDef& table);
 

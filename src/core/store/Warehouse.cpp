@@ -1,6 +1,7 @@
 #include "core/store/Warehouse.h"
 
 #include "core/config/TData.h"
+#include "core/store/Ddl.h"
 
 namespace zborn {
 
@@ -35,6 +36,7 @@ bool ChangeWarehouse(TData& d, const QString& orgKod, const QString& orgNac) {
                          QStringLiteral(" nelze připojit !!"));
         return false;
     }
+    upgradeUnitSchema(d.db);
     d.mainCaption = oldCaption.left(10) + QStringLiteral(" - ") + kod + u' ' + orgNac;
     try {
         const auto r =
