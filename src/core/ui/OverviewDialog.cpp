@@ -115,7 +115,18 @@ void OverviewDialog::setModel(QAbstractItemModel* model) {
 }
 
 void OverviewDialog::sizeColumns() {
-    // From the declared widths, so that the grid is laid out before any row is read.
+    // The name column takes the width the others leave; without one the last column does.
+    int name = -1;
+    for (int c = 0; c < sqlModel_->columnCount() && name < 0; ++c) {
+        const FieldDef* f = sqlModel_->columnField(c);
+        const QString field = f ? QString::fromLatin1(f->name) : QString();
+        if (field.endsWith(QLatin1String("_NAC")) || field.endsWith(QLatin1String("_NAZ")) ||
+            field.endsWith(QLatin1String("_FIR"))) {
+            name = c;
+        }
+    }
+    // From the declared widths, so that the grid is laid out before any row is read; a name is
+    // read whole up to 40 characters.
     const QFontMetrics fm = grid_->fontMetrics();
     for (int c = 0; c < sqlModel_->columnCount(); ++c) {
         const FieldDef* f = sqlModel_->columnField(c);
@@ -123,7 +134,7 @@ void OverviewDialog::sizeColumns() {
         if (f) {
             switch (f->type) {
                 case FieldType::Text:
-                    chars = std::clamp(f->width, 3, 24);
+                    chars = std::clamp(f->width, 3, c == name ? 40 : 24);
                     break;
                 case FieldType::Boolean:
                     chars = 4;
@@ -141,16 +152,6 @@ void OverviewDialog::sizeColumns() {
         const int text =
             std::max(fm.averageCharWidth() * chars, fm.horizontalAdvance(QString(chars, u'0')));
         grid_->setColumnWidth(c, std::max(text, fm.horizontalAdvance(caption)) + 16);
-    }
-    // The name column takes the width the others leave; without one the last column does.
-    int name = -1;
-    for (int c = 0; c < sqlModel_->columnCount() && name < 0; ++c) {
-        const FieldDef* f = sqlModel_->columnField(c);
-        const QString field = f ? QString::fromLatin1(f->name) : QString();
-        if (field.endsWith(QLatin1String("_NAC")) || field.endsWith(QLatin1String("_NAZ")) ||
-            field.endsWith(QLatin1String("_FIR"))) {
-            name = c;
-        }
     }
     if (name >= 0) {
         stretchColumn(grid_, name);

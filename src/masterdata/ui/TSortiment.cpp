@@ -166,6 +166,11 @@ QString novaKarta(TData& d, QWidget* parent) {
         parseNumber(v.value(s("SKL_SNC")).toString(), &price);
         v.insert(s("SKL_SNC"), price);
         created = NovaKarta(d, v);
+        if (created.isEmpty()) {
+            // Nothing was written: the typed card stays in the editor to be mended.
+            d.user().message(s("Karta nebyla založena: zadejte šestimístné číslo a název."));
+            return false;
+        }
         return true;
     });
     editor.exec();
