@@ -1,6 +1,7 @@
 #include "trade/document/ui/DocumentEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -647,6 +648,8 @@ void DocumentEditor::afterLine() {
 
 void DocumentEditor::addLine() {
     if (!headerComplete()) {
+        // Not a word in the program's rules, so a beep: the header comes first.
+        QApplication::beep();
         customer_->setFocus();
         return;
     }
@@ -676,6 +679,7 @@ void DocumentEditor::changeLine() {
     const DokladRadek current = lines_.at(row);
     if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty() ||
         current.DOK_KAV.trimmed().isEmpty()) {
+        QApplication::beep();
         customer_->setFocus();
         return;
     }
