@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -16,10 +15,12 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/LockKeys.h"
 #include "core/config/TData.h"
 #include "core/store/Warehouse.h"
 #include "core/ui/TCiselneRady.h"
 #include "core/ui/TFirma.h"
+#include "core/ui/THelpWindow.h"
 #include "core/ui/TJednotky.h"
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
@@ -292,8 +293,14 @@ void TZakladniForm::refreshCaption() {
 void TZakladniForm::refreshStatus() {
     userPane_->setText(statusUserText());
     clockPane_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    capsPane_->setText(lockState(QStringLiteral("capslock"), QStringLiteral("CAPS")));
-    numPane_->setText(lockState(QStringLiteral("numlock"), QStringLiteral("NUM")));
+    // The window system knows the keys' state; the kernel's lights only without one.
+    if (const auto keys = windowSystemLockKeys()) {
+        capsPane_->setText(keys->caps ? QStringLiteral("CAPS") : QString());
+        numPane_->setText(keys->num ? QStringLiteral("NUM") : QString());
+    } else {
+        capsPane_->setText(lockState(QStringLiteral("capslock"), QStringLiteral("CAPS")));
+        numPane_->setText(lockState(QStringLiteral("numlock"), QStringLiteral("NUM")));
+    }
 }
 
 void TZakladniForm::chooseWarehouse() {
@@ -323,7 +330,9 @@ void TZakladniForm::openHelp() {
             .filePath(QStringLiteral("../../doc/help/index.html"))};
     for (const QString& path : candidates) {
         if (QFile::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            // The program's own help window: no web browser is needed.
+            THelpWindow help(QUrl::fromLocalFile(QDir::cleanPath(path)), this);
+            help.exec();
             return;
         }
     }

@@ -4,8 +4,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "core/config/TData.h"
+#include "app/AppSetup.h"
 #include "app/TZakladniForm.h"
+#include "core/config/TData.h"
 #include "core/ui/WidgetUser.h"
 
 namespace {
@@ -28,8 +29,7 @@ bool signalRunningInstance() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zborn"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zborn"));
+    zborn::setUpApplication(app);
     if (signalRunningInstance()) {
         return 0;
     }

@@ -2,6 +2,7 @@
 // the stock overview's editor, the customer code field with its pick list, the overview in Czech
 // order of names, and the card removal dialog picking an unknown card.
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,30 @@ TEST_P(Screens, NewItemWithItsFirstVariantTypedByKeys) {
     EXPECT_EQ(variants[0].text(s("SKL_IND")), s("01"));
     EXPECT_DOUBLE_EQ(variants[0].number(s("SKL_SNC")), 12.5);
     EXPECT_EQ(screen.currentRecord().value(s("SOR_KAV")).toString(), s("999001"));
+}
+
+// A card the catalogue cannot take says so and stays in the editor with what was typed.
+TEST_P(Screens, NewItemWithoutANameIsRefusedAloud) {
+    TPrehledSkladu screen(*data);
+    showActive(screen);
+    bool open = false;
+    QString kept;
+    whenModal(
+        [&](QWidget* editor) {
+            QLineEdit* kav = field(editor, "SOR_KAV");
+            QTest::keyClicks(kav, s("999002"));
+            QTest::keyClick(kav, Qt::Key_Tab);
+            QTest::mouseClick(editor->findChild<QPushButton*>(s("save")), Qt::LeftButton);
+            open = editor->isVisible();
+            kept = kav->text();
+            static_cast<QDialog*>(editor)->reject();
+        },
+        [&] { QTest::keyClick(screen.grid(), Qt::Key_F2); });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(kept, s("999002"));
+    EXPECT_EQ(user.messages,
+              QStringList{s("Karta nebyla založena: zadejte šestimístné číslo a název.")});
+    EXPECT_EQ(data->db.scalar(s("SELECT COUNT(*) FROM {SOR} WHERE SOR_KAV = '999002'")).toInt(), 0);
 }
 
 TEST_P(Screens, StockOverviewListsNamesInCzechOrder) {

@@ -325,8 +325,10 @@ TEST_P(CreditNoteScreens, LineDialogsFollowTheReturnRules) {
     } cases[] = {
         {false, 0, "0", true, nullptr},   // a value credit
         {false, 0, "40", true, nullptr},  // more than the stock: goods come back
-        {false, 0, "-1", false, nullptr}, {false, 0, "x", false, nullptr},
-        {true, -3, "3", true, nullptr},   {true, -3, "2", false, "Na skladě je pouze -3 kusů"},
+        {false, 0, "-1", false, "Počet kusů nesmí být záporný"},
+        {false, 0, "x", false, "Nesprávný formát čísla"},
+        {true, -3, "3", true, nullptr},
+        {true, -3, "2", false, "Na skladě je pouze -3 kusů"},
         {true, 4, "0", true, nullptr},
     };
     for (const auto& c : cases) {

@@ -2,16 +2,22 @@
 // picked from the list, a line through the discount dialog and the print to PDF; the line
 // dialog's discount rules on screen; the overview's rights, search and header reconstruction.
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 #include "../ui/UiSupport.h"
 #include "core/config/TData.h"
+#include "core/ui/GridModel.h"
+#include "core/ui/RecordEditor.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
@@ -337,6 +343,352 @@ TEST_P(InvoiceScreens, OverviewRightsSearchAndReconstruction) {
     QTest::keyClick(overview.grid(), Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(user.messages.value(0), u("Hlavička dokladu rekonstruována"));
     EXPECT_DOUBLE_EQ(num(u("SELECT HLA_CUH FROM {FAK} WHERE HLA_DO1 = ?"), {older.HLA_DO1}), 240);
+}
+
+// The catalogue pick list of the line dialog: by name in Czech order, letters jump by name, F5
+// searches, a pick is remembered and the list comes back to it.
+TEST_P(InvoiceScreens, ItemPickListByNameJumpSearchAndLastCard) {
+    for (const auto& [kav, name] : {std::pair{"100002", "Akát"}, std::pair{"100003", "Zinek"},
+                                    std::pair{"100004", "Cement"}, std::pair{"100005", "Čaj"}}) {
+        data->db.insert("SOR", {{u("SOR_KAV"), u(kav)},
+                                {u("SOR_NAC"), u(name)},
+                                {u("SOR_DAN"), 20.0},
+                                {u("SOR_PC1"), 10.0},
+                                {u("SOR_SKL"), false}});
+    }
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000007")));
+    TFakturaPolozkaForm dialog(*data, h, true);
+    ASSERT_TRUE(showActive(dialog));
+    const auto currentName = [](QTableView* grid) {
+        return grid->model()->index(grid->currentIndex().row(), 1).data().toString();
+    };
+    whenModal(
+        [&](QWidget* list) {
+            EXPECT_EQ(list->windowTitle(), u("Přehled položek sortimentu"));
+            QTableView* grid = activeGrid(list);
+            ASSERT_TRUE(grid);
+            auto* model = qobject_cast<GridModel*>(grid->model());
+            ASSERT_TRUE(model);
+            QStringList fields;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                fields << QString::fromLatin1(model->columnField(c)->name);
+            }
+            EXPECT_EQ(fields, (QStringList{u("SOR_KAV"), u("SOR_NAC"), u("SOR_PC1"), u("SOR_STA"),
+                                           u("SOR_DIS"), u("SOR_DAN"), u("SOR_SKL"), u("SOR_OLD"),
+                                           u("SOR_SKU")}));
+            QStringList names;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                names << model->index(row, 1).data().toString();
+            }
+            EXPECT_EQ(names,
+                      (QStringList{u("Akát"), u("Barva bílá"), u("Cement"), u("Čaj"), u("Zinek")}));
+            EXPECT_EQ(currentName(grid), u("Akát"));  // no card used yet
+            QTest::keyClicks(grid, u("z"));
+            EXPECT_EQ(currentName(grid), u("Zinek"));
+            whenModal(
+                [](QWidget* search) {
+                    EXPECT_EQ(search->windowTitle(), u("Hledej položku databáze"));
+                    auto* text = search->findChild<QLineEdit*>(u("text"));
+                    ASSERT_TRUE(text);
+                    QTest::keyClicks(text, u("ce"));
+                    QTest::keyClick(text, Qt::Key_Return);
+                },
+                [&] { QTest::keyClick(grid, Qt::Key_F5); });
+            ASSERT_TRUE(reactivate(list));
+            EXPECT_EQ(currentName(grid), u("Cement"));
+            QTest::keyClick(grid, Qt::Key_Return);
+        },
+        [&] {
+            dialog.cardField()->setFocus();
+            QTest::keyClicks(dialog.cardField(), u("12"));
+            QTest::keyClick(dialog.cardField(), Qt::Key_Tab);
+        });
+    ASSERT_TRUE(settle(&dialog));
+    EXPECT_EQ(dialog.cardField()->text(), u("100004"));
+
+    // An unknown card opens the list again on the card picked last.
+    QString shown;
+    whenModal(
+        [&](QWidget* list) {
+            shown = currentName(activeGrid(list));
+            QTest::keyClick(activeGrid(list), Qt::Key_Escape);
+        },
+        [&] {
+            dialog.cardField()->setFocus();
+            dialog.cardField()->selectAll();
+            QTest::keyClicks(dialog.cardField(), u("99"));
+            QTest::keyClick(dialog.cardField(), Qt::Key_Tab);
+        });
+    EXPECT_EQ(shown, u("Cement"));
+    dialog.reject();
+}
+
+// The customer pick list of the invoice: its columns and keys; a customer picked with the list
+// button gets its only branch as a typed one does; Esc in the list gives the code back empty.
+TEST_P(InvoiceScreens, CustomerPickListKeysBranchAndEsc) {
+    TDokladFaktura editor(*data);
+    ASSERT_TRUE(showActive(editor));
+    QStringList keys;
+    whenModal(
+        [&](QWidget* list) {
+            EXPECT_EQ(list->windowTitle(), u("Přehled odběratelů"));
+            QTableView* grid = activeGrid(list);
+            ASSERT_TRUE(grid);
+            auto* model = qobject_cast<GridModel*>(grid->model());
+            ASSERT_TRUE(model);
+            QStringList fields;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                fields << QString::fromLatin1(model->columnField(c)->name);
+            }
+            EXPECT_EQ(fields, (QStringList{u("EXT_ICO"), u("EXT_NAC"), u("EXT_MES"), u("EXT_ULI"),
+                                           u("EXT_PSC"), u("EXT_ALI"), u("EXT_TEL"), u("EXT_FAX"),
+                                           u("EXT_EML"), u("EXT_MOB"), u("EXT_WWW"), u("EXT_KOD"),
+                                           u("EXT_CIS"), u("EXT_POB"), u("EXT_DIC"), u("EXT_UCE"),
+                                           u("EXT_BAN"), u("EXT_POR"), u("EXT_AKT"), u("EXT_VLA"),
+                                           u("EXT_POZ"), u("EXT_TYP")}));
+            for (auto* b : list->findChildren<QPushButton*>()) {
+                if (!b->isHidden()) {
+                    keys << b->text();
+                }
+            }
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        },
+        [&] { editor.OdberateleShow(); });
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{u("F2 Nový"), u("F4 Oprava"), u("F5 Hledej")}));
+    ASSERT_TRUE(settle(&editor));
+    EXPECT_EQ(editor.customerField()->text(), u("0000007"));
+    EXPECT_EQ(editor.branchField()->text(), u("001"));
+    // Tab on through the branch: the lines can be entered.
+    editor.customerField()->setFocus();
+    QTest::keyClick(editor.customerField(), Qt::Key_Tab);
+    QTest::keyClick(editor.branchField(), Qt::Key_Tab);
+    EXPECT_TRUE(editor.addButton()->isEnabled());
+    editor.done(QDialog::Rejected);
+
+    TDokladFaktura second(*data);
+    ASSERT_TRUE(showActive(second));
+    second.customerField()->setFocus();
+    QTest::keyClicks(second.customerField(), u("9999999"));
+    whenModal([](QWidget* list) { QTest::keyClick(activeGrid(list), Qt::Key_Escape); },
+              [&] { QTest::keyClick(second.customerField(), Qt::Key_Tab); });
+    ASSERT_TRUE(settle(&second));
+    EXPECT_EQ(second.customerField()->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), second.customerField());
+    second.done(QDialog::Rejected);
+}
+
+// F2 in the invoice's customer list: the editor starts in IČO, takes digits only, leaving Fax
+// goes on to "Obchodní údaje", and the saved customer is the one picked, with its branch.
+TEST_P(InvoiceScreens, NewCustomerFromThePickListIsPicked) {
+    data->db.insert("URS", {{u("URS_KOD"), u("777")}, {u("URS_URT"), u("006")}, {u("URS_URS"), 1}});
+    TDokladFaktura editor(*data);
+    ASSERT_TRUE(showActive(editor));
+    whenModal(
+        [&](QWidget* list) {
+            whenModal(
+                [&](QWidget* customer) {
+                    auto* ed = qobject_cast<RecordEditor*>(customer);
+                    ASSERT_TRUE(ed);
+                    EXPECT_EQ(ed->windowTitle(), u("Editace odběratele"));
+                    ASSERT_TRUE(QApplication::focusWidget());
+                    EXPECT_EQ(QApplication::focusWidget()->objectName(), u("EXT_ICO"));
+                    QTest::keyClicks(QApplication::focusWidget(), u("12ab3456c78"));
+                    auto* ico = qobject_cast<QLineEdit*>(ed->widget(u("EXT_ICO")));
+                    EXPECT_EQ(ico->text(), u("12345678"));
+                    QTest::keyClick(ico, Qt::Key_Tab);
+                    auto* dic = qobject_cast<QLineEdit*>(ed->widget(u("EXT_DIC")));
+                    EXPECT_EQ(dic->text(), u("CZ12345678"));
+                    ed->widget(u("EXT_NAC"))->setFocus();
+                    QTest::keyClicks(ed->widget(u("EXT_NAC")), u("Firma Nova"));
+                    ed->widget(u("EXT_FAX"))->setFocus();
+                    QTest::keyClick(ed->widget(u("EXT_FAX")), Qt::Key_Tab);
+                    auto* tabs = ed->findChild<QTabWidget*>();
+                    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u("Obchodní údaje"));
+                    ASSERT_TRUE(QApplication::focusWidget());
+                    EXPECT_EQ(QApplication::focusWidget()->objectName(), u("EXT_UCE"));
+                    QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+                    if (ed->isVisible()) {
+                        ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                        ed->reject();
+                    }
+                },
+                [&] { QTest::keyClick(activeGrid(list), Qt::Key_F2); });
+            if (list->isVisible()) {
+                ADD_FAILURE() << "the new customer was not picked";
+                static_cast<QDialog*>(list)->reject();
+            }
+        },
+        [&] { editor.OdberateleShow(); });
+    ASSERT_TRUE(settle(&editor));
+    const QString created =
+        data->db.scalar(u("SELECT EXT_KOD FROM {EXT} WHERE EXT_NAC = ?"), {u("Firma Nova")})
+            .toString();
+    ASSERT_FALSE(created.isEmpty());
+    EXPECT_EQ(editor.customerField()->text(), created);
+    EXPECT_EQ(editor.branchField()->text(), u("001"));
+    editor.done(QDialog::Rejected);
+}
+
+// A quantity that is not a number, or is below zero, is refused with a word and keeps the focus;
+// the change dialog shows a computed discount as the line grid does.
+TEST_P(InvoiceScreens, QuantityRefusalsSpeakAndChangeShowsTheDiscountFormatted) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000007")));
+    TFakturaPolozkaForm dialog(*data, h, true);
+    ASSERT_TRUE(showActive(dialog));
+    dialog.cardField()->setFocus();
+    QTest::keyClicks(dialog.cardField(), u("100001"));
+    QTest::keyClick(dialog.cardField(), Qt::Key_Tab);
+    const struct {
+        const char* typed;
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"x", "Nesprávný formát čísla", "0"},
+        {"2a", "Nesprávný formát čísla", "0"},
+        {"-1", "Počet kusů nesmí být záporný", "-1"},
+        {"11", "Na skladě je pouze 10 kusů", "11"},
+        {"10", nullptr, "10"},  // exactly the free quantity
+    };
+    for (const auto& c : cases) {
+        user.messages.clear();
+        dialog.quantityField()->setFocus();
+        dialog.quantityField()->selectAll();
+        QTest::keyClicks(dialog.quantityField(), u(c.typed));
+        QTest::keyClick(dialog.quantityField(), Qt::Key_Tab);
+        EXPECT_EQ(user.messages.value(0), c.message ? u(c.message) : QString()) << c.typed;
+        EXPECT_EQ(dialog.quantityField()->text(), u(c.shown)) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget() == dialog.quantityField(), c.message != nullptr)
+            << c.typed;
+    }
+    dialog.reject();
+
+    const struct {
+        double stored;
+        const char* shown;
+    } discounts[] = {{14.9965348005035, "15,00"}, {5, "5,00"}, {0.004, "0,00"}};
+    for (const auto& c : discounts) {
+        DokladRadek line;
+        line.DOK_KAV = u("100001");
+        line.DOK_IND = u("01");
+        line.DOK_KUS = 1;
+        line.DOK_PC1 = 170;
+        line.DOK_DAN = 20;
+        line.DOK_RAP = c.stored;
+        TFakturaPolozkaForm change(*data, h, false);
+        change.setChangeMode(line, 200, 10, 10);
+        EXPECT_EQ(change.discountField()->text(), u(c.shown)) << c.stored;
+    }
+}
+
+// The invoice overview: opened on its last invoice in sight, the menu's new and change items,
+// Shift+F8 ticks the preview box and F8 does not; the selected row's colours stay readable.
+TEST_P(InvoiceScreens, OverviewMenuPreviewLastRowInSightAndReadableSelection) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    // Enough older invoices that the last one is far below the first screenful.
+    for (int i = 1; i <= 80; ++i) {
+        data->db.insert("FAK",
+                        {{u("HLA_DO1"), QStringLiteral("00000000%1").arg(i, 2, 10, QChar(u'0'))},
+                         {u("HLA_DAT"), QDate::currentDate().addDays(-1)},
+                         {u("HLA_DSP"), QDate::currentDate().addDays(-1)},
+                         {u("HLA_ODB"), u("0000003")},
+                         {u("HLA_NAC"), u("Barvy Adam")},
+                         {u("HLA_CUH"), 100.0},
+                         {u("HLA_PLA"), false}});
+    }
+    TFakturyPrehled overview(*data);
+    ASSERT_TRUE(showActive(overview));
+    ASSERT_EQ(overview.currentNumber(), h.HLA_DO1);
+    QTableView* grid = overview.grid();
+    const QRect row = grid->visualRect(grid->currentIndex());
+    EXPECT_TRUE(grid->viewport()->rect().contains(row)) << row.y() << " " << row.height();
+
+    QStringList items;
+    for (QAction* a : overview.findChild<QMenuBar*>()->actions()) {
+        if (a->menu()) {
+            for (QAction* item : a->menu()->actions()) {
+                items << item->text();
+            }
+        }
+    }
+    EXPECT_TRUE(items.contains(u("F2 Nový doklad"))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(items.contains(u("F4 Oprava Dokladu"))) << items.join(u'|').toStdString();
+
+    for (const bool shift : {true, false}) {
+        bool ticked = !shift;
+        whenModal(
+            [&](QWidget* print) {
+                auto* box = print->findChild<QCheckBox*>();
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->text(), u("Náhled před tiskem"));
+                ticked = box->isChecked();
+                QTest::keyClick(print, Qt::Key_Escape);
+            },
+            [&] { QTest::keyClick(grid, Qt::Key_F8, shift ? Qt::ShiftModifier : Qt::NoModifier); });
+        EXPECT_EQ(ticked, shift);
+        ASSERT_TRUE(settle(&overview));
+    }
+
+    // Unpaid (blue) and overdue (red) rows keep their colour on the selection, readable on it.
+    const auto luminance = [](const QColor& c) {
+        const auto lin = [](double v) {
+            v /= 255;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+    };
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = grid->palette().color(group, QPalette::Highlight);
+        for (const QColor& ink : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::black)}) {
+            const double a = luminance(highlight) + 0.05;
+            const double b = luminance(ink) + 0.05;
+            EXPECT_GE(std::max(a, b) / std::min(a, b), 3.0) << ink.name().toStdString();
+        }
+    }
+}
+
+// Esc in the print dialog opened from the editor closes the dialog only.
+TEST_P(InvoiceScreens, EscInThePrintDialogKeepsTheEditorOpen) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    TDokladFaktura editor(*data, h.HLA_DO1);
+    ASSERT_TRUE(editor.loaded());
+    ASSERT_TRUE(showActive(editor));
+    whenModal([](QWidget* print) { QTest::keyClick(print, Qt::Key_Escape); },
+              [&] { QTest::keyClick(&editor, Qt::Key_F8); });
+    EXPECT_TRUE(editor.isVisible());
+    editor.done(QDialog::Rejected);
+}
+
+// The line grid: declared widths, the name takes what a wider editor leaves.
+TEST_P(InvoiceScreens, LineGridNameColumnTakesTheFreeWidth) {
+    TDokladFaktura editor(*data);
+    editor.resize(900, 600);
+    ASSERT_TRUE(showActive(editor));
+    QTableView* grid = editor.grid();
+    const int name = 2;
+    const int nameNarrow = grid->columnWidth(name);
+    const int priceNarrow = grid->columnWidth(3);
+    // Wide enough for "Název položky" and 30 characters.
+    EXPECT_GE(nameNarrow, grid->fontMetrics().horizontalAdvance(QString(30, u'0')));
+    editor.resize(2600, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(3), priceNarrow);
+    int total = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        total += grid->columnWidth(c);
+    }
+    EXPECT_GT(grid->columnWidth(name), nameNarrow);
+    EXPECT_GE(total, grid->viewport()->width());
+    editor.done(QDialog::Rejected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, InvoiceScreens, ::testing::Values(Engine::Sqlite), EngineName());

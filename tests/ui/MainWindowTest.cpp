@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <functional>
 
@@ -192,6 +193,29 @@ TEST_P(MainWindow, LoginDialog) {
             EXPECT_TRUE(d.currentUser.USR_KOD.isEmpty());
         }
     }
+}
+
+// F1 shows the help pages in the program's own window, without a web browser.
+TEST_P(MainWindow, F1ShowsTheHelpInItsOwnWindow) {
+    createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+    data = startSession(user);
+    TZakladniForm w(*data);
+    ASSERT_TRUE(showActive(w));
+    QString title;
+    QString text;
+    whenModal(
+        [&](QWidget* help) {
+            title = help->windowTitle();
+            auto* browser = help->findChild<QTextBrowser*>();
+            ASSERT_TRUE(browser);
+            text = browser->toPlainText();
+            QTest::keyClick(help, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(&w, Qt::Key_F1); });
+    EXPECT_EQ(title, QStringLiteral("Nápověda"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zborn – prodejní a skladový program")))
+        << text.left(200).toStdString();
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, MainWindow, ::testing::Values(Engine::Sqlite), EngineName());

@@ -11,6 +11,10 @@ void markEscape(QWidget* widget) {
     widget->setProperty("zbornEscape", true);
 }
 
+QString wrongNumberMessage() {
+    return QStringLiteral("Nesprávný formát čísla");
+}
+
 SaveCancelButtons addSaveCancel(QDialog* dialog, const QString& saveCaption) {
     auto* box = new QDialogButtonBox(dialog);
     QPushButton* save = box->addButton(saveCaption, QDialogButtonBox::AcceptRole);

@@ -18,6 +18,9 @@ namespace zborn {
 // Marks a widget to which leaving a field is never refused (the cancel button of an editor).
 void markEscape(QWidget* widget);
 
+// What a number field says of a typed text that is not a number.
+QString wrongNumberMessage();
+
 // The "Zapiš"/"Storno" buttons of an editor dialog: Storno and Esc cancel without checking the
 // field being left; a click on either does not leave the field first, so the checks run once.
 struct SaveCancelButtons {

@@ -1,6 +1,7 @@
 #include "core/ui/OverviewDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "core/ui/GridLook.h"
 
 namespace zborn {
 
@@ -31,6 +33,7 @@ OverviewDialog::OverviewDialog(TData& data, const QString& title, QWidget* paren
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setHighlightSections(false);
+    readableSelection(grid_);
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this]() {
         if (pickMode_ && currentRow() >= 0) {
@@ -112,7 +115,18 @@ void OverviewDialog::setModel(QAbstractItemModel* model) {
 }
 
 void OverviewDialog::sizeColumns() {
-    // From the declared widths, so that the grid is laid out before any row is read.
+    // The name column takes the width the others leave; without one the last column does.
+    int name = -1;
+    for (int c = 0; c < sqlModel_->columnCount() && name < 0; ++c) {
+        const FieldDef* f = sqlModel_->columnField(c);
+        const QString field = f ? QString::fromLatin1(f->name) : QString();
+        if (field.endsWith(QLatin1String("_NAC")) || field.endsWith(QLatin1String("_NAZ")) ||
+            field.endsWith(QLatin1String("_FIR"))) {
+            name = c;
+        }
+    }
+    // From the declared widths, so that the grid is laid out before any row is read; a name is
+    // read whole up to 40 characters.
     const QFontMetrics fm = grid_->fontMetrics();
     for (int c = 0; c < sqlModel_->columnCount(); ++c) {
         const FieldDef* f = sqlModel_->columnField(c);
@@ -120,7 +134,7 @@ void OverviewDialog::sizeColumns() {
         if (f) {
             switch (f->type) {
                 case FieldType::Text:
-                    chars = std::clamp(f->width, 3, 24);
+                    chars = std::clamp(f->width, 3, c == name ? 40 : 24);
                     break;
                 case FieldType::Boolean:
                     chars = 4;
@@ -139,7 +153,11 @@ void OverviewDialog::sizeColumns() {
             std::max(fm.averageCharWidth() * chars, fm.horizontalAdvance(QString(chars, u'0')));
         grid_->setColumnWidth(c, std::max(text, fm.horizontalAdvance(caption)) + 16);
     }
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    if (name >= 0) {
+        stretchColumn(grid_, name);
+    } else {
+        grid_->horizontalHeader()->setStretchLastSection(true);
+    }
     int total = 0;
     for (int c = 0; c < sqlModel_->columnCount(); ++c) {
         total += grid_->columnWidth(c);
@@ -299,12 +317,39 @@ std::optional<QSqlRecord> OverviewDialog::pick() {
     return currentRecord();
 }
 
+void OverviewDialog::setJump(const QString& expression, const QString& orderBy,
+                             const QString& keyField) {
+    jumpExpression_ = expression;
+    jumpOrder_ = orderBy;
+    jumpKey_ = keyField;
+}
+
+bool OverviewDialog::jump(const QString& typed) {
+    if (!jumpClock_.isValid() || jumpClock_.elapsed() > QApplication::keyboardInputInterval()) {
+        jumpText_.clear();
+    }
+    jumpClock_.start();
+    jumpText_ += typed;
+    if (!seek(jumpOrder_, jumpExpression_ + QStringLiteral(" >= ?"), {jumpText_}, jumpKey_)) {
+        // Nothing at or after the text: the end of the list, with a beep.
+        QApplication::beep();
+        goLast();
+    }
+    return true;
+}
+
 bool OverviewDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress && pickMode_) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        if (pickMode_ && (key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
             accept();
             return true;
+        }
+        const QString text = keyEvent->text();
+        if (!jumpExpression_.isEmpty() && !text.isEmpty() && text.at(0).isPrint() &&
+            !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            return jump(text);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -319,6 +364,10 @@ void OverviewDialog::showEvent(QShowEvent* event) {
     }
     grid_->setFocus();
     QDialog::showEvent(event);
+    // The laid-out grid shows its current row (an overview opens on its last one).
+    if (grid_->currentIndex().isValid()) {
+        grid_->scrollTo(grid_->currentIndex(), QAbstractItemView::EnsureVisible);
+    }
 }
 
 void OverviewDialog::done(int result) {

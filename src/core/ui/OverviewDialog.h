@@ -4,6 +4,7 @@
 // double-click picks the current row and Esc cancels.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QSqlRecord>
 #include <QTableView>
@@ -56,6 +57,9 @@ public:
               const QString& keyField);
     // The last row, reading the remaining blocks.
     void goLast();
+    // Letters typed in the grid move to the first row whose `expression` is at or after them in
+    // the order `orderBy` (found again by `keyField`); letters typed in quick succession add up.
+    void setJump(const QString& expression, const QString& orderBy, const QString& keyField);
 
     QTableView* grid() const { return grid_; }
     GridModel* gridModel() const { return sqlModel_; }
@@ -74,6 +78,7 @@ protected:
 private:
     void sizeColumns();
     void search();
+    bool jump(const QString& typed);
 
     TData& data_;
     QTableView* grid_ = nullptr;
@@ -82,6 +87,8 @@ private:
     QString prefix_;
     bool pickMode_ = false;
     int heightKind_ = 0;
+    QString jumpExpression_, jumpOrder_, jumpKey_, jumpText_;
+    QElapsedTimer jumpClock_;
 };
 
 }  // namespace zborn

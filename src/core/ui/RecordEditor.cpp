@@ -137,6 +137,10 @@ QLabel* RecordEditor::addReadOnly(const QString& label, const QString& text) {
     return value;
 }
 
+void RecordEditor::addRow(QWidget* w) {
+    form()->addRow(w);
+}
+
 QLineEdit* RecordEditor::addMirror(const QString& label, const QString& field) {
     auto* source = qobject_cast<QLineEdit*>(widgets_.value(field));
     auto* edit = new QLineEdit(this);
@@ -228,6 +232,49 @@ void RecordEditor::save() {
         }
     }
     accept();
+}
+
+namespace {
+
+// Tab (and Enter, which the editor turns into a Tab) on a field goes to a field of another tab.
+class ContinueAt final : public QObject {
+public:
+    ContinueAt(QWidget* from, std::function<void()> go) : QObject(from), go_(std::move(go)) {
+        from->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) {
+                go_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> go_;
+};
+
+}  // namespace
+
+void RecordEditor::continueAt(QWidget* from, QWidget* to) {
+    new ContinueAt(from, [this, to]() { focusOn(to); });
+}
+
+void RecordEditor::focusOn(QWidget* w) {
+    if (tabs_) {
+        for (int i = 0; i < tabs_->count(); ++i) {
+            if (tabs_->widget(i)->isAncestorOf(w)) {
+                tabs_->setCurrentIndex(i);
+            }
+        }
+    }
+    // The leave check of the field left runs as the focus moves.
+    w->setFocus(Qt::TabFocusReason);
 }
 
 void RecordEditor::keyPressEvent(QKeyEvent* event) {

@@ -46,11 +46,17 @@ public:
     CodeField* addCode(const QString& label, const QString& field, CodeField::Lookup lookup,
                        CodeField::Pick pick, bool lookupButton = false);
     QLabel* addReadOnly(const QString& label, const QString& text);
+    // A widget of the screen's own on a row of the current form, across both columns.
+    void addRow(QWidget* w);
     // Binds a second label to a field that is already on the form: both show the same value.
     QLineEdit* addMirror(const QString& label, const QString& field);
 
     // A check run when the widget is left and again before saving.
     void addCheck(QWidget* widget, std::function<bool()> check);
+    // Leaving `from` forwards (Tab or Enter) goes on to `to`, showing its tab first.
+    void continueAt(QWidget* from, QWidget* to);
+    // Shows the tab that holds `w` and puts the focus there.
+    void focusOn(QWidget* w);
 
     void setValues(const QVariantMap& values);
     // The values of a fetched record (an overview's current row, a selected record).

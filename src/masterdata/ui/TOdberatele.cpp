@@ -1,5 +1,6 @@
 #include "masterdata/ui/TOdberatele.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -130,6 +132,9 @@ public:
         : RecordEditor(d, s("Editace odběratele"), "EXT", parent) {
         addTab(s("Základní údaje"));
         QLineEdit* ico = addText(s("IČO"), s("EXT_ICO"));
+        // An IČO is digits; anything else is refused as it is typed, with a beep.
+        ico->setValidator(new QRegularExpressionValidator(QRegularExpression(s("[0-9]*")), ico));
+        connect(ico, &QLineEdit::inputRejected, this, []() { QApplication::beep(); });
         QLineEdit* dic = addText(s("DIČ"), s("EXT_DIC"));
         addCheck(ico, [ico, dic]() {
             dic->setText(dicFromIco(ico->text(), dic->text()));
@@ -145,9 +150,9 @@ public:
         addText(s("Telefon"), s("EXT_TEL"));
         addText(s("E Mail"), s("EXT_EML"));
         addText(s("Mobilní telefon"), s("EXT_MOB"));
-        addText(s("Fax"), s("EXT_FAX"));
+        QLineEdit* fax = addText(s("Fax"), s("EXT_FAX"));
         addTab(s("Obchodní údaje"));
-        addText(s("Bankovní účet"), s("EXT_UCE"));
+        continueAt(fax, addText(s("Bankovní účet"), s("EXT_UCE")));
         addText(s("Veden u banky"), s("EXT_BAN"));
         addText(s("Odkaz WWW"), s("EXT_WWW"));
         addNumber(s("Splatnost faktur ve dnech"), s("EXT_SPL"));
@@ -156,21 +161,23 @@ public:
         addCodeListField(d, *this, s("Typ odběratele "), s("EXT_TY1"), "ESK");
         addCodeListField(d, *this, s("Typ odběratele pro určení mn. slev"), s("EXT_TY2"), "ESL");
         addText(s("Středisko v účetní evidenci"), s("EXT_STR"));
-        addText(s("Pozn."), s("EXT_POZ"));
+        QLineEdit* note = addText(s("Pozn."), s("EXT_POZ"));
         addTab(s("Ceny"));
-        priceList_ = addCheck(
+        addHeading(s("Základní ceny"));
+        // Two choices of one answer; their long texts wrap instead of being cut off.
+        priceList_ = addChoice(
             s("Prodejní ceny jsou dány ceníkem a od nej jsou poskytovány slevy na určitou skupinu "
-              "zboží nebo konkrétní kartu zboží v %"),
-            s("EXT_KAL_A"));
-        markup_ = addCheck(s("Prodejní ceny jsou odvozeny od nákupní ceny a udaje o poskytnoté "
-                             "slevě a udaje v tabulce slevy na kartu a skupinu jsou akceptovány "
-                             "jako % přirážky k nákupní ceně "),
-                           s("EXT_KAL_B"));
-        priceList_->setAutoExclusive(true);
-        markup_->setAutoExclusive(true);
+              "zboží nebo konkrétní kartu zboží v %"));
+        markup_ =
+            addChoice(s("Prodejní ceny jsou odvozeny od nákupní ceny a udaje o poskytnoté "
+                        "slevě a udaje v tabulce slevy na kartu a skupinu jsou akceptovány "
+                        "jako % přirážky k nákupní ceně "));
         auto* group = new QButtonGroup(this);
         group->addButton(priceList_);
         group->addButton(markup_);
+        if (customer.isEmpty()) {
+            continueAt(note, priceList_);
+        }
         addCodeListField(d, *this, s("Základní prodejní ceny dle ceníku"), s("EXT_CEN"), "CEN");
         addNumber(s("Poskytnuté slevy v % od zákl. ceníku"), s("EXT_SLE"));
         if (!customer.isEmpty()) {
@@ -178,6 +185,8 @@ public:
             tabs->addTab(new DiscountGrid(d, customer, true, tabs), s("Slevy na kartu"));
             tabs->addTab(new DiscountGrid(d, customer, false, tabs), s("Slevy na skupinu"));
         }
+        // A new customer starts in its IČO, a change as well: the first field of the first tab.
+        focusOn(ico);
     }
 
     void setPricing(const QString& kal) {
@@ -186,8 +195,29 @@ public:
     QString pricing() const { return markup_->isChecked() ? s("B") : s("A"); }
 
 private:
-    QCheckBox* priceList_ = nullptr;
-    QCheckBox* markup_ = nullptr;
+    QRadioButton* addChoice(const QString& text) {
+        auto* button = new QRadioButton(wrapped(text), this);
+        button->setFocusPolicy(Qt::StrongFocus);
+        addRow(button);
+        return button;
+    }
+    // The text broken into lines of about 70 characters at blanks.
+    static QString wrapped(const QString& text) {
+        QStringList lines;
+        QString line;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > 70) {
+                lines << line;
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : s(" ")) + word;
+        }
+        lines << line;
+        return lines.join(u'\n');
+    }
+
+    QRadioButton* priceList_ = nullptr;
+    QRadioButton* markup_ = nullptr;
 };
 
 }  // namespace
@@ -248,6 +278,10 @@ void TOdberatele::newCustomer() {
     });
     if (editor.exec() == QDialog::Accepted) {
         reload(kKod, created);
+        // Added from a document's pick list: the new customer is the one picked.
+        if (pickMode() && locate(kKod, created)) {
+            accept();
+        }
     }
 }
 
@@ -294,7 +328,13 @@ void TOdberatele::branches() {
         RecordEditor editor(d, s("Editace pobočky odběratele"), "EXP", &list);
         editor.addTab(s("Základní údaje"));
         QLineEdit* place = editor.addText(s("Dodací místo zboží"), s("POS_FIR"));
-        editor.addCheck(place, [place]() { return !place->text().trimmed().isEmpty(); });
+        editor.addCheck(place, [&d, place]() {
+            if (!place->text().trimmed().isEmpty()) {
+                return true;
+            }
+            d.user().message(s("Dodací místo zboží je prázdné"));
+            return false;
+        });
         editor.addText(s("Ulice"), s("POS_ULI"));
         editor.addText(s("PSČ - město"), s("POS_PSC"));
         editor.addText(QString(), s("POS_MES"));
@@ -368,13 +408,13 @@ void TOdberatele::search() {
 
 std::optional<QString> pickCustomer(TData& d, QWidget* parent, const QString& start) {
     TOdberatele list(d, parent, true);
-    QString at = start.trimmed();
-    QString index;
-    if (at.isEmpty()) {
-        d.GetLastOdb(&at, &index);
-    }
-    if (!at.isEmpty()) {
-        list.locate(kKod, at);
+    // On the typed customer, otherwise on the one used last.
+    if (start.trimmed().isEmpty() || !list.locate(kKod, start.trimmed())) {
+        QString last;
+        QString index;
+        if (d.GetLastOdb(&last, &index)) {
+            list.locate(kKod, last);
+        }
     }
     const auto r = list.pick();
     if (!r) {

@@ -166,6 +166,11 @@ QString novaKarta(TData& d, QWidget* parent) {
         parseNumber(v.value(s("SKL_SNC")).toString(), &price);
         v.insert(s("SKL_SNC"), price);
         created = NovaKarta(d, v);
+        if (created.isEmpty()) {
+            // Nothing was written: the typed card stays in the editor to be mended.
+            d.user().message(s("Karta nebyla založena: zadejte šestimístné číslo a název."));
+            return false;
+        }
         return true;
     });
     editor.exec();
@@ -246,12 +251,24 @@ void TVariantyKarty::newVariant() {
     TData& d = data();
     RecordEditor editor(d, s("Varianta skladové ceny"), "SKL", this);
     QLineEdit* ind = editor.addText(s("Varianta skladové ceny "), s("SKL_IND"), 3);
-    editor.addCheck(ind, [ind]() { return ind->text().trimmed().size() >= 2; });
+    editor.addCheck(ind, [&d, ind]() {
+        if (ind->text().trimmed().size() >= 2) {
+            return true;
+        }
+        d.user().message(s("Varianta musí mít alespoň 2 znaky"));
+        return false;
+    });
     QLineEdit* price = editor.addNumber(s("Skladová cena varianty"), s("SKL_SNC"));
-    editor.addCheck(price, [price]() {
+    editor.addCheck(price, [&d, price]() {
         double v = 0;
         const QString text = price->text().trimmed().isEmpty() ? s("0") : price->text();
-        return parseNumber(text, &v) && v > 0;
+        if (!parseNumber(text, &v)) {
+            return false;  // the number field has said so
+        }
+        if (v <= 0) {
+            d.user().message(s("Skladová cena musí být větší než 0"));
+        }
+        return v > 0;
     });
     editor.addText(s("Pozn."), s("SKL_POZ"));
     editor.addText(s("Pořizovací měna karty"), s("SKL_MEN"));
@@ -301,6 +318,18 @@ public:
                [this, &d]() { hledejPolozku(d, *this, false); });
         addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {},
                [this, &d]() { hledejPolozku(d, *this, true); });
+        // Letters typed in the list find the name.
+        setJump(d.db.nameOrder(s("SOR_NAC")), catalogueOrder(d, s("NAC")), s("SOR_KAV"));
+    }
+
+protected:
+    void done(int result) override {
+        // The list comes back to this card next time.
+        const QString kav = currentRecord().value(s("SOR_KAV")).toString();
+        if (!kav.isEmpty()) {
+            data().SetLastSor(kav, s("NAC"));
+        }
+        OverviewDialog::done(result);
     }
 };
 
@@ -308,8 +337,13 @@ public:
 
 std::optional<QString> pickItem(TData& d, QWidget* parent, const QString& start) {
     TPolozkySortimentu list(d, parent);
-    if (!start.trimmed().isEmpty()) {
-        list.locate(s("SOR_KAV"), start.trimmed());
+    // On the typed card, otherwise on the card used last.
+    if (start.trimmed().isEmpty() || !list.locate(s("SOR_KAV"), start.trimmed())) {
+        QString last;
+        QString index;
+        if (d.GetLastSor(&last, &index)) {
+            list.locate(s("SOR_KAV"), last);
+        }
     }
     const auto r = list.pick();
     if (!r) {

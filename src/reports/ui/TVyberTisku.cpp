@@ -125,6 +125,10 @@ std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& 
 
 bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
                  const std::vector<int>& kinds, bool preview, const QString& pdfFile) {
+    // Shift+F8 ticks the box; the user may still untick it.
+    if (preview) {
+        dialog.previewBox()->setChecked(true);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
@@ -141,7 +145,7 @@ bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
         return engine.beginFile(pdfFile) && printRuns(engine, runs) && engine.endFile();
     }
     engine.destination = PrintDestination::Printer;
-    engine.preview = preview || dialog.preview();
+    engine.preview = dialog.preview();
     return printRuns(engine, runs);
 }
 

@@ -87,13 +87,13 @@ constexpr int kNotPrinted = 0;
 std::vector<PrintRun> runsOf(const TVyberTisku& dialog, const std::vector<int>& kinds);
 
 // The calling order of one document print after its dialog: prepares document `number` for the
-// first kind, then prints each field's kind with its copies. `preview` forces the preview, a
+// first kind, then prints each field's kind with its copies. `preview` ticks the preview box, a
 // `pdfFile` collects the whole print in that file instead. False when cancelled or when nothing
 // could be printed.
 bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
                  const std::vector<int>& kinds, bool preview = false, const QString& pdfFile = {});
 
-// Prints an invoice with its delivery note after TVyberTiskuForm; `preview` (Shift+F8) forces the
+// Prints an invoice with its delivery note after TVyberTiskuForm; `preview` (Shift+F8) ticks the
 // preview, a `pdfFile` collects the whole print in that file instead. False when cancelled or when
 // nothing could be printed.
 bool TiskFaktury(TData& d, const QString& number, QWidget* parent = nullptr, bool preview = false,

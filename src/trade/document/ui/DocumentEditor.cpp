@@ -1,6 +1,7 @@
 #include "trade/document/ui/DocumentEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
+#include "core/ui/GridLook.h"
 #include "stock/Prices.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
@@ -35,29 +37,31 @@ struct LineColumn {
     const char* display;  // nullptr: text
     double DokladRadek::*number;
     QString DokladRadek::*text;
+    int chars;  // the declared width
 };
 
 const LineColumn kColumns[] = {
-    {"Karta", nullptr, nullptr, &DokladRadek::DOK_KAV},
-    {"Var.", nullptr, nullptr, &DokladRadek::DOK_IND},
-    {"Název položky", nullptr, nullptr, &DokladRadek::DOK_NAZ},
-    {"PC / kus", "#,##0.00", &DokladRadek::DOK_PC1, nullptr},
-    {"Kusy", "0.0000", &DokladRadek::DOK_KUS, nullptr},
-    {"PC Celkem", "#,##0.00", &DokladRadek::DOK_PCC, nullptr},
-    {"SC Celkem", "#,##0.00", &DokladRadek::DOK_NCC, nullptr},
-    {"SC / kus", "#,##0.00", &DokladRadek::DOK_NC1, nullptr},
-    {"Cen. cena", "#,##0.00", &DokladRadek::DOK_PCS, nullptr},
-    {"Sle.Obch.", "#,##0.00", &DokladRadek::DOK_RAB, nullptr},
-    {"Sl.obch.%", "#,##0.00", &DokladRadek::DOK_RAP, nullptr},
-    {"Sleva Mn.", "#,##0.00", &DokladRadek::DOK_SLP, nullptr},
-    {"DPH", "0.00", &DokladRadek::DOK_DAN, nullptr},
-    {"Hod. DPH", "#,##0.00", &DokladRadek::DOK_DPH, nullptr},
-    {"Skup.", nullptr, nullptr, &DokladRadek::DOK_SKU},
-    {"Sleva Spc.", "#,##0.00", &DokladRadek::DOK_POM, nullptr},
-    {"V.P.", nullptr, nullptr, &DokladRadek::DOK_VAP},
-    {"", nullptr, nullptr, &DokladRadek::DOK_PRV},
-    {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS},
+    {"Karta", nullptr, nullptr, &DokladRadek::DOK_KAV, 6},
+    {"Var.", nullptr, nullptr, &DokladRadek::DOK_IND, 3},
+    {"Název položky", nullptr, nullptr, &DokladRadek::DOK_NAZ, 30},
+    {"PC / kus", "#,##0.00", &DokladRadek::DOK_PC1, nullptr, 10},
+    {"Kusy", "0.0000", &DokladRadek::DOK_KUS, nullptr, 9},
+    {"PC Celkem", "#,##0.00", &DokladRadek::DOK_PCC, nullptr, 11},
+    {"SC Celkem", "#,##0.00", &DokladRadek::DOK_NCC, nullptr, 11},
+    {"SC / kus", "#,##0.00", &DokladRadek::DOK_NC1, nullptr, 10},
+    {"Cen. cena", "#,##0.00", &DokladRadek::DOK_PCS, nullptr, 10},
+    {"Sle.Obch.", "#,##0.00", &DokladRadek::DOK_RAB, nullptr, 9},
+    {"Sl.obch.%", "#,##0.00", &DokladRadek::DOK_RAP, nullptr, 7},
+    {"Sleva Mn.", "#,##0.00", &DokladRadek::DOK_SLP, nullptr, 9},
+    {"DPH", "0.00", &DokladRadek::DOK_DAN, nullptr, 5},
+    {"Hod. DPH", "#,##0.00", &DokladRadek::DOK_DPH, nullptr, 9},
+    {"Skup.", nullptr, nullptr, &DokladRadek::DOK_SKU, 3},
+    {"Sleva Spc.", "#,##0.00", &DokladRadek::DOK_POM, nullptr, 9},
+    {"V.P.", nullptr, nullptr, &DokladRadek::DOK_VAP, 3},
+    {"", nullptr, nullptr, &DokladRadek::DOK_PRV, 3},
+    {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS, 10},
 };
+constexpr int kNameColumn = 2;
 
 // Tab leaves a date field, as in every other field, instead of walking its day, month and year.
 class DateField final : public QDateEdit {
@@ -151,6 +155,17 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
+    // Declared widths (or the caption's); the name takes what a wider window leaves.
+    const QFontMetrics fm = grid_->fontMetrics();
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
+        const QString caption = QString::fromUtf8(kColumns[c].caption);
+        grid_->setColumnWidth(c, std::max(fm.horizontalAdvance(QString(kColumns[c].chars, u'0')),
+                                          fm.horizontalAdvance(caption)) +
+                                     16);
+    }
+    stretchColumn(grid_, kNameColumn);
+    readableSelection(grid_);
     layout->addWidget(grid_, 1);
 
     auto* keys = new QHBoxLayout;
@@ -321,6 +336,8 @@ void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout
                 this);
             customer_->setObjectName(QStringLiteral("HLA_ODB"));
             customer_->setMaxLength(7);
+            // A cancelled list gives the code back empty.
+            customer_->setClearWhenRefused(true);
             form->addRow(label, withButton(customer_, [this]() { OdberateleShow(); }));
             break;
         case HeaderField::Branch:
@@ -399,6 +416,7 @@ void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout
             new LeaveCheck(discount_, [this]() {
                 double v = 0;
                 if (!parseNumber(discount_->text(), &v)) {
+                    d_.user().message(wrongNumberMessage());
                     return false;
                 }
                 if (!isValidInvoiceDiscount(v)) {
@@ -546,11 +564,9 @@ void DocumentEditor::OdberateleShow() {
     if (!picked) {
         return;
     }
+    // As when the code is typed: a customer with one branch gets it at once.
     customer_->setText(*picked);
     OdberateleValid(*picked);
-    h_.HLA_ODP.clear();
-    branch_->clear();
-    branchShown_.clear();
 }
 
 QString DocumentEditor::OdbPobValid(const QString& code) {
@@ -632,6 +648,8 @@ void DocumentEditor::afterLine() {
 
 void DocumentEditor::addLine() {
     if (!headerComplete()) {
+        // Not a word in the program's rules, so a beep: the header comes first.
+        QApplication::beep();
         customer_->setFocus();
         return;
     }
@@ -661,6 +679,7 @@ void DocumentEditor::changeLine() {
     const DokladRadek current = lines_.at(row);
     if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty() ||
         current.DOK_KAV.trimmed().isEmpty()) {
+        QApplication::beep();
         customer_->setFocus();
         return;
     }
@@ -732,7 +751,10 @@ void DocumentEditor::printFromEditor(bool preview) {
         saveDocumentHeader(d_, kind(), h_);
         finishDocument(d_, kind(), h_, true);
         refresh();
-        print(preview);
+        // A print dialog left with Esc leaves the editor open.
+        if (!print(preview)) {
+            return;
+        }
     }
     done(editMode_ ? QDialog::Accepted : QDialog::Rejected);
 }

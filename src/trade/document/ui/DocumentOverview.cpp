@@ -81,6 +81,12 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
 
     bar_ = new QMenuBar(this);
     QMenu* menu = bar_->addMenu(QStringLiteral("Menu"));
+    // The menu's items follow their buttons' rights.
+    newAction_ = menu->addAction(QStringLiteral("F2 Nový doklad"));
+    newAction_->setEnabled(new_->isEnabled());
+    connect(newAction_, &QAction::triggered, new_, &QPushButton::click);
+    changeAction_ = menu->addAction(QStringLiteral("F4 Oprava Dokladu"));
+    connect(changeAction_, &QAction::triggered, change_, &QPushButton::click);
     connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
     connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
             supplementary);
@@ -101,6 +107,9 @@ void DocumentOverview::updateRights() {
     const QSqlRecord r = currentRecord();
     change_->setEnabled(!r.isEmpty() && canOpenDocument(data(), *setup_.kind,
                                                         variantToDate(r.value(l1("HLA_DAT")))));
+    if (changeAction_) {
+        changeAction_->setEnabled(change_->isEnabled());
+    }
 }
 
 void DocumentOverview::newDocument() {

@@ -68,6 +68,8 @@ private:
     QPushButton* change_ = nullptr;
     QMenuBar* bar_ = nullptr;
     QAction* quit_ = nullptr;
+    QAction* newAction_ = nullptr;
+    QAction* changeAction_ = nullptr;
 };
 
 // A form of the document shown modally; true when it was saved.

@@ -7,6 +7,8 @@
 
 #include "core/config/TData.h"
 #include "core/ui/OverviewDialog.h"
+#include "masterdata/ui/TOdberatele.h"
+#include "masterdata/ui/TSortiment.h"
 #include "stock/DocumentNotes.h"
 
 namespace zborn {
@@ -58,20 +60,8 @@ std::optional<QSqlRecord> pickRecord(TData& d, QWidget* parent, const QString& t
 }
 
 std::optional<QString> pickCustomer(TData& d, QWidget* parent, const QString& start) {
-    QString from = start;
-    if (from.trimmed().isEmpty()) {
-        QString index;
-        d.GetLastOdb(&from, &index);
-    }
-    const auto r = pickRecord(
-        d, parent, QStringLiteral("Přehled odběratelů"), "EXT",
-        {{l1("EXT_KOD"), {}}, {l1("EXT_NAC"), {}}, {l1("EXT_MES"), {}}, {l1("EXT_ICO"), {}}},
-        QStringLiteral("ORDER BY ") + d.db.nameOrder(l1("EXT_NAC")) + QStringLiteral(", EXT_KOD"),
-        {}, l1("EXT_KOD"), from);
-    if (!r) {
-        return std::nullopt;
-    }
-    return r->value(l1("EXT_KOD")).toString();
+    // The customers' own pick list, with its search, new customer and change keys.
+    return zborn::pickCustomer(d, parent, start);
 }
 
 std::optional<QString> pickBranch(TData& d, QWidget* parent, const QString& customer,
@@ -114,17 +104,8 @@ bool codeExists(TData& d, const char* prefix, const QString& code) {
 }
 
 std::optional<QString> pickItem(TData& d, QWidget* parent, const QString& start) {
-    const auto r = pickRecord(d, parent, QStringLiteral("Přehled sortimentu"), "SOR",
-                              {{l1("SOR_KAV"), {}},
-                               {l1("SOR_NAC"), {}},
-                               {l1("SOR_SKU"), {}},
-                               {l1("SOR_STA"), {}},
-                               {l1("SOR_PC1"), {}}},
-                              QStringLiteral("ORDER BY SOR_KAV"), {}, l1("SOR_KAV"), start);
-    if (!r) {
-        return std::nullopt;
-    }
-    return r->value(l1("SOR_KAV")).toString();
+    // The catalogue's own pick list: by name, on the last card used, with its search.
+    return zborn::pickItem(d, parent, start);
 }
 
 }  // namespace invoiceui

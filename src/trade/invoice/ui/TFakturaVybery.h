@@ -33,7 +33,7 @@ std::optional<QString> pickBranch(TData& d, QWidget* parent, const QString& cust
 std::optional<QString> pickCode(TData& d, QWidget* parent, const char* prefix,
                                 const QString& start);
 bool codeExists(TData& d, const char* prefix, const QString& code);
-// The catalogue ordered by card; the picked card.
+// The catalogue pick list "Přehled položek sortimentu"; the picked card.
 std::optional<QString> pickItem(TData& d, QWidget* parent, const QString& start);
 
 }  // namespace invoiceui

@@ -151,6 +151,7 @@ DocumentLineDialog::DocumentLineDialog(TData& d, const LineContext& c, const Lin
             return true;
         }
         if (!parseNumber(price_->text(), &v)) {
+            d_.user().message(wrongNumberMessage());
             return false;
         }
         line.DOK_PC1 = v;
@@ -277,6 +278,10 @@ bool DocumentLineDialog::checkQuantity() {
             : checkLineQuantity(quantity_->text(), stockItem, freeQuantity, markup_);
     if (!c.message.isEmpty()) {
         d_.user().message(c.message);
+    } else if (c.resetText) {
+        d_.user().message(wrongNumberMessage());
+    } else if (!c.ok) {
+        d_.user().message(QStringLiteral("Počet kusů nesmí být záporný"));
     }
     if (c.resetText) {
         quantity_->setText(QStringLiteral("0"));
@@ -304,7 +309,8 @@ void DocumentLineDialog::setChangeMode(const DokladRadek& current, double list, 
     showStock(stockItem, quantityText(stockShown), quantityText(freeShown));
     listValue_->setText(priceText(list));
     discount = current.DOK_RAP;
-    showDiscount();
+    // The stored discount is the computed one; it is shown as the line grid shows it.
+    discount_->setText(formatNumber(discount, "0.00"));
     showPrice();
     quantity_->setText(formatNumber(current.DOK_KUS, ""));
     vat_->setText(formatNumber(current.DOK_DAN, ""));
@@ -358,6 +364,7 @@ void DocumentLineDialog::save() {
     if (price_->isEnabled() && price_->isModified()) {
         double v = 0;
         if (!parseNumber(price_->text(), &v)) {
+            d_.user().message(wrongNumberMessage());
             price_->setFocus();
             return;
         }
