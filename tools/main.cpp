@@ -19,6 +19,7 @@
 #include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
 #include "demo/DemoDocuments.h"
+#include "demo/DemoInventory.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -184,6 +185,10 @@ int runCreate(TData& d, const QStringList& args) {
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
                 .arg(c.movements));
+        const DemoInventoryCounts inv = writeDemoInventory(demo);
+        out(QStringLiteral("Ukázkové přecenění: %1, inventury: %2.")
+                .arg(inv.repricings)
+                .arg(inv.stocktakings));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "demo/DemoInventory.h"
 #include "inventory/InventoryUnit.h"
 #include "inventory/stocktaking/Stocktaking.h"
 #include "stock/Posting.h"
@@ -241,6 +242,37 @@ TEST_P(Stocktaking, CloseFailingMidwayLeavesItOpenAndUnchanged) {
     EXPECT_EQ(user.messages.size(), 3);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {Den}")), 2);
     EXPECT_EQ(stock(QStringLiteral("100002"), "01"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class InventoryDemo : public UnitFixture {};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, InventoryDemo, ::testing::Values(Engine::Sqlite), EngineName());
+
+TEST_P(InventoryDemo, RepricingsAndStocktakingsOfTheDemoUnit) {
+    createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+    data = startSession(user);
+    ASSERT_TRUE(data);
+    const DemoInventoryCounts c = writeDemoInventory(*data);
+    EXPECT_EQ(c.repricings, 2);
+    EXPECT_EQ(c.stocktakings, 2);
+    const auto count = [&](const char* sql) {
+        return data->db.scalar(QString::fromUtf8(sql)).toInt();
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM {PRH}"), 2);
+    // Single cards and the group of offers each wrote lines.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT PRP_DO1) FROM {PRP}"), 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT SOR_PC1) FROM {SOR} WHERE SOR_PSK = 'AKC'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM {SOR} WHERE SOR_PSK = 'AKC'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM {IHL} WHERE HLA_EDT"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM {IHL} WHERE NOT HLA_EDT"), 1);
+    EXPECT_GT(count("SELECT COUNT(*) FROM {Den} WHERE DEN_OPE = '010' AND DEN_KUS <> 0"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM {IPL} l JOIN {IHL} h ON h.HLA_DO1 = l.IPO_DO1 WHERE "
+                    "NOT h.HLA_EDT"),
+              0);
 }
 
 }  // namespace
