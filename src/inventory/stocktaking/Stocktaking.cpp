@@ -32,6 +32,14 @@ DocumentKind makeStocktakingKind() {
     return k;
 }
 
+// The import's two inserts, one statement text each so that they are prepared once.
+const QString kInsertSnapshot = QStringLiteral(
+    "INSERT INTO {IPS} (IPS_DO1, IPS_KAV, IPS_IND, IPS_SKL, IPS_NC1, IPS_EDT) "
+    "VALUES (?, ?, ?, ?, ?, ?)");
+const QString kInsertLine = QStringLiteral(
+    "INSERT INTO {IPL} (IPO_DO1, IPO_KAV, IPO_PC1, IPO_DAN, IPO_STA, IPO_SKL, "
+    "IPO_EDT) VALUES (?, ?, ?, ?, ?, ?, ?)");
+
 const QString kClosed = QStringLiteral("Inventura je uzavřena, nelze ji měnit.");
 
 // Locks the header for the work that follows; the refusal text, empty when it may go on.
@@ -314,25 +322,15 @@ bool importItems(TData& d, const QString& number, ImportScope scope, const QStri
                 }
                 for (; v < variants.size() && variants[v].text(f("SKL_KAV")) == kav; ++v) {
                     const double sta = variants[v].number(f("SKL_STA"));
-                    d.db.insert("IPS",
-                                {{f("IPS_DO1"), number},
-                                 {f("IPS_KAV"), kav},
-                                 {f("IPS_IND"), variants[v].text(f("SKL_IND"))},
-                                 {f("IPS_SKL"), sta},
-                                 {f("IPS_NC1"), variants[v].number(f("SKL_SNC"))},
-                                 {f("IPS_EDT"), false}},
-                                "stocktaking snapshot");
+                    d.db.exec(kInsertSnapshot,
+                              {number, kav, variants[v].text(f("SKL_IND")), sta,
+                               variants[v].number(f("SKL_SNC")), false},
+                              "stocktaking snapshot");
                     book += sta;
                 }
-                d.db.insert("IPL",
-                            {{f("IPO_DO1"), number},
-                             {f("IPO_KAV"), kav},
-                             {f("IPO_PC1"), pc1},
-                             {f("IPO_DAN"), item.number(f("SOR_DAN"))},
-                             {f("IPO_STA"), book},
-                             {f("IPO_SKL"), 0.0},
-                             {f("IPO_EDT"), false}},
-                            "stocktaking line");
+                d.db.exec(kInsertLine,
+                          {number, kav, pc1, item.number(f("SOR_DAN")), book, 0.0, false},
+                          "stocktaking line");
                 pca -= pc1 * book;
                 if (!d.user().progressStep(++done)) {
                     cancelled = true;
