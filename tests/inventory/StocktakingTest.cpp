@@ -90,6 +90,7 @@ TEST_P(Stocktaking, DifferencesOverTheVariants) {
         std::vector<VariantSeed> variants;
         double counted;
         double soldFromSecond;            // moved after the count, before closing with choice 3
+        bool firstVariantRemoved;         // after the count, so that its posting is refused
         std::vector<const char*> posted;  // "variant:quantity:sale value"
         std::vector<const char*> unresolved;
         double nca;
@@ -99,6 +100,7 @@ TEST_P(Stocktaking, DifferencesOverTheVariants) {
          {{"01", 2, 10}, {"02", 4, 20}},
          1,
          0,
+         false,
          {"01:-2:-30", "02:-3:-45"},
          {},
          -2 * 10 - 3 * 20},
@@ -106,6 +108,7 @@ TEST_P(Stocktaking, DifferencesOverTheVariants) {
          {{"01", 2, 10}, {"02", 4, 20}},
          0,
          3,
+         false,
          {"01:-2:-30", "02:-1:-15"},
          {"U karty 100001 nelze vyřešit diferenci ve výši -3"},
          -2 * 10 - 1 * 20},
@@ -113,10 +116,29 @@ TEST_P(Stocktaking, DifferencesOverTheVariants) {
          {{"001", 1, 10}, {"002", 1, 20}},
          5,
          0,
+         false,
          {"002:3:45"},
          {},
          3 * 20},
-        {"count equal to the book", {{"01", 2, 10}}, 2, 0, {}, {}, 0},
+        {"count equal to the book", {{"01", 2, 10}}, 2, 0, false, {}, {}, 0},
+        // A variant without stock is passed once, not waited on.
+        {"variant without stock",
+         {{"01", 0, 10}, {"02", 4, 20}},
+         1,
+         0,
+         false,
+         {"02:-3:-45"},
+         {},
+         -3 * 20},
+        {"refused posting",
+         {{"01", 2, 10}, {"02", 4, 20}},
+         0,
+         0,
+         true,
+         {"02:-4:-60"},
+         {"Nepotvrzen zápis do karty 100001 varianty 01",
+          "U karty 100001 nelze vyřešit diferenci ve výši -2"},
+         -4 * 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +152,10 @@ TEST_P(Stocktaking, DifferencesOverTheVariants) {
             ASSERT_TRUE(ZapisPohybuVar(d(), QStringLiteral("100001"),
                                        QLatin1String(c.variants[1].ind), -c.soldFromSecond, 20, 15,
                                        QStringLiteral("004"), QStringLiteral("X")));
+        }
+        if (c.firstVariantRemoved) {
+            d().db.exec(QStringLiteral("DELETE FROM {SKL} WHERE SKL_IND = ?"),
+                        {QLatin1String(c.variants[0].ind)});
         }
         user.messages.clear();
         QStringList unresolved;
