@@ -14,6 +14,7 @@
 
 #include "DelayProxy.h"
 #include "MasterDataBench.h"
+#include "StocktakingBench.h"
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
 #include "stock/DocumentLoaders.h"
@@ -257,8 +258,10 @@ int benchAtDate(TData& d) {
 
 int usage(FILE* to) {
     std::fprintf(to,
-                 "usage: zborn-bench posting|document|rebuild|at-date|overview|movements\n"
-                 "                   [--engine sqlite|postgres] [--rtt MS]\n"
+                 "usage: zborn-bench posting|document|rebuild|at-date|overview|movements|\n"
+                 "                   stocktaking [--engine sqlite|postgres] [--rtt MS]\n"
+                 "                   [--cards N]\n"
+                 "  --cards N  catalogue size of the stocktaking figure (200000)\n"
                  "  --rtt MS   PostgreSQL through a loopback proxy adding MS milliseconds to\n"
                  "             every round trip (a shop's network); the server from PGHOST,\n"
                  "             PGPORT, PGUSER\n");
@@ -271,6 +274,7 @@ int main(int argc, char* argv[]) {
     QString figure;
     Engine engine = Engine::Sqlite;
     double rtt = -1;
+    int cards = 200000;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -288,15 +292,22 @@ int main(int argc, char* argv[]) {
             if (!ok || rtt < 0 || rtt > 1000) {
                 return usage(stderr);
             }
+        } else if (a == QLatin1String("--cards") && i + 1 < args.size()) {
+            bool ok = false;
+            cards = args[++i].toInt(&ok);
+            if (!ok || cards < 10) {
+                return usage(stderr);
+            }
         } else if (figure.isEmpty() && !a.startsWith(u'-')) {
             figure = a;
         } else {
             return usage(stderr);
         }
     }
-    static const QStringList figures{QStringLiteral("posting"),  QStringLiteral("document"),
-                                     QStringLiteral("rebuild"),  QStringLiteral("at-date"),
-                                     QStringLiteral("overview"), QStringLiteral("movements")};
+    static const QStringList figures{QStringLiteral("posting"),    QStringLiteral("document"),
+                                     QStringLiteral("rebuild"),    QStringLiteral("at-date"),
+                                     QStringLiteral("overview"),   QStringLiteral("movements"),
+                                     QStringLiteral("stocktaking")};
     if (!figures.contains(figure) || (rtt >= 0 && engine != Engine::Postgres)) {
         return usage(stderr);
     }
@@ -346,6 +357,8 @@ int main(int argc, char* argv[]) {
         rc = benchAtDate(d);
     } else if (figure == QLatin1String("overview")) {
         rc = benchOverview(d);
+    } else if (figure == QLatin1String("stocktaking")) {
+        rc = benchStocktaking(d, cards);
     } else {
         rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     }

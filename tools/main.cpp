@@ -19,6 +19,7 @@
 #include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
 #include "demo/DemoDocuments.h"
+#include "demo/DemoInventory.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -43,6 +44,8 @@ int usage() {
         "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
         "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n"
+        "  print --kind 25|26 --document ČÍSLO --pdf SOUBOR [--subkind 1..5]\n"
+        "                                 přecenění (25) nebo inventuru (26) ve výpisu 1 až 5\n"
         "  backup --alias ALIAS --out SOUBOR\n"
         "                                 zapíše zálohu skladu za chodu stanic\n"
         "  restore --alias ALIAS --from SOUBOR [--replace]\n"
@@ -182,6 +185,10 @@ int runCreate(TData& d, const QStringList& args) {
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
                 .arg(c.movements));
+        const DemoInventoryCounts inv = writeDemoInventory(demo);
+        out(QStringLiteral("Ukázkové přecenění: %1, inventury: %2.")
+                .arg(inv.repricings)
+                .arg(inv.stocktakings));
     }
     return 0;
 }
@@ -193,6 +200,7 @@ int runPrint(TData& d, const QStringList& args) {
         {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
     p.addOption({QStringLiteral("pdf"), QStringLiteral("pdf"), QStringLiteral("pdf")});
     p.addOption({QStringLiteral("copies"), QStringLiteral("copies"), QStringLiteral("copies")});
+    p.addOption({QStringLiteral("subkind"), QStringLiteral("subkind"), QStringLiteral("subkind")});
     if (!p.parse(args)) {
         std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
         return usage();
@@ -203,8 +211,12 @@ int runPrint(TData& d, const QStringList& args) {
         p.isSet(QStringLiteral("copies")) ? p.value(QStringLiteral("copies")).toInt(&copiesOk) : 1;
     const QString document = p.value(QStringLiteral("document")).trimmed();
     const QString pdf = p.value(QStringLiteral("pdf"));
+    bool subKindOk = true;
+    const int subKind = p.isSet(QStringLiteral("subkind"))
+                            ? p.value(QStringLiteral("subkind")).toInt(&subKindOk)
+                            : 0;
     if (!kindOk || !printRegistry().find(kind) || !copiesOk || copies < 1 || document.isEmpty() ||
-        pdf.isEmpty()) {
+        pdf.isEmpty() || !subKindOk || subKind < 0 || subKind > 5) {
         return usage();
     }
     // Printing beside a running desktop program on this station must not drop its record locks.
@@ -219,6 +231,7 @@ int runPrint(TData& d, const QStringList& args) {
     engine.destination = PrintDestination::File;
     engine.fileName = QDir::current().absoluteFilePath(pdf);
     engine.copies = copies;
+    engine.subKind = subKind;
     if (!engine.run()) {
         return 1;
     }

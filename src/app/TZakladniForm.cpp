@@ -25,6 +25,7 @@
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
+#include "inventory/ui/TInventoryMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
 #include "stock/ui/TObnovaDat.h"
 #include "trade/ui/TTradeMenu.h"
@@ -228,6 +229,7 @@ void TZakladniForm::buildMenus() {
     };
     registerMasterDataScreens(data_, this, wireScreen);
     registerTradeScreens(data_, this, wireScreen);
+    registerInventoryScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -57,6 +57,7 @@ struct PrintDocument {
     PrintLine continuationHeading;
     bool hasContinuationHeading = false;
     QString logoFile;  // empty: no logo
+    bool landscape = false;
 
     int addTabs(TabSet set);
     PrintLine& text(const QString& text, int tabs, double size = 11, bool bold = false);

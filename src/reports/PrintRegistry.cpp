@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "inventory/repricing/RepricingPrint.h"
+#include "inventory/stocktaking/StocktakingPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
 
@@ -32,6 +34,8 @@ const PrintRegistry& printRegistry() {
         PrintRegistry r;
         registerInvoicePrints(r);
         registerCreditNotePrints(r);
+        registerRepricingPrints(r);
+        registerStocktakingPrints(r);
         return r;
     }();
     return registry;

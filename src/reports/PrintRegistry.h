@@ -20,6 +20,12 @@ public:
     virtual ~PrintSource() = default;
     // The page description of `kind`; an empty document for a kind it has no layout for.
     virtual PrintDocument document(int kind, const QDateTime& printedAt) const = 0;
+    // The document of a kind with a sub-kind (the stocktaking's five listings); the kind alone
+    // unless the document knows sub-kinds.
+    virtual PrintDocument documentOf(int kind, int subKind, const QDateTime& printedAt) const {
+        Q_UNUSED(subKind);
+        return document(kind, printedAt);
+    }
 };
 
 // Loads a document by its number; nullptr after the loader's own message.

@@ -610,4 +610,27 @@ bool refuseForDiscounts(TData& d, const QString& number) {
     return true;
 }
 
+QString numberNewDocument(TData& d, const DocumentKind& kind,
+                          const std::function<void(const QString& number)>& write) {
+    return issueDocumentNumber(d, kind.counter, write);
+}
+
+void addToHeader(TData& d, const DocumentKind& kind, const QString& number,
+                 const HeaderSums& sums) {
+    if (sums.empty()) {
+        return;
+    }
+    QStringList sets;
+    QVariantList binds;
+    for (const auto& [field, value] : sums) {
+        sets << QStringLiteral("%1 = %1 + ?").arg(QLatin1String(field));
+        binds << value;
+    }
+    binds << number;
+    d.db.exec(QStringLiteral("UPDATE {%1} SET %2 WHERE %3 = ?")
+                  .arg(QLatin1String(kind.table), sets.join(QStringLiteral(", ")),
+                       QLatin1String(kind.numberField)),
+              binds, "document header");
+}
+
 }  // namespace zborn

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct DocumentKind {
     const char* rightOlder;             // opening an older one
     QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
+    const char* numberField = "HLA_DO1";  // the header's document number
 };
 
 const DocumentKind& invoiceKind();
@@ -180,5 +182,15 @@ bool canOpenDocument(TData& d, const DocumentKind& kind, const QDate& created);
 // The editor's hold on a stored document: a second station is refused with the holder's name.
 bool lockDocument(TData& d, const DocumentKind& kind, const QString& number);
 void unlockDocument(TData& d, const DocumentKind& kind, const QString& number);
+
+// Numbers a new document of a kind with a header of its own layout: the counter moves and `write`
+// stores the header with the issued number in one transaction. Empty after the message on failure.
+QString numberNewDocument(TData& d, const DocumentKind& kind,
+                          const std::function<void(const QString& number)>& write);
+
+// Running sums of a header of its own layout: each named field += its value. The names are the
+// kind's own fields, never outside text. Joins the caller's transaction; throws StoreError.
+using HeaderSums = std::vector<std::pair<const char*, double>>;
+void addToHeader(TData& d, const DocumentKind& kind, const QString& number, const HeaderSums& sums);
 
 }  // namespace zborn

@@ -371,6 +371,19 @@ bool ZapisPohybuVar(TData& d, const QString& kav, const QString& ind, double qua
     return true;
 }
 
+bool ZapisPohybuVarVTransakci(TData& d, const QString& kav, const QString& ind, double quantity,
+                              double vat, double unitPrice, const QString& operation,
+                              const QString& document) {
+    if (!d.db.inTransaction()) {
+        return false;
+    }
+    Movement m{kav, ind, operation, document, {}, quantity, vat, unitPrice, 0, false, false};
+    if (const auto posted = postOnServer(d, m)) {
+        return *posted;
+    }
+    return postMovement(d, m, nullptr);
+}
+
 bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, double referencePrice,
                            double quantity, double vat, double soldPrice,
                            const QString& differenceCode, const QString& operation,

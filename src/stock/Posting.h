@@ -59,6 +59,12 @@ bool ZapisSlevaPuj(TData& d, const QString& kav, const QString& ind, double vat,
                    double saleValue, const QString& operation, const QString& document);
 bool RekonstrukceKartyPuj(TData& d, const QString& kav);
 
+// A movement inside the caller's open transaction, which commits or rolls it back: false when the
+// card or variant is missing (nothing written); a store error is thrown.
+bool ZapisPohybuVarVTransakci(TData& d, const QString& kav, const QString& ind, double quantity,
+                              double vat, double unitPrice, const QString& operation,
+                              const QString& document);
+
 // A quantity as the messages quote it: the shortest decimal text, with the decimal comma.
 QString quantityText(double value);
 

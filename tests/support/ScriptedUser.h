@@ -46,6 +46,11 @@ public:
         return true;
     }
 
+    bool progressStep(int done) override {
+        ++progressSteps;
+        return cancelProgressAt < 0 || done < cancelProgressAt;
+    }
+
     QStringList messages;
     QStringList questions;
     QStringList picks;
@@ -56,6 +61,9 @@ public:
     QString loginName, loginPassword;
     // Called with every message, for checks of the moment it is shown.
     std::function<void(const QString&)> onMessage;
+    // A progress step at or past this count is cancelled by the user; -1: never.
+    int cancelProgressAt = -1;
+    int progressSteps = 0;
 };
 
 }  // namespace zborn::test

@@ -12,10 +12,7 @@ namespace {
 
 // A4 in centimetres; the printable band starts at 1 cm.
 constexpr double kBandLeft = 1.0;
-constexpr double kBandRight = 20.0;
 constexpr double kTop = 1.0;
-constexpr double kContentBottom = 28.0;
-constexpr double kFooterTop = 28.4;
 constexpr double kCellMargin = 0.05;
 constexpr double kMinSqueeze = 0.7;  // narrowest horizontal scale before text is cut
 
@@ -23,6 +20,13 @@ constexpr double kMinSqueeze = 0.7;  // narrowest horizontal scale before text i
 
 TReportCanvas::TReportCanvas(QPainter& painter, QPagedPaintDevice& device)
     : painter_(painter), device_(device), dpi_(device.logicalDpiY()) {
+    // The band follows the page: 1 cm from the right edge, the footer 1,3 cm above the bottom.
+    const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size() / 10;
+    if (page.width() > 0 && page.height() > 0) {
+        bandRight_ = page.width() - 1.0;
+        contentBottom_ = page.height() - 1.7;
+        footerTop_ = page.height() - 1.3;
+    }
     y_ = px(kTop);
 }
 
@@ -46,7 +50,7 @@ double TReportCanvas::rowHeight(const PrintLine& line) const {
 }
 
 double TReportCanvas::linesLeft(const PrintLine& line) const {
-    return (px(kContentBottom) - y_) / rowHeight(line);
+    return (px(contentBottom_) - y_) / rowHeight(line);
 }
 
 void TReportCanvas::draw(const PrintDocument& doc) {
@@ -58,14 +62,14 @@ void TReportCanvas::draw(const PrintDocument& doc) {
             case PrintLine::Kind::Rule:
                 painter_.setPen(QPen(Qt::black, px(0.02)));
                 painter_.drawLine(QPointF(px(kBandLeft), y_ + px(0.05)),
-                                  QPointF(px(kBandRight), y_ + px(0.05)));
+                                  QPointF(px(bandRight_), y_ + px(0.05)));
                 y_ += px(0.12);
                 break;
             case PrintLine::Kind::Logo:
                 drawLogo(doc.logoFile);
                 break;
             case PrintLine::Kind::Footer: {
-                const double top = std::max(y_, px(kFooterTop));
+                const double top = std::max(y_, px(footerTop_));
                 drawCells(doc, line, top, rowHeight(line));
                 y_ = top + rowHeight(line);
                 break;
@@ -90,7 +94,7 @@ void TReportCanvas::overflow(const PrintDocument& doc, bool withHeading) {
     const double h = rowHeight(closing);
     painter_.setPen(Qt::black);
     drawText(closing.text, font(FontRole::Body, closing.size, false), px(kBandLeft),
-             px(kBandRight - kBandLeft), Align::Right, y_, h, 0);
+             px(bandRight_ - kBandLeft), Align::Right, y_, h, 0);
     newPage();
     PrintLine title;
     title.text = doc.continuationTitle;
@@ -109,7 +113,7 @@ void TReportCanvas::drawLine(const PrintDocument& doc, const PrintLine& line) {
         // Long texts continue on the next line, broken between words.
         const QFont f = font(line.font, line.size, line.bold);
         const QFontMetricsF fm(f, &device_);
-        const double width = px(kBandRight - kBandLeft);
+        const double width = px(bandRight_ - kBandLeft);
         QString rest = line.text.trimmed();
         while (!rest.isEmpty()) {
             int cut = rest.size();
@@ -161,7 +165,7 @@ void TReportCanvas::drawCells(const PrintDocument& doc, const PrintLine& line, d
     for (int i = 0; i < stops; ++i) {
         const TabStop& s = tabs.stops[size_t(i)];
         left[size_t(i)] = s.follow ? textEnd : x;
-        width[size_t(i)] = s.follow ? px(kBandRight) - textEnd : px(s.width);
+        width[size_t(i)] = s.follow ? px(bandRight_) - textEnd : px(s.width);
         x = left[size_t(i)] + width[size_t(i)];
         textEnd = left[size_t(i)] + fm.horizontalAdvance(cells.value(i));
     }
@@ -201,7 +205,7 @@ void TReportCanvas::drawCells(const PrintDocument& doc, const PrintLine& line, d
                 return std::max(left[size_t(j)] - start, i < 0 ? 0.0 : width[size_t(i)]);
             }
         }
-        return std::max(px(kBandRight) - start, i < 0 ? 0.0 : width[size_t(i)]);
+        return std::max(px(bandRight_) - start, i < 0 ? 0.0 : width[size_t(i)]);
     };
 
     painter_.setPen(Qt::black);

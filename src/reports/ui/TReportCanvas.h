@@ -42,6 +42,10 @@ private:
     QPainter& painter_;
     QPagedPaintDevice& device_;
     double dpi_;
+    // A4 portrait unless the device's page says otherwise (cm).
+    double bandRight_ = 20.0;
+    double contentBottom_ = 28.0;
+    double footerTop_ = 28.4;
     double y_ = 0;  // device pixels from the top of the page
     int pages_ = 1;
 };

@@ -48,17 +48,20 @@ PrintDocument TSestavy::document() const {
     if (!r || !source_ || r->document != sourceDocument_) {
         return {};
     }
-    return source_->document(reportKind, printedAt.value_or(QDateTime::currentDateTime()));
+    return source_->documentOf(reportKind, subKind,
+                               printedAt.value_or(QDateTime::currentDateTime()));
 }
 
 void TSestavy::SestavyPrint(TReportCanvas& canvas) {
     canvas.draw(document());
 }
 
-void TSestavy::setUpPrinter(QPrinter& printer) {
+void TSestavy::setUpPrinter(QPrinter& printer) const {
     printer.setFullPage(true);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const bool landscape = document().landscape;
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF()));
     printer.setDocName(QStringLiteral("Sestava"));
 }
 

@@ -35,6 +35,7 @@ public:
     PrintDestination destination = PrintDestination::Printer;
     int copies = 1;
     QString fileName;  // the PDF of the file destination
+    int subKind = 0;   // the listing of a kind that has several (stocktaking 1 … 5)
 
     // Loads document `number` as `kind` prints it and makes `kind` the current kind; the other
     // kinds registered with it print from the same load. False after the loader's message; a kind
@@ -65,7 +66,7 @@ public:
 
 private:
     void drawCopies(QPainter& painter, QPagedPaintDevice& device, bool continuing);
-    static void setUpPrinter(QPrinter& printer);
+    void setUpPrinter(QPrinter& printer) const;
 
     TData& d_;
     const PrintRegistry& registry_;

@@ -137,6 +137,7 @@ bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
         return false;
     }
     TSestavy engine(d);
+    engine.subKind = dialog.subKind();
     if (!engine.prepare(runs.front().kind, number)) {
         return false;
     }

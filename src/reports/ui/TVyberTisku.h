@@ -42,6 +42,8 @@ public:
 
     // "Tisk": false, after a message, when a copies text is not a whole number.
     bool confirm();
+    // The listing chosen for a kind that has several; 0 when the dialog offers none.
+    virtual int subKind() const { return 0; }
 
 private:
     TData& d_;

@@ -1,0 +1,231 @@
+#include "inventory/repricing/Repricing.h"
+
+#include <QTime>
+#include <algorithm>
+
+#include "core/config/TData.h"
+#include "core/money/Money.h"
+#include "core/store/Guarded.h"
+#include "stock/Posting.h"
+
+namespace zborn {
+
+namespace {
+
+QString f(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+DocumentKind makeRepricingKind() {
+    DocumentKind k;
+    k.code = f("PRH");
+    k.table = "PRH";
+    k.counter = "CIS_PRC";
+    k.numberField = "PRH_DO1";
+    k.valueCode = f("010");
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = QStringLiteral("přecenění");
+    k.prints = {{25, QStringLiteral("Počet kopií tisku"), CopyKind::Preceneni, 1}};
+    return k;
+}
+
+QString pcField(const char* prefix, int i) {
+    return QLatin1String(prefix) + QString::number(i + 1);
+}
+
+// One variant's share of a repricing, valued at the item's old prices.
+struct VariantChange {
+    QString ind;
+    double stock = 0, rental = 0, stockPrice = 0;
+    double zpc = 0, zpp = 0;
+};
+
+}  // namespace
+
+const DocumentKind& repricingKind() {
+    static const DocumentKind k = makeRepricingKind();
+    return k;
+}
+
+std::optional<RepricingHeader> loadRepricing(TData& d, const QString& number) {
+    const auto r = d.db.selectOne(QStringLiteral("SELECT * FROM {PRH} WHERE PRH_DO1 = ?"), {number},
+                                  "repricing");
+    if (!r) {
+        return std::nullopt;
+    }
+    RepricingHeader h;
+    h.PRH_DO1 = r->text(f("PRH_DO1"));
+    h.PRH_DO2 = r->text(f("PRH_DO2"));
+    h.PRH_POP = r->text(f("PRH_POP"));
+    h.PRH_DAT = r->date(f("PRH_DAT"));
+    h.PRH_ZPC = r->number(f("PRH_ZPC"));
+    h.PRH_ZPP = r->number(f("PRH_ZPP"));
+    h.PRH_ZNC = r->number(f("PRH_ZNC"));
+    h.PRH_ZNP = r->number(f("PRH_ZNP"));
+    return h;
+}
+
+QString numberRepricing(TData& d, const QString& calculation, const QString& description) {
+    return numberNewDocument(d, repricingKind(), [&](const QString& n) {
+        d.db.insert("PRH",
+                    {{f("PRH_DO1"), n},
+                     {f("PRH_DAT"), QDate::currentDate()},
+                     {f("PRH_KDY"), QTime::currentTime().toString(QStringLiteral("hh:mm"))},
+                     {f("PRH_DO2"), calculation},
+                     {f("PRH_POP"), description},
+                     {f("PRH_ZPC"), 0.0},
+                     {f("PRH_ZPP"), 0.0},
+                     {f("PRH_ZNC"), 0.0},
+                     {f("PRH_ZNP"), 0.0}},
+                    "repricing");
+    });
+}
+
+bool saveRepricingTexts(TData& d, const QString& number, const QString& calculation,
+                        const QString& description) {
+    if (number.isEmpty()) {
+        return true;
+    }
+    return storeChecked(d, [&] {
+        d.db.update("PRH", {{f("PRH_DO2"), calculation}, {f("PRH_POP"), description}},
+                    QStringLiteral("PRH_DO1 = ?"), {number}, "repricing");
+        return true;
+    });
+}
+
+std::optional<SalePrices> currentPrices(TData& d, const QString& kav) {
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT SOR_PC1, SOR_PC2, SOR_PC3, SOR_PC4, SOR_PC5, SOR_PC6, SOR_PC7 FROM "
+                       "{SOR} WHERE SOR_KAV = ?"),
+        {kav}, "item prices");
+    if (!r) {
+        return std::nullopt;
+    }
+    SalePrices p{};
+    for (int i = 0; i < 7; ++i) {
+        p[size_t(i)] = r->number(pcField("SOR_PC", i));
+    }
+    return p;
+}
+
+/*
+ * Repricing one card, all in one transaction:
+ *  1. the item and its old prices, read under the item's lock;
+ *  2. per variant: the value records of both journals, the line, the header sums;
+ *  3. the new prices on the item.
+ * A refused value record rolls everything back.
+ */
+RepricingResult PrecenKartu(TData& d, const QString& number, const QString& kav,
+                            const SalePrices& given, int givenCount) {
+    bool missing = false;
+    const bool done = inTransaction(d, [&]() -> QString {
+        const auto item = d.db.selectOne(
+            QStringLiteral("SELECT * FROM {SOR} WHERE SOR_KAV = ?") + d.db.forUpdate(), {kav},
+            "repricing");
+        if (!item) {
+            missing = true;
+            return {};
+        }
+        SalePrices old{};
+        for (int i = 0; i < 7; ++i) {
+            old[size_t(i)] = item->number(pcField("SOR_PC", i));
+        }
+        SalePrices prices = given;
+        for (int i = std::max(givenCount, 0); i < 7; ++i) {
+            prices[size_t(i)] = old[size_t(i)];
+        }
+        const double rate = item->number(f("SOR_DAN"));
+        const QString name = item->text(f("SOR_NAC"));
+        const QDate today = QDate::currentDate();
+        const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        double zpc = 0, zpp = 0;
+        for (const Record& v :
+             d.db.select(QStringLiteral("SELECT SKL_IND, SKL_STA, SKL_STP, SKL_SNC FROM {SKL} "
+                                        "WHERE SKL_KAV = ? ORDER BY SKL_IND"),
+                         {kav}, "repricing")) {
+            VariantChange c;
+            c.ind = v.text(f("SKL_IND"));
+            c.stock = v.number(f("SKL_STA"));
+            c.rental = v.number(f("SKL_STP"));
+            c.stockPrice = v.number(f("SKL_SNC"));
+            c.zpc = RoundTo((prices[0] - old[0]) * c.stock, 2);
+            c.zpp = RoundTo((prices[4] - old[4]) * c.rental, 2);
+            if (!ZapisSleva(d, kav, c.ind, rate, 0, c.zpc, f("010"), number) ||
+                !ZapisSlevaPuj(d, kav, c.ind, rate, 0, c.zpp, f("010"), number)) {
+                return QStringLiteral("Nepotvrzen zápis přecenění karty ") + kav +
+                       QStringLiteral(" varianty ") + c.ind +
+                       QStringLiteral(", nic nebylo změněno.");
+            }
+            QVariantMap line{{f("PRP_DO1"), number},
+                             {f("PRP_KAV"), kav},
+                             {f("PRP_IND"), c.ind},
+                             {f("PRP_NAC"), name},
+                             {f("PRP_OPE"), f("010")},
+                             {f("PRP_KUS"), c.stock},
+                             {f("PRP_STP"), c.rental},
+                             {f("PRP_DPH"), rate},
+                             {f("PRP_ZPC"), c.zpc},
+                             {f("PRP_ZPP"), c.zpp},
+                             {f("PRP_ZNC"), 0.0},
+                             {f("PRP_ZNP"), 0.0},
+                             {f("PRP_NS1"), c.stockPrice},
+                             {f("PRP_NC1"), c.stockPrice},
+                             {f("PRP_REF"), d.currentUser.USR_INI},
+                             {f("PRP_DAT"), today},
+                             {f("PRP_KDY"), time}};
+            for (int i = 0; i < 7; ++i) {
+                line.insert(pcField("PRP_PS", i), old[size_t(i)]);
+                line.insert(pcField("PRP_PC", i), prices[size_t(i)]);
+            }
+            d.db.insert("PRP", line, "repricing");
+            zpc += c.zpc;
+            zpp += c.zpp;
+        }
+        addToHeader(d, repricingKind(), number,
+                    {{"PRH_ZPC", zpc}, {"PRH_ZPP", zpp}, {"PRH_ZNC", 0.0}, {"PRH_ZNP", 0.0}});
+        QVariantMap set;
+        for (int i = 0; i < 7; ++i) {
+            set.insert(pcField("SOR_PC", i), prices[size_t(i)]);
+        }
+        d.db.update("SOR", set, QStringLiteral("SOR_KAV = ?"), {kav}, "repricing");
+        return {};
+    });
+    if (missing) {
+        return RepricingResult::NoCard;
+    }
+    return done ? RepricingResult::Done : RepricingResult::Refused;
+}
+
+int precenSkupinu(TData& d, const QString& number, const ItemGroupFilter& filter,
+                  const std::array<double, 5>& prices) {
+    QStringList cards;
+    for (const Record& r : d.db.select(
+             QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_PSK = ? AND SOR_DRU = ? AND "
+                            "SOR_SKU = ? ORDER BY SOR_KAV"),
+             {filter.subgroup.trimmed(), filter.kind.trimmed(), filter.group.trimmed()},
+             "group repricing")) {
+        cards << r.text(f("SOR_KAV"));
+    }
+    int done = 0;
+    d.user().progressStart(QStringLiteral("Přecenění skupiny sortimentu"), int(cards.size()));
+    SalePrices p{};
+    std::copy(prices.begin(), prices.end(), p.begin());
+    for (const QString& kav : cards) {
+        const RepricingResult r = PrecenKartu(d, number, kav, p, 5);
+        if (r == RepricingResult::Refused) {
+            break;
+        }
+        if (r == RepricingResult::Done) {
+            ++done;
+        }
+        if (!d.user().progressStep(done)) {
+            break;
+        }
+    }
+    d.user().progressEnd();
+    return done;
+}
+
+}  // namespace zborn

@@ -1,0 +1,226 @@
+#include "inventory/stocktaking/StocktakingPrint.h"
+
+#include <QHash>
+
+#include "core/config/TData.h"
+#include "core/money/Money.h"
+#include "stock/Posting.h"
+
+namespace zborn {
+
+namespace {
+
+QString f(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+TabStop col(double width, Align align = Align::Left, unsigned box = BoxNone) {
+    return TabStop{width, align, box, false};
+}
+
+QString listingTitle(StocktakingListing listing) {
+    switch (listing) {
+        case StocktakingListing::Differences:
+            return QStringLiteral("Výpis pouze rozdílových položek k dohledání");
+        case StocktakingListing::DifferencesOrStock:
+            return QStringLiteral("Výpis všech položek, kde je rozdíl nebo nenulová zásoba");
+        case StocktakingListing::DifferencesOrStockAtStockPrices:
+            return QStringLiteral("Výpis všech položek, kde je rozdíl nebo nenulová zásoba v NC");
+        case StocktakingListing::CompleteAtStockPrices:
+            return QStringLiteral("Kompletní výpis všech položek inventury v NC");
+        case StocktakingListing::Complete:
+            break;
+    }
+    return QStringLiteral("Kompletní výpis všech položek inventury");
+}
+
+bool differs(double a, double b) {
+    return std::abs(a - b) > 1e-9;
+}
+
+bool listed(StocktakingListing listing, const StocktakingPrintLine& l) {
+    switch (listing) {
+        case StocktakingListing::Differences:
+            return differs(l.counted, l.book);
+        case StocktakingListing::DifferencesOrStock:
+        case StocktakingListing::DifferencesOrStockAtStockPrices:
+            return differs(l.counted, l.book) || differs(l.book, 0) || differs(l.counted, 0);
+        default:
+            return true;
+    }
+}
+
+QString pieces(double value) {
+    return quantityText(RoundTo(value, 3));
+}
+
+class StocktakingSource final : public PrintSource {
+public:
+    explicit StocktakingSource(StocktakingPrintData data) : data_(std::move(data)) {}
+    PrintDocument document(int kind, const QDateTime& printedAt) const override {
+        return documentOf(kind, int(StocktakingListing::Complete), printedAt);
+    }
+    PrintDocument documentOf(int kind, int subKind, const QDateTime& printedAt) const override {
+        return kind == kSestavaInventura ? stocktakingDocument(data_, subKind, printedAt)
+                                         : PrintDocument{};
+    }
+
+private:
+    StocktakingPrintData data_;
+};
+
+}  // namespace
+
+std::optional<StocktakingPrintData> loadStocktakingPrintData(TData& d, const QString& number) {
+    const auto h = loadStocktaking(d, number);
+    if (!h) {
+        d.user().message(QStringLiteral("Inventura ") + number +
+                         QStringLiteral(" nebyla nalezena."));
+        return std::nullopt;
+    }
+    StocktakingPrintData p;
+    p.header = *h;
+    p.company = d.db.scalar(QStringLiteral("SELECT VLA_FIR FROM {VLA}"), {}, "company").toString();
+    p.typeName = d.db.scalar(QStringLiteral("SELECT INT_NAC FROM {INT} WHERE INT_CIS = ?"),
+                             {h->HLA_TYP}, "stocktaking type")
+                     .toString();
+    // The stock price of a card: its snapshots' value over their pieces, else the first one's.
+    QHash<QString, double> stockPrices;
+    for (const Record& r : d.db.select(
+             QStringLiteral("SELECT IPS_KAV, SUM(IPS_SKL * IPS_NC1) AS V, SUM(IPS_SKL) AS Q, "
+                            "MIN(IPS_NC1) AS N FROM {IPS} WHERE IPS_DO1 = ? GROUP BY IPS_KAV"),
+             {number}, "stocktaking print")) {
+        const double q = r.number(f("Q"));
+        stockPrices.insert(r.text(f("IPS_KAV")), q > 0 ? r.number(f("V")) / q : r.number(f("N")));
+    }
+    QHash<QString, double> posted;
+    if (h->HLA_EDT) {
+        for (const Record& r : d.db.select(
+                 QStringLiteral("SELECT DEN_KAV, SUM(DEN_KUS) AS Q FROM {Den} WHERE DEN_DOK = ? "
+                                "AND DEN_OPE = '010' GROUP BY DEN_KAV"),
+                 {number}, "stocktaking print")) {
+            posted.insert(r.text(f("DEN_KAV")), r.number(f("Q")));
+        }
+    }
+    for (const Record& r : d.db.select(
+             QStringLiteral("SELECT l.IPO_KAV, l.IPO_PC1, l.IPO_STA, l.IPO_SKL, s.SOR_NAC FROM "
+                            "{IPL} l LEFT JOIN {SOR} s ON s.SOR_KAV = l.IPO_KAV WHERE l.IPO_DO1 = "
+                            "? ORDER BY l.IPO_KAV"),
+             {number}, "stocktaking print")) {
+        StocktakingPrintLine l;
+        l.kav = r.text(f("IPO_KAV"));
+        l.name = r.text(f("SOR_NAC"));
+        l.salePrice = r.number(f("IPO_PC1"));
+        l.stockPrice = stockPrices.value(l.kav);
+        l.book = r.number(f("IPO_STA"));
+        l.counted = r.number(f("IPO_SKL"));
+        l.posted = posted.value(l.kav);
+        p.lines.push_back(l);
+    }
+    return p;
+}
+
+PrintDocument stocktakingDocument(const StocktakingPrintData& p, int subKind,
+                                  const QDateTime& printedAt) {
+    const auto listing =
+        subKind >= 1 && subKind <= 5 ? StocktakingListing(subKind) : StocktakingListing::Complete;
+    const bool atStockPrices = listing == StocktakingListing::DifferencesOrStockAtStockPrices ||
+                               listing == StocktakingListing::CompleteAtStockPrices;
+    const StocktakingHeader& h = p.header;
+    PrintDocument doc;
+    TabSet titleSet;
+    titleSet.stops = {col(11.0), col(4.0), col(4.0, Align::Right)};
+    const int title = doc.addTabs(titleSet);
+    doc.text(QStringLiteral("\tInventura skladu\tInventura číslo\t") + h.HLA_DO1, title, 14, true);
+    doc.text(u'\t' + p.company, title, 10);
+    doc.text(u'\t' + listingTitle(listing), title, 10, true);
+    doc.text(QStringLiteral("\tDatum: ") + h.HLA_DAT.toString(QStringLiteral("dd.MM.yyyy")) +
+                 QStringLiteral("   Typ inventury: ") + h.HLA_TYP + u' ' + p.typeName +
+                 QStringLiteral("\tStav: ") +
+                 (h.HLA_EDT ? QStringLiteral("Uzavřeno") : QStringLiteral("Neuzavřeno")),
+             title, 10);
+    if (!h.HLA_POP.trimmed().isEmpty()) {
+        doc.text(QStringLiteral("\tKomentář: ") + h.HLA_POP, title, 10);
+    }
+    doc.gap(0.4);
+
+    TabSet columns;
+    columns.shade = true;
+    columns.stops = {col(1.5, Align::Left, BoxAll),  col(6.0, Align::Left, BoxAll),
+                     col(2.0, Align::Right, BoxAll), col(1.8, Align::Right, BoxAll),
+                     col(1.8, Align::Right, BoxAll), col(1.8, Align::Right, BoxAll),
+                     col(2.2, Align::Right, BoxAll), col(1.9, Align::Right, BoxAll)};
+    const int heading = doc.addTabs(columns);
+    columns.shade = false;
+    const int body = doc.addTabs(columns);
+    doc.text(QStringLiteral("\tKarta\tNázev položky\t") +
+                 (atStockPrices ? QStringLiteral("NC Kus") : QStringLiteral("PC Kus")) +
+                 QStringLiteral("\tVýkaz.\tFyzicky\tDif. kusy\tDif. hodnota\tKontrola"),
+             heading, 8, true);
+    doc.continuationTitle = QStringLiteral("Pokračování inventury ") + h.HLA_DO1;
+    doc.continuationHeading = doc.lines.back();
+    doc.hasContinuationHeading = true;
+    double bookValue = 0, countedValue = 0, differenceValue = 0;
+    int count = 0;
+    QStringList unresolved;
+    for (const StocktakingPrintLine& l : p.lines) {
+        const double difference = l.counted - l.book;
+        if (h.HLA_EDT && differs(l.posted, difference)) {
+            unresolved << unresolvedText(l.kav, difference - l.posted);
+        }
+        if (!listed(listing, l)) {
+            continue;
+        }
+        const double price = atStockPrices ? l.stockPrice : l.salePrice;
+        bookValue += l.book * price;
+        countedValue += l.counted * price;
+        differenceValue += difference * price;
+        ++count;
+        PrintLine& line =
+            doc.text(u'\t' + l.kav + u'\t' + l.name + u'\t' + amount8(price).trimmed() + u'\t' +
+                         pieces(l.book) + u'\t' + pieces(l.counted) + u'\t' + pieces(difference) +
+                         u'\t' + amount12(difference * price).trimmed() + u'\t',
+                     body, 8);
+        line.item = true;
+    }
+    doc.gap(0.3);
+    TabSet totals;
+    totals.stops = {col(9.0), col(6.0), col(4.0, Align::Right)};
+    const int t = doc.addTabs(totals);
+    doc.text(QStringLiteral("\tPoložek: ") + QString::number(count) +
+                 QStringLiteral("\tHodnota výkazově\t") + amount12(bookValue).trimmed(),
+             t, 10);
+    doc.text(QStringLiteral("\t\tHodnota fyzicky\t") + amount12(countedValue).trimmed(), t, 10);
+    doc.text(QStringLiteral("\t\tDiference celkem\t") + amount12(differenceValue).trimmed(), t, 10,
+             true);
+    if (h.HLA_EDT) {
+        doc.text(QStringLiteral("\t\tDif. NC zaúčtováno\t") + amount12(h.HLA_NCA).trimmed(), t, 10);
+    }
+    for (const QString& text : unresolved) {
+        doc.text(u'\t' + text, title, 10).wrap = true;
+    }
+    TabSet footerSet;
+    footerSet.stops = {col(19.0)};
+    PrintLine& footer =
+        doc.text(QStringLiteral("\tZborn inventura, vytištěno dne ") +
+                     printedAt.date().toString(QStringLiteral("dd.MM.yyyy")) +
+                     QStringLiteral(" v ") + printedAt.time().toString(QStringLiteral("hh:mm:ss")),
+                 doc.addTabs(footerSet), 8);
+    footer.kind = PrintLine::Kind::Footer;
+    footer.font = FontRole::Footer;
+    return doc;
+}
+
+bool registerStocktakingPrints(PrintRegistry& registry) {
+    return registry.add({QStringLiteral("inventura"),
+                         {kSestavaInventura},
+                         [](TData& d, const QString& number) -> std::shared_ptr<const PrintSource> {
+                             auto p = loadStocktakingPrintData(d, number);
+                             if (!p) {
+                                 return nullptr;
+                             }
+                             return std::make_shared<StocktakingSource>(std::move(*p));
+                         }});
+}
+
+}  // namespace zborn

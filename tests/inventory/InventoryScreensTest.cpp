@@ -1,0 +1,270 @@
+// The repricing and stocktaking screens driven by keys on SQLite: repricing a card and a group
+// from the overview and printing it; a stocktaking from import through counting by keys and by
+// scanning to closing and printing; a closed stocktaking only shown.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../ui/UiSupport.h"
+#include "core/ui/FieldChecks.h"
+#include "inventory/InventoryUnit.h"
+#include "inventory/repricing/Repricing.h"
+#include "inventory/repricing/ui/TDokladPrc.h"
+#include "inventory/repricing/ui/TPolPrc.h"
+#include "inventory/stocktaking/Stocktaking.h"
+#include "inventory/stocktaking/ui/TDokladInventura.h"
+#include "inventory/stocktaking/ui/TInveDialogs.h"
+#include "reports/ui/TVyberTisku.h"
+#include "support/ModalDriver.h"
+
+namespace zborn::test {
+namespace {
+
+class InventoryScreens : public InventoryUnit {
+protected:
+    void SetUp() override {
+        InventoryUnit::SetUp();
+        const QVariantMap group{{QStringLiteral("SOR_DRU"), QStringLiteral("D1")},
+                                {QStringLiteral("SOR_PSK"), QStringLiteral("P1")},
+                                {QStringLiteral("SOR_SKU"), QStringLiteral("S1")},
+                                {QStringLiteral("SOR_EAN"), QStringLiteral("8590000000017")}};
+        card(QStringLiteral("100001"), 100, {{"01", 3}, {"02", 2}}, group);
+        card(QStringLiteral("100002"), 40, {{"01", 5}});
+        card(QStringLiteral("100003"), 10, {{"01", 1}});
+        d().db.insert("SDR", {{QStringLiteral("SDR_SKU"), QStringLiteral("D1")}});
+        d().db.insert("SPK", {{QStringLiteral("SPK_SKU"), QStringLiteral("P1")}});
+        d().db.insert("SSK", {{QStringLiteral("SSK_SKU"), QStringLiteral("S1")}});
+    }
+
+    QString pdf() const { return home() + QStringLiteral("/screen.pdf"); }
+    static QString pdfText(const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Fills a field (texts with Czech letters cannot be typed key by key) and leaves it with Tab.
+    static void typeAndTab(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    static void click(QWidget* dialog, const QString& caption) {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    }
+    static bool settle(QWidget* w) {
+        QCoreApplication::processEvents();
+        return reactivate(w);
+    }
+    int rows(OverviewDialog& screen) { return screen.grid()->model()->rowCount(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, InventoryScreens, ::testing::Values(Engine::Sqlite), EngineName());
+
+TEST_P(InventoryScreens, RepricingACardAndAGroupThenPrinting) {
+    // Document 0000000001 exists with a line; a new document must not show it.
+    const QString first = numberRepricing(d(), QString(), QString());
+    ASSERT_EQ(PrecenKartu(d(), first, QStringLiteral("100003"), {12, 0, 0, 0, 0, 0, 0}),
+              RepricingResult::Done);
+    TPrehPrec overview(d());
+    ASSERT_TRUE(showActive(overview));
+    EXPECT_EQ(overview.windowTitle(), u8("Přehled změn cen na skladu"));
+    QString number;
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladPrc*>(w);
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(screen->windowTitle(), u8("Doklad přecenění položek skladu"));
+            EXPECT_EQ(rows(*screen), 0);
+            typeAndTab(screen->calculationEdit(), QStringLiteral("K-7"));
+            typeAndTab(screen->descriptionEdit(), u8("Jarní akce"));
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TPolPrc*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_EQ(dialog->windowTitle(), u8("Přecenění položky sortimentu"));
+                    typeAndTab(dialog->cardEdit(), QStringLiteral("100001"));
+                    EXPECT_EQ(dialog->priceEdit(0)->text(), QStringLiteral("100,00"));
+                    typeAndTab(dialog->priceEdit(0), QStringLiteral("110"));
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("save")),
+                                      Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(screen->calculationEdit(), Qt::Key_F2); });
+            ASSERT_TRUE(settle(screen));
+            number = screen->number();
+            EXPECT_EQ(rows(*screen), 2);
+            EXPECT_EQ(screen->totalLabel()->text(), QStringLiteral("50,00"));
+            // Ctrl+F2: the group of kind D1, subgroup P1, group S1 to 120.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TPolPrcSku*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_EQ(dialog->windowTitle(), u8("Přecenění skupiny sortimentu"));
+                    typeAndTab(dialog->kindEdit(), QStringLiteral("D1"));
+                    typeAndTab(dialog->subgroupEdit(), QStringLiteral("P1"));
+                    typeAndTab(dialog->groupEdit(), QStringLiteral("S1"));
+                    for (int i = 0; i < 5; ++i) {
+                        dialog->priceEdit(i)->setText(QString::number(120 + i));
+                    }
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("save")),
+                                      Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(screen->grid(), Qt::Key_F2, Qt::ControlModifier); });
+            ASSERT_TRUE(settle(screen));
+            EXPECT_EQ(rows(*screen), 4);
+            EXPECT_EQ(screen->totalLabel()->text(), QStringLiteral("100,00"));
+            // Closing without printing keeps the header texts changed after numbering.
+            typeAndTab(screen->descriptionEdit(), u8("Jarní akce II"));
+            QTest::keyClick(screen->grid(), Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
+    ASSERT_TRUE(settle(&overview));
+    const auto h = loadRepricing(d(), number);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->PRH_DO2, QStringLiteral("K-7"));
+    EXPECT_EQ(h->PRH_POP, u8("Jarní akce II"));
+    EXPECT_EQ(h->PRH_ZPC, 100);
+    EXPECT_EQ(num(QStringLiteral("SELECT SOR_PC2 FROM {SOR} WHERE SOR_KAV = '100001'")), 121);
+
+    // F8 in the overview prints the current (last) document.
+    overview.printFile = pdf();
+    whenModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), u8("Nastavení tisku dokladu"));
+            click(w, QStringLiteral("Tisk"));
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F8); });
+    const QString text = pdfText(pdf());
+    EXPECT_TRUE(text.contains(number));
+    EXPECT_TRUE(text.contains(u8("Jarní akce")));
+    EXPECT_TRUE(text.contains(QStringLiteral("120,00"))) << text.toStdString();
+}
+
+TEST_P(InventoryScreens, StocktakingFromImportThroughScanningToClosing) {
+    TPrehledInventur overview(d());
+    ASSERT_TRUE(showActive(overview));
+    EXPECT_EQ(overview.windowTitle(), u8("Přehled inventur skladu"));
+    QString number;
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladInventura*>(w);
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(screen->windowTitle(), u8("Soupis inventurních položek skladu"));
+            typeAndTab(screen->commentEdit(), u8("Roční"));
+            // F3: all items of the warehouse.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TInveVyberImport*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_FALSE(dialog->manufacturerEdit()->isEnabled());
+                    click(dialog, u8("Proveď"));
+                },
+                [&] { QTest::keyClick(screen->grid(), Qt::Key_F3); });
+            ASSERT_TRUE(settle(screen));
+            number = screen->number();
+            EXPECT_EQ(rows(*screen), 3);
+            // F2: two scans of the EAN count two pieces, then 100002 typed with 4 pieces.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TInvePolEdit*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_EQ(dialog->windowTitle(), u8("Inventura položka"));
+                    for (int scan = 1; scan <= 2; ++scan) {
+                        dialog->cardEdit()->setFocus();
+                        dialog->cardEdit()->selectAll();
+                        QTest::keyClicks(dialog->cardEdit(), QStringLiteral("8590000000017"));
+                        QTest::keyClick(dialog->cardEdit(), Qt::Key_Return);
+                        EXPECT_EQ(dialog->countedLabel()->text(), QString::number(scan));
+                    }
+                    typeAndTab(dialog->cardEdit(), QStringLiteral("100002"));
+                    dialog->quantityEdit()->setText(QStringLiteral("4"));
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("save")),
+                                      Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(screen->grid(), Qt::Key_F2); });
+            ASSERT_TRUE(settle(screen));
+            EXPECT_EQ(countLine(d(), number, QStringLiteral("100001"))->counted, 2);
+            EXPECT_EQ(countLine(d(), number, QStringLiteral("100002"))->counted, 4);
+            // F4 on the current line (100002) corrects it to 6.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TInvePolEdit*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_FALSE(dialog->cardEdit()->isEnabled());
+                    EXPECT_EQ(dialog->quantityEdit()->text(), QStringLiteral("4"));
+                    dialog->quantityEdit()->setText(QStringLiteral("6"));
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("save")),
+                                      Qt::LeftButton);
+                },
+                [&] { QTest::keyClick(screen->grid(), Qt::Key_F4); });
+            ASSERT_TRUE(settle(screen));
+            EXPECT_EQ(countLine(d(), number, QStringLiteral("100002"))->counted, 6);
+            // 100001: 2 - 5, 100002: 6 - 5, 100003: 0 - 1.
+            EXPECT_EQ(screen->differenceLabel()->text(), QStringLiteral("-270,00"));
+            // F10, choice 3: closes and the screen with it.
+            whenModal(
+                [&](QWidget* d) {
+                    auto* dialog = qobject_cast<TInveVyberUkon*>(d);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_EQ(dialog->windowTitle(), u8("Ukončení inventury "));
+                    dialog->option(2)->setChecked(true);
+                    click(dialog, u8("Prověď"));
+                },
+                [&] { QTest::keyClick(screen->grid(), Qt::Key_F10); });
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
+    ASSERT_TRUE(settle(&overview));
+    ASSERT_TRUE(loadStocktaking(d(), number)->HLA_EDT);
+    EXPECT_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = '100001'")), 2);
+    EXPECT_EQ(num(QStringLiteral("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = '100002'")), 6);
+
+    // Reopened closed: only viewing and printing.
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladInventura*>(w);
+            ASSERT_TRUE(screen);
+            for (const char* caption : {"F2 Nový", "F4 Oprava", "F3 Import", "F10 Uzavření"}) {
+                for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+                    if (b->text() == u8(caption)) {
+                        EXPECT_FALSE(b->isEnabled()) << caption;
+                    }
+                }
+            }
+            QTest::keyClick(screen->grid(), Qt::Key_F2);  // does nothing
+            QTest::keyClick(screen->grid(), Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F4); });
+    ASSERT_TRUE(settle(&overview));
+
+    // F8 in the overview: the print choice, listing 1.
+    overview.printFile = pdf();
+    whenModal(
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<TInveVyberTisku*>(w);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->windowTitle(), u8("Výběr tisku inventury"));
+            dialog->option(0)->setChecked(true);
+            click(dialog, QStringLiteral("Tisk"));
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F8); });
+    const QString text = pdfText(pdf());
+    EXPECT_TRUE(text.contains(u8("Výpis pouze rozdílových položek k dohledání")));
+    EXPECT_TRUE(text.contains(QStringLiteral("100003")));
+    EXPECT_TRUE(text.contains(u8("Uzavřeno"))) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace zborn::test
