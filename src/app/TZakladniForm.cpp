@@ -24,6 +24,7 @@
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
+#include "goods/ui/GoodsMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
 #include "trade/ui/TTradeMenu.h"
 
@@ -224,6 +225,7 @@ void TZakladniForm::buildMenus() {
     };
     registerMasterDataScreens(data_, this, wireScreen);
     registerTradeScreens(data_, this, wireScreen);
+    registerGoodsScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

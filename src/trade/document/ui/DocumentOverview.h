@@ -32,6 +32,11 @@ struct DocumentOverviewSetup {
     std::function<bool(QWidget*, int*, QString*)> search;
     // The supplementary-data form; true when it was saved.
     std::function<bool(TData&, const QString&, QWidget*)> supplementary;
+    // The grid's columns; empty: those of the sales documents.
+    std::vector<GridColumn> columns;
+    // F9 with its caption; empty: the payments of the document.
+    QString f9Caption;
+    std::function<void(TData&, const QString&, QWidget*)> f9;
 };
 
 class DocumentOverview : public OverviewDialog {
@@ -51,7 +56,7 @@ public:
     // The payments recorded against the document.
     void Platby(const QString& number);
     // Moves to the nearest document by the search's choice (0 number, 1 customer name, 2 the
-    // kind's second number, 3 proforma); nothing at or after the key gives the last one.
+    // kind's second number, 3 proforma, 4 unit); nothing at or after the key gives the last one.
     void searchBy(int choice, const QString& text);
 
 protected:
