@@ -182,6 +182,11 @@ int runCreate(TData& d, const QStringList& args) {
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
                 .arg(c.movements));
+        out(QStringLiteral("Ukázkové doklady mezi sklady: %1 výdejek na jiný sklad, %2 příjemek z "
+                           "jiného skladu, %3 vratek dodavatelům.")
+                .arg(c.issueSlips)
+                .arg(c.unitReceipts)
+                .arg(c.supplierReturns));
     }
     return 0;
 }
