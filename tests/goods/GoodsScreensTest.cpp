@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/TZakladniForm.h"
+#include "core/ui/RecordEditor.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/ui/GoodsScreens.h"
 #include "reports/ui/TVyberTisku.h"
@@ -325,4 +326,39 @@ TEST_P(GoodsScreens, OverviewsFromTheMainWindow) {
         EXPECT_EQ(name, QString::fromLatin1(way.overview));
         ASSERT_TRUE(reactivate(&w));
     }
+}
+
+// An unknown issue type opens "Typy výdeje", where a new type is kept and then picked.
+TEST_P(GoodsScreens, IssueTypeListKeepsAndPicksTypes) {
+    GoodsEditor editor(*data, issueSlipKind());
+    ASSERT_TRUE(showActive(editor));
+    auto* type = qobject_cast<QLineEdit*>(editor.field(HeaderField::IssueType));
+    ASSERT_TRUE(type);
+    typeAndTab(qobject_cast<QLineEdit*>(editor.field(HeaderField::Unit)), u("0002"));
+    whenModal(
+        [&](QWidget* w) {
+            auto* list = qobject_cast<TTypVydeje*>(w);
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->windowTitle(), u("Typy výdeje"));
+            whenModal(
+                [](QWidget* e) {
+                    auto* form = qobject_cast<RecordEditor*>(e);
+                    ASSERT_TRUE(form);
+                    qobject_cast<QLineEdit*>(form->widget(u("TYP_TYP")))->setText(u("005"));
+                    qobject_cast<QLineEdit*>(form->widget(u("TYP_NAC")))->setText(u("Servis"));
+                    form->saveButton()->click();
+                },
+                [&] { QTest::keyClick(list->grid(), Qt::Key_F2); });
+            ASSERT_TRUE(settle(list));
+            QTest::keyClick(list->grid(), Qt::Key_Return);
+        },
+        [&] { typeAndTab(type, u("9")); });
+    EXPECT_EQ(type->text(), u("005"));
+    EXPECT_EQ(editor.header().HLA_TYP, u("005"));
+    EXPECT_EQ(data->db.scalar(u("SELECT TYP_SEL FROM {TYP} WHERE TYP_TYP = '005'")).toString(),
+              u("1"));
+    // Nothing numbered: closing keeps nothing.
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_EQ(data->db.scalar(u("SELECT COUNT(*) FROM {VYD}")).toInt(), 0);
 }

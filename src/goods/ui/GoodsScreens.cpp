@@ -16,6 +16,7 @@
 
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
+#include "core/ui/RecordEditor.h"
 #include "core/ui/Formats.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
@@ -233,17 +234,24 @@ DocumentOverviewSetup overviewSetup(const DocumentKind& kind) {
         *text = dialog.text();
         return true;
     };
+    return s;
+}
+
+DocumentOverviewOptions overviewOptions(const DocumentKind& kind) {
+    const GoodsScreens& g = screensOf(kind);
+    DocumentOverviewOptions o;
     for (const auto& [field, caption] : g.columns) {
-        s.columns.push_back({l1(field), u8(caption)});
+        o.columns.push_back({l1(field), u8(caption)});
     }
     if (g.exchange.empty()) {
-        s.f9 = [](TData&, const QString&, QWidget*) {};
+        o.f9 = [](TData&, const QString&, QWidget*) {};
     } else {
-        s.f9Caption = kind.code == QLatin1String("VYD") ? QStringLiteral("F9 Export")
+        o.f9Caption = kind.code == QLatin1String("VYD") ? QStringLiteral("F9 Export")
                                                         : QStringLiteral("F9 Import");
-        s.f9 = [k](TData& d, const QString&, QWidget* parent) { exchangeMenu(d, *k, parent); };
+        const DocumentKind* k = &kind;
+        o.f9 = [k](TData& d, const QString&, QWidget* parent) { exchangeMenu(d, *k, parent); };
     }
-    return s;
+    return o;
 }
 
 }  // namespace
@@ -570,10 +578,78 @@ bool GoodsEditor::print(bool preview) {
     return printGoodsDocument(d_, kind(), h_.HLA_DO1, this, preview);
 }
 
+std::optional<QString> GoodsEditor::pickIssueType(const QString& start) {
+    TTypVydeje list(d_, this);
+    list.locate(l1("TYP_TYP"), start.trimmed());
+    const auto r = list.pick();
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("TYP_TYP")).toString();
+}
+
+// ---- issue types
+
+TTypVydeje::TTypVydeje(TData& d, QWidget* parent)
+    : OverviewDialog(d, QStringLiteral("Typy výdeje"), parent) {
+    setObjectName(QStringLiteral("TTypVydeje"));
+    setTable("TYP", {{l1("TYP_TYP"), {}}, {l1("TYP_NAC"), {}}},
+             QStringLiteral("WHERE TYP_SEL = '1' ORDER BY TYP_TYP"));
+    setPickMode(true);
+    addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this]() { edit(true); });
+    addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { edit(false); });
+    addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [this]() { reject(); });
+}
+
+void TTypVydeje::edit(bool fresh) {
+    const QSqlRecord current = currentRecord();
+    if (!fresh && current.isEmpty()) {
+        return;
+    }
+    const QString original = fresh ? QString() : current.value(l1("TYP_TYP")).toString();
+    RecordEditor editor(data(), QStringLiteral("Editace typu výdeje"), "TYP", this);
+    editor.setObjectName(QStringLiteral("TTypVydejeEdit"));
+    editor.addText(QStringLiteral("Typ"), l1("TYP_TYP"));
+    editor.addText(QStringLiteral("Popis výdeje"), l1("TYP_NAC"));
+    if (!fresh) {
+        editor.setRecord(current);
+    }
+    QString saved;
+    editor.setSaver([&](const QVariantMap& values) {
+        const QString code = values.value(l1("TYP_TYP")).toString().trimmed();
+        if (code.isEmpty()) {
+            data().user().message(QStringLiteral("Typ výdeje musí být vyplněn."));
+            return false;
+        }
+        const bool taken =
+            code != original &&
+            data().db.selectOne(QStringLiteral("SELECT TYP_TYP FROM {TYP} WHERE TYP_TYP = ?"),
+                                {code}, "issue type");
+        if (taken) {
+            data().user().message(QStringLiteral("Typ výdeje ") + code +
+                                  QStringLiteral(" již existuje."));
+            return false;
+        }
+        const QVariantMap row{{l1("TYP_TYP"), code},
+                              {l1("TYP_NAC"), values.value(l1("TYP_NAC"))},
+                              {l1("TYP_SEL"), QStringLiteral("1")}};
+        if (fresh) {
+            data().db.insert("TYP", row, "issue type");
+        } else {
+            data().db.update("TYP", row, QStringLiteral("TYP_TYP = ?"), {original}, "issue type");
+        }
+        saved = code;
+        return true;
+    });
+    if (editor.exec() == QDialog::Accepted) {
+        reload(l1("TYP_TYP"), saved);
+    }
+}
+
 // ---- overview
 
 GoodsOverview::GoodsOverview(TData& d, const DocumentKind& kind, QWidget* parent)
-    : DocumentOverview(d, overviewSetup(kind), parent) {
+    : DocumentOverview(d, overviewSetup(kind), overviewOptions(kind), parent) {
     if (&kind == &supplierReceiptKind()) {
         QMenu* menu = new QMenu(QStringLiteral("Převod na fakturu"), menus());
         QAction* action = menu->addAction(QStringLiteral("Převod na fakturu"));

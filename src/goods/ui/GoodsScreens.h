@@ -88,6 +88,20 @@ protected:
     void postChange(int, double, double, bool) override {}
     void openDiscounts() override {}
     bool print(bool preview) override;
+    std::optional<QString> pickIssueType(const QString& start) override;
+};
+
+// "Typy výdeje": the issue types offered on issue slips and receipts (TYP_SEL '1'), kept here
+// with "F2 Nový" and "F4 Oprava"; in pick mode Enter or a double-click picks, Esc cancels.
+class TTypVydeje final : public OverviewDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TTypVydeje)
+
+public:
+    explicit TTypVydeje(TData& d, QWidget* parent = nullptr);
+
+private:
+    void edit(bool fresh);
 };
 
 // The overview of a stock document kind (TDodavkyPrehled, TPrijemkyPrehled, TVydejkyPrehled,

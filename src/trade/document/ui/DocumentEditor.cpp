@@ -289,6 +289,16 @@ void DocumentEditor::showHeader() {
     }
 }
 
+std::optional<QString> DocumentEditor::pickIssueType(const QString& start) {
+    const auto r = invoiceui::pickRecord(
+        d_, this, QStringLiteral("Typy výdeje"), "TYP", {{l1("TYP_TYP"), {}}, {l1("TYP_NAC"), {}}},
+        QStringLiteral("WHERE TYP_SEL = '1' ORDER BY TYP_TYP"), {}, l1("TYP_TYP"), start);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("TYP_TYP")).toString();
+}
+
 QWidget* DocumentEditor::partnerField() const {
     return supplier_ ? supplier_ : unit_;
 }
@@ -539,16 +549,12 @@ void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout
                     return type.has_value();
                 },
                 [this](const QString& start) -> std::optional<QString> {
-                    const auto r = invoiceui::pickRecord(
-                        d_, this, QStringLiteral("Typy výdeje"), "TYP",
-                        {{l1("TYP_TYP"), {}}, {l1("TYP_NAC"), {}}},
-                        QStringLiteral("WHERE TYP_SEL = '1' ORDER BY TYP_TYP"), {}, l1("TYP_TYP"),
-                        start);
-                    if (!r) {
+                    const auto picked = pickIssueType(start);
+                    if (!picked) {
                         h_.HLA_TYP.clear();
                         return std::nullopt;
                     }
-                    h_.HLA_TYP = r->value(l1("TYP_TYP")).toString();
+                    h_.HLA_TYP = *picked;
                     return h_.HLA_TYP;
                 },
                 this);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "stock/Document.h"
@@ -137,6 +138,8 @@ protected:
     virtual void openSupplementary() {}
     // The branch of a new document was confirmed.
     virtual void branchConfirmed() {}
+    // The issue-type list positioned on `start`; the picked type.
+    virtual std::optional<QString> pickIssueType(const QString& start);
     // The header holds what a line needs (customer, branch and price list; a stock document's
     // partner).
     virtual bool headerComplete() const;

@@ -41,10 +41,16 @@ const SearchOrder kOrders[] = {
 }  // namespace
 
 DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidget* parent)
-    : OverviewDialog(d, setup.caption, parent), setup_(std::move(setup)) {
+    : DocumentOverview(d, std::move(setup), DocumentOverviewOptions{}, parent) {}
+
+DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
+                                   DocumentOverviewOptions options, QWidget* parent)
+    : OverviewDialog(d, setup.caption, parent),
+      setup_(std::move(setup)),
+      options_(std::move(options)) {
     setObjectName(setup_.objectName);
     setHeightKind(setup_.heightKind);
-    model_ = setTable(setup_.kind->table, setup_.columns.empty() ? kColumns : setup_.columns,
+    model_ = setTable(setup_.kind->table, options_.columns.empty() ? kColumns : options_.columns,
                       l1(kOrders[0].order));
     // Positioned on the newest document.
     goLast();
@@ -63,9 +69,9 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
     addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
     addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
-    if (setup_.f9) {
-        addKey(QKeySequence(Qt::Key_F9), setup_.f9Caption,
-               [this]() { setup_.f9(data(), currentNumber(), this); });
+    if (options_.f9) {
+        addKey(QKeySequence(Qt::Key_F9), options_.f9Caption,
+               [this]() { options_.f9(data(), currentNumber(), this); });
     } else {
         addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
                [this]() { Platby(currentNumber()); });

@@ -32,9 +32,13 @@ struct DocumentOverviewSetup {
     std::function<bool(QWidget*, int*, QString*)> search;
     // The supplementary-data form; true when it was saved.
     std::function<bool(TData&, const QString&, QWidget*)> supplementary;
+};
+
+// What an overview of another kind than the sales documents shows differently.
+struct DocumentOverviewOptions {
     // The grid's columns; empty: those of the sales documents.
     std::vector<GridColumn> columns;
-    // F9 with its caption; empty: the payments of the document.
+    // F9 with its caption; none: the payments of the document.
     QString f9Caption;
     std::function<void(TData&, const QString&, QWidget*)> f9;
 };
@@ -45,6 +49,8 @@ class DocumentOverview : public OverviewDialog {
 
 public:
     DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidget* parent);
+    DocumentOverview(TData& d, DocumentOverviewSetup setup, DocumentOverviewOptions options,
+                     QWidget* parent);
 
     QPushButton* newButton() const { return new_; }
     QPushButton* changeButton() const { return change_; }
@@ -68,6 +74,7 @@ protected:
 
 private:
     DocumentOverviewSetup setup_;
+    DocumentOverviewOptions options_;
     GridModel* model_ = nullptr;
     QPushButton* new_ = nullptr;
     QPushButton* change_ = nullptr;
