@@ -169,6 +169,13 @@ TEST_P(GoodsScreens, ReceiptTypedThenConvertedAndPrinted) {
             ASSERT_TRUE(settle(editor));
             ASSERT_EQ(editor->lines().size(), 1);
             number = editor->header().HLA_DO1;
+            // F9: the import of base documents is offered and said to be unavailable.
+            user.pickAnswers = {0};
+            user.messages.clear();
+            QTest::keyClick(editor, Qt::Key_F9);
+            EXPECT_EQ(user.picks, QStringList{u("Výměna dokladů")});
+            EXPECT_EQ(user.messages,
+                      QStringList{u("Výměna dokladů v XML zatím není k dispozici.")});
             QTest::keyClick(editor, Qt::Key_Escape);
             EXPECT_EQ(editor->result(), QDialog::Accepted);
         },

@@ -578,6 +578,14 @@ bool GoodsEditor::print(bool preview) {
     return printGoodsDocument(d_, kind(), h_.HLA_DO1, this, preview);
 }
 
+void GoodsEditor::openF9() {
+    if (&kind() == &supplierReceiptKind()) {
+        exchangeMenu(d_, kind(), this);
+    } else if (&kind() != &supplierReturnKind()) {
+        DocumentEditor::openF9();
+    }
+}
+
 std::optional<QString> GoodsEditor::pickIssueType(const QString& start) {
     TTypVydeje list(d_, this);
     list.locate(l1("TYP_TYP"), start.trimmed());

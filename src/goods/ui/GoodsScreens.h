@@ -89,6 +89,8 @@ protected:
     void openDiscounts() override {}
     bool print(bool preview) override;
     std::optional<QString> pickIssueType(const QString& start) override;
+    // The supplier receipt imports base documents, a return has no F9, the others keep notes.
+    void openF9() override;
 };
 
 // "Typy výdeje": the issue types offered on issue slips and receipts (TYP_SEL '1'), kept here

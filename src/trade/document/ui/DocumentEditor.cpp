@@ -176,12 +176,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     button(QStringLiteral("F8 Tisk"), QKeySequence(Qt::Key_F8),
            [this]() { printFromEditor(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this]() { printFromEditor(true); });
-    addKey(QKeySequence(Qt::Key_F9), [this]() {
-        if (!h_.isNew()) {
-            TPoznamkyDokladu notes(d_, h_.HLA_DO1, this);
-            notes.exec();
-        }
-    });
+    addKey(QKeySequence(Qt::Key_F9), [this]() { openF9(); });
     addKey(QKeySequence(Qt::Key_F11), [this]() {
         if (!h_.isNew()) {
             openSupplementary();
@@ -286,6 +281,13 @@ void DocumentEditor::showHeader() {
     }
     if (typedTotal_) {
         typedTotal_->setText(formatNumber(h_.HLA_FAC, "0.00"));
+    }
+}
+
+void DocumentEditor::openF9() {
+    if (!h_.isNew()) {
+        TPoznamkyDokladu notes(d_, h_.HLA_DO1, this);
+        notes.exec();
     }
 }
 

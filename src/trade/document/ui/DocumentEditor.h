@@ -134,6 +134,8 @@ protected:
     virtual bool print(bool preview) = 0;
     // Whether the lines may change now (after the kind's own message when not).
     virtual bool linesMayChange() { return true; }
+    // F9: the notes of a numbered document.
+    virtual void openF9();
     // F11: the supplementary data, where the kind has them.
     virtual void openSupplementary() {}
     // The branch of a new document was confirmed.
