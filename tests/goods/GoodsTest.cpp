@@ -214,6 +214,20 @@ TEST_P(GoodsCore, NothingToConvertStopsBeforeAnyWrite) {
     }
 }
 
+TEST_P(GoodsCore, NumberingFailureStopsTheConversion) {
+    const QString number = receipt({{"100001", 2}});
+    data->db.update("CIS", {{q("CIS_FAK"), q("xx")}}, {}, {});
+    const int journal = count("Den");
+    user.messages.clear();
+    EXPECT_FALSE(convertReceipt(*data, request(number)));
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].startsWith(q("Číslo dokladu se nepodařilo přidělit.")));
+    EXPECT_EQ(count("FAK"), 0);
+    EXPECT_EQ(count("Den"), journal);
+    EXPECT_EQ(stock(), 2.0);
+    EXPECT_TRUE(convertedInvoice(*data, number).isEmpty());
+}
+
 TEST_P(GoodsCore, AppendToLastInvoiceCreatesOneWhenThereIsNone) {
     const QString first = receipt({{"100001", 1}});
     const QString second = receipt({{"100001", 2}});

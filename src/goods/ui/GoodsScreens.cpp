@@ -16,8 +16,8 @@
 
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/RecordEditor.h"
 #include "core/ui/Formats.h"
+#include "core/ui/RecordEditor.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
 #include "reports/ui/TVyberTisku.h"
