@@ -471,3 +471,29 @@ TEST_P(GoodsCore, LocksOfAnotherStationRefuse) {
     EXPECT_FALSE(convertReceipt(*data, request(number)));
     EXPECT_EQ(count("FAK"), 0);
 }
+
+TEST_P(GoodsCore, TwoStationsOnOneIssueSlipKeepBothTotalsAndTheStock) {
+    data->db.exec(q("UPDATE {SKL} SET SKL_STA = 4, SKL_POC = 4"));
+    data->db.exec(q("UPDATE {SOR} SET SOR_STA = 4"));
+    DocumentHeader mine = header(issueSlipKind());
+    DokladObsah myLines;
+    ASSERT_TRUE(post(issueSlipKind(), mine, myLines, "100001", 1));
+    // The other station works on the same slip from what it read.
+    ScriptedUser otherUser;
+    auto other = startSession(otherUser, q("192.168.1.78"));
+    ASSERT_TRUE(other);
+    DocumentHeader theirs;
+    DokladObsah theirLines;
+    ASSERT_TRUE(loadDocument(*other, issueSlipKind(), mine.HLA_DO1, theirs, theirLines));
+    const auto in = goodsLine(*other, q("100001"), q("01"), 2);
+    ASSERT_TRUE(in);
+    ASSERT_TRUE(postGoodsLine(*other, issueSlipKind(), theirs, theirLines, *in));
+    // Mine still holds 3 in stock in its memory; the posting reads the stock it changes.
+    EXPECT_FALSE(post(issueSlipKind(), mine, myLines, "100001", 2));
+    EXPECT_EQ(user.messages.last(), q("Na skladě je pouze 1 kusů !"));
+    EXPECT_TRUE(post(issueSlipKind(), mine, myLines, "100001", 1));
+    EXPECT_EQ(stock(), 0.0);
+    const Record stored = this->stored("VYD", mine.HLA_DO1);
+    EXPECT_NEAR(stored.number(q("HLA_PCA")), 4 * 120.0, 1e-9);
+    EXPECT_NEAR(stored.number(q("HLA_NCA")), 4 * 100.0, 1e-9);
+}

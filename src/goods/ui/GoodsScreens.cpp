@@ -202,6 +202,7 @@ DocumentEditorSetup editorSetup(const DocumentKind& kind) {
     s.totalLabel = QStringLiteral("Celkem v NC");
     s.stockTotal = true;
     s.discounts = false;
+    s.escCaption = QStringLiteral("Ukončení");
     return s;
 }
 

@@ -182,7 +182,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
             openSupplementary();
         }
     });
-    escButton_ = new QPushButton(QStringLiteral("Esc"), this);
+    escButton_ = new QPushButton(setup_.escCaption, this);
     escButton_->setAutoDefault(false);
     markEscape(escButton_);
     connect(escButton_, &QPushButton::clicked, this, &DocumentEditor::closeEditor);

@@ -81,6 +81,7 @@ struct DocumentEditorSetup {
     QString totalLabel = QStringLiteral("Celkem v PC s DPH");
     bool stockTotal = false;
     bool discounts = true;  // "F7 Slevy"
+    QString escCaption = QStringLiteral("Esc");
 };
 
 class DocumentEditor : public QDialog {
