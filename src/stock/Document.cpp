@@ -121,8 +121,8 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
 
 namespace {
 
-// The stock a posting of `change` pieces would leave negative, read under the posting lock; the
-// figure to quote in the refusal, or nothing when the posting may go ahead.
+// The refusal of a posting of `change` pieces that would leave the stock the kind checks below
+// zero, read under the posting lock; empty when the posting may go ahead.
 QString shortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
                   double change, double shown) {
     const auto stock = stockUnderLock(d, kav, ind);
@@ -465,8 +465,9 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
     try {
         if (kind.layout == HeaderLayout::Goods) {
             QVariantMap values = h.values(kind);
-            // The numbering, the creation date and the totals belong to the postings.
-            for (const char* kept : {"HLA_DO1", "HLA_DAT", "HLA_PCA", "HLA_NCA"}) {
+            // The numbering, the creation date and the totals belong to the postings; the
+            // invoice a supplier receipt went to belongs to its conversion.
+            for (const char* kept : {"HLA_DO1", "HLA_DAT", "HLA_PCA", "HLA_NCA", "HLA_DO3"}) {
                 values.remove(s(kept));
             }
             d.db.update(kind.table, values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1},

@@ -350,6 +350,15 @@ TEST_P(GoodsCore, CorrectionsPostTheDifference) {
         const Record stored = this->stored(c.kind.table, h.HLA_DO1);
         EXPECT_NEAR(stored.number(q("HLA_NCA")), 100.0 * c.to, 1e-9) << c.kind.table;
         EXPECT_NEAR(stored.number(q("HLA_PCA")), 120.0 * c.to, 1e-9) << c.kind.table;
+        // Opened again, the line shows the corrected quantity positive, with its values.
+        DocumentHeader back;
+        DokladObsah loaded;
+        ASSERT_TRUE(loadDocument(*data, c.kind, h.HLA_DO1, back, loaded));
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.at(0).DOK_KUS, c.to) << c.kind.table;
+        EXPECT_NEAR(loaded.at(0).DOK_NCC, 100.0 * c.to, 1e-9) << c.kind.table;
+        EXPECT_NEAR(loaded.at(0).DOK_PCS, loaded.at(0).DOK_PCC, 1e-9) << c.kind.table;
+        EXPECT_GT(loaded.at(0).DOK_PCS, 0.0) << c.kind.table;
     }
 }
 
