@@ -59,7 +59,9 @@ void backdate(TData& d, const DocumentKind& kind, const QString& number, const Q
 }  // namespace
 
 void writeGoodsDemoDay(TData& d, const QDate& day, std::mt19937& rng, GoodsDemoCounts& counts) {
-    const int cycle = day.dayOfYear() % 28;
+    // Every four weeks of working days an issue slip and a receipt, every eight a return.
+    const int workday = counts.workdays++;
+    const int cycle = workday % 20;
     if (cycle == 2) {
         // Goods for the shop in Olomouc.
         const QString n = demoDocument(d, issueSlipKind(), s("0002"),
@@ -69,7 +71,7 @@ void writeGoodsDemoDay(TData& d, const QDate& day, std::mt19937& rng, GoodsDemoC
             backdate(d, issueSlipKind(), n, day);
             ++counts.issueSlips;
         }
-    } else if (cycle == 9) {
+    } else if (cycle == 7) {
         // Goods the shop sends back, typed from its issue slip.
         const QString n =
             demoDocument(d, unitReceiptKind(), s("0002"),
@@ -79,7 +81,7 @@ void writeGoodsDemoDay(TData& d, const QDate& day, std::mt19937& rng, GoodsDemoC
             backdate(d, unitReceiptKind(), n, day);
             ++counts.unitReceipts;
         }
-    } else if (day.dayOfYear() % 56 == 16) {
+    } else if (workday % 40 == 13) {
         const auto supplier = d.db.selectOne(
             QStringLiteral("SELECT DOD_KOD FROM {DOD} ORDER BY DOD_KOD"), {}, "demo");
         if (supplier) {

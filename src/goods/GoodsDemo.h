@@ -14,6 +14,7 @@ struct GoodsDemoCounts {
     int unitReceipts = 0;
     int returns = 0;
     int movements = 0;
+    int workdays = 0;  // days seen so far: the documents come in a cycle of working days
 };
 
 // The documents of one day of the demo year, dated that day.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
@@ -159,5 +161,69 @@ TEST_P(GoodsPrint, MissingUnitOrIssueTypePrintsNothing) {
                         &out),
                   1);
         EXPECT_TRUE(out.contains(u(c.message))) << out.toStdString();
+    }
+}
+
+// The demo year made by zborn-admin holds goods sent to unit 0002, received from it and returned
+// to suppliers, and each of the four stock documents prints, the old supplier receipts too.
+TEST(GoodsDemo, DemoDocumentsBetweenUnitsPrint) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile ini(home.filePath(QStringLiteral("Prodejna.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Prodejna]\nProdejna=0001\nAliasName=0001\n");
+    ini.close();
+    const auto run = [&home](const QStringList& args, const QByteArray& input, QString* out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN), args);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(300000));
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    ASSERT_EQ(run({QStringLiteral("create"), QStringLiteral("--alias"), QStringLiteral("0001"),
+                   QStringLiteral("--demo"), QStringLiteral("--password-stdin")},
+                  "heslo\n", &out),
+              0)
+        << out.toStdString();
+    const QRegularExpression counts(
+        u("(\\d+) výdejek na jiný sklad, (\\d+) příjemek z jiného skladu, (\\d+) vratek"));
+    const auto m = counts.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_GT(m.captured(i).toInt(), 0) << i;
+    }
+    struct Case {
+        const char* kind;
+        const char* number;
+        const char* text;
+    };
+    for (const Case c : {Case{"1", "1500000001", "Výdej na jiný sklad číslo : 1500000001"},
+                         Case{"14", "1400000001", "Příjem z jiného skladu číslo : 1400000001"},
+                         Case{"13", "1600000001", "Vratka zboží dodavateli : 1600000001"},
+                         Case{"2", "1300000001", "Příjem od dodavatele číslo : 1300000001"}}) {
+        const QString pdf = home.filePath(QStringLiteral("demo.pdf"));
+        ASSERT_EQ(run({QStringLiteral("print"), QStringLiteral("--kind"),
+                       QString::fromLatin1(c.kind), QStringLiteral("--document"),
+                       QString::fromLatin1(c.number), QStringLiteral("--pdf"), pdf},
+                      {}, &out),
+                  0)
+            << out.toStdString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(page.contains(u(c.text))) << page.toStdString();
+        EXPECT_TRUE(page.contains(u("Celkový součet hodnoty v PC"))) << c.kind;
+        if (QLatin1String(c.kind) == QLatin1String("1")) {
+            EXPECT_TRUE(page.contains(u("0002 Prodejna Olomouc"))) << page.toStdString();
+        }
     }
 }
