@@ -41,9 +41,11 @@ int usage() {
         "                                 heslo prvního uživatele se čte ze standardního\n"
         "                                 vstupu (z terminálu bez opisu)\n"
         "                                 založí databázi skladu\n"
-        "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "  print --kind 1|2|3|4|9|10|13|14 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
-        "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n"
+        "                                 potvrzení přijetí dobropisu (9), dobropis (10),\n"
+        "                                 výdejku (1), příjemku od dodavatele (2), vratku\n"
+        "                                 dodavateli (13) nebo příjemku z jiného skladu (14)\n"
         "  print --kind 25|26 --document ČÍSLO --pdf SOUBOR [--subkind 1..5]\n"
         "                                 přecenění (25) nebo inventuru (26) ve výpisu 1 až 5\n"
         "  backup --alias ALIAS --out SOUBOR\n"
@@ -189,6 +191,11 @@ int runCreate(TData& d, const QStringList& args) {
         out(QStringLiteral("Ukázkové přecenění: %1, inventury: %2.")
                 .arg(inv.repricings)
                 .arg(inv.stocktakings));
+        out(QStringLiteral("Ukázkové doklady mezi sklady: %1 výdejek na jiný sklad, %2 příjemek z "
+                           "jiného skladu, %3 vratek dodavatelům.")
+                .arg(c.issueSlips)
+                .arg(c.unitReceipts)
+                .arg(c.supplierReturns));
     }
     return 0;
 }

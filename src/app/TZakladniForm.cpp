@@ -26,6 +26,7 @@
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
 #include "inventory/ui/TInventoryMenu.h"
+#include "goods/ui/GoodsMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
 #include "stock/ui/TObnovaDat.h"
 #include "trade/ui/TTradeMenu.h"
@@ -230,6 +231,7 @@ void TZakladniForm::buildMenus() {
     registerMasterDataScreens(data_, this, wireScreen);
     registerTradeScreens(data_, this, wireScreen);
     registerInventoryScreens(data_, this, wireScreen);
+    registerGoodsScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -326,8 +326,10 @@ void writeDemoData(Database& db, const QString& suffix) {
                                          {"003", "Reklamace"},
                                          {"004", "Vlastní spotřeba"}};
     for (const auto& t : issueTypes) {
-        db.insert("TYP",
-                  {{QStringLiteral("TYP_TYP"), s(t[0])}, {QStringLiteral("TYP_NAC"), s(t[1])}});
+        // Offered on issue slips and receipts between units.
+        db.insert("TYP", {{QStringLiteral("TYP_TYP"), s(t[0])},
+                          {QStringLiteral("TYP_NAC"), s(t[1])},
+                          {QStringLiteral("TYP_SEL"), QStringLiteral("1")}});
     }
     const char* const measures[][2] = {{"ks", "kus"},
                                        {"m", "metr"},

@@ -6,6 +6,7 @@
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
+#include "goods/GoodsDemo.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
@@ -106,6 +107,7 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
     }
 
     const QDate today = QDate::currentDate();
+    GoodsDemoCounts goods;
     d.db.setDurableCommits(false);
     for (QDate day = today.addDays(-364); day <= today; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5) {
@@ -135,6 +137,8 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
                 ++counts.receipts;
             }
         }
+        // Goods to and from unit 0002 and back to suppliers.
+        writeGoodsDemoDay(d, day, rng, goods);
         // Invoices: a customer, one to four cards, some sold below the list price.
         const int invoices = pick(3);
         for (int k = 0; k < invoices; ++k) {
@@ -202,6 +206,10 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
         }
     }
     d.db.setDurableCommits(true);
+    counts.movements += goods.movements;
+    counts.issueSlips = goods.issueSlips;
+    counts.unitReceipts = goods.unitReceipts;
+    counts.supplierReturns = goods.returns;
     return counts;
 }
 

@@ -4,6 +4,7 @@
 
 #include "inventory/repricing/RepricingPrint.h"
 #include "inventory/stocktaking/StocktakingPrint.h"
+#include "goods/GoodsPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
 
@@ -36,6 +37,7 @@ const PrintRegistry& printRegistry() {
         registerCreditNotePrints(r);
         registerRepricingPrints(r);
         registerStocktakingPrints(r);
+        registerGoodsPrints(r);
         return r;
     }();
     return registry;

@@ -4,6 +4,7 @@
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
+#include "core/schema/Schema.h"
 #include "core/store/Guarded.h"
 #include "core/store/RecordLocks.h"
 #include "stock/DocumentLoaders.h"
@@ -80,9 +81,15 @@ double vatOf(int basis, double amount, double vat) {
 
 // The header change of q pieces at unit price P: the gross value into the total, the net value
 // and its VAT into the band, the stock value into HLA_NCA.
-HeaderChange goodsChange(const TData& d, int basis, double q, double price, double stockPrice,
-                         double vat) {
+HeaderChange goodsChange(const TData& d, const DocumentKind& kind, int basis, double q,
+                         double price, double stockPrice, double vat) {
     HeaderChange c;
+    if (kind.layout == HeaderLayout::Goods) {
+        // Stock documents keep the sale value at the prices as typed and the stock value.
+        c.pca = q * price;
+        c.nca = q * stockPrice;
+        return c;
+    }
     const double amount = q * price;
     const double lineVat = vatOf(basis, amount, vat);
     c.cuh = basis == 2 ? amount : amount + lineVat;
@@ -96,6 +103,13 @@ HeaderChange goodsChange(const TData& d, int basis, double q, double price, doub
 
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
                        const HeaderChange& x) {
+    if (kind.layout == HeaderLayout::Goods) {
+        d.db.exec(QStringLiteral("UPDATE {%1} SET HLA_PCA = HLA_PCA + ?, HLA_NCA = HLA_NCA + ? "
+                                 "WHERE HLA_DO1 = ?")
+                      .arg(QLatin1String(kind.table)),
+                  {x.pca, x.nca, number}, "document header");
+        return;
+    }
     d.db.exec(QStringLiteral("UPDATE {%1} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
                              "HLA_NCA = HLA_NCA + ?, HLA_SBD = HLA_SBD + ?, HLA_Z00 = HLA_Z00 + ?, "
                              "HLA_Z05 = HLA_Z05 + ?, HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, "
@@ -107,20 +121,56 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
 
 namespace {
 
-// The stock a posting of `change` pieces would leave negative, read under the posting lock; the
-// figure to quote in the refusal, or nothing when the posting may go ahead.
-std::optional<double> shortfall(TData& d, const QString& kav, const QString& ind, double change,
-                                double shown) {
+// The refusal of a posting of `change` pieces that would leave the stock the kind checks below
+// zero, read under the posting lock; empty when the posting may go ahead.
+QString shortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
+                  double change, double shown) {
     const auto stock = stockUnderLock(d, kav, ind);
-    if (!stock || !stock->tracked || stock->stock + change >= 0) {
-        return std::nullopt;
+    if (!stock || (!stock->tracked && kind.stockCheck != StockCheck::EveryItem)) {
+        return {};
     }
-    return stock->stock + shown;
+    if (stock->stock + change < 0) {
+        return QStringLiteral("Na skladě je pouze ") + quantityText(stock->stock + shown) +
+               QStringLiteral(" kusů !");
+    }
+    if (kind.stockCheck == StockCheck::VariantAndFree && stock->free + change < 0) {
+        return QStringLiteral("Na skladě je volných pouze ") + quantityText(stock->free + shown) +
+               QStringLiteral(" kusů !");
+    }
+    return {};
 }
 
-QString refusalText(double figure) {
-    return QStringLiteral("Na skladě je pouze ") + quantityText(figure) + QStringLiteral(" kusů !");
-}
+// The card and variant record locks of a line posting, where the kind takes them; released when
+// the posting is over.
+class LineLocks {
+public:
+    LineLocks(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind)
+        : d_(d), kav_(kav), ind_(ind) {
+        if (!kind.lineLocks) {
+            granted_ = true;
+            return;
+        }
+        card_ = LockRecord(d, QStringLiteral("SOR"), kav);
+        variant_ = card_ && LockRecord(d, QStringLiteral("SKL"), kav + ind);
+        granted_ = card_ && variant_;
+    }
+    ~LineLocks() {
+        if (variant_) {
+            UnlockRecord(d_, QStringLiteral("SKL"), kav_ + ind_);
+        }
+        if (card_) {
+            UnlockRecord(d_, QStringLiteral("SOR"), kav_);
+        }
+    }
+    LineLocks(const LineLocks&) = delete;
+    LineLocks& operator=(const LineLocks&) = delete;
+    bool granted() const { return granted_; }
+
+private:
+    TData& d_;
+    QString kav_, ind_;
+    bool card_ = false, variant_ = false, granted_ = false;
+};
 
 // The in-memory line of a posting: its card variant, names, document, unit price and rate.
 DokladRadek lineOf(const LineInput& in, const QString& number) {
@@ -173,8 +223,9 @@ QString postGoods(TData& d, const DocumentKind& kind, const QString& number, con
                   const QString& ind, double listNet, double change, double vat, double saleNet,
                   const HeaderChange& delta, std::optional<double> checkShown) {
     if (checkShown) {
-        if (const auto figure = shortfall(d, kav, ind, change, *checkShown)) {
-            return refusalText(*figure);
+        const QString refusal = shortfall(d, kind, kav, ind, change, *checkShown);
+        if (!refusal.isEmpty()) {
+            return refusal;
         }
     }
     if (!ZapisPohybuVarProvize(d, kav, ind, listNet, change, vat, saleNet, kind.differenceCode,
@@ -246,8 +297,33 @@ QVariantMap DocumentHeader::values() const {
             {s("HLA_D05"), HLA_D05}, {s("HLA_D22"), HLA_D22}, {s("HLA_SBD"), HLA_SBD}};
 }
 
+QVariantMap DocumentHeader::values(const DocumentKind& kind) const {
+    if (kind.layout == HeaderLayout::Sales) {
+        return values();
+    }
+    const QVariantMap all{{s("HLA_DO1"), HLA_DO1}, {s("HLA_DAT"), HLA_DAT}, {s("HLA_DO2"), HLA_DO2},
+                          {s("HLA_DO3"), HLA_DO3}, {s("HLA_TYP"), HLA_TYP}, {s("HLA_ODB"), HLA_ODB},
+                          {s("HLA_ORG"), HLA_ORG}, {s("HLA_NAC"), HLA_NAC}, {s("HLA_DDO"), HLA_DDO},
+                          {s("HLA_DVY"), HLA_DVY}, {s("HLA_FAC"), HLA_FAC}, {s("HLA_PCA"), HLA_PCA},
+                          {s("HLA_NCA"), HLA_NCA}};
+    const TableDef& table = schema::get(QString::fromLatin1(kind.table));
+    QVariantMap out;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (table.field(it.key())) {
+            out.insert(it.key(), it.value());
+        }
+    }
+    return out;
+}
+
 DocumentHeader DocumentHeader::fromRecord(const Record& r) {
     DocumentHeader h;
+    h.HLA_DO3 = r.text(s("HLA_DO3"));
+    h.HLA_TYP = r.text(s("HLA_TYP"));
+    h.HLA_ORG = r.text(s("HLA_ORG"));
+    h.HLA_DDO = r.date(s("HLA_DDO"));
+    h.HLA_DVY = r.date(s("HLA_DVY"));
+    h.HLA_FAC = r.number(s("HLA_FAC"));
     h.HLA_DO1 = r.text(s("HLA_DO1"));
     h.HLA_DAT = r.date(s("HLA_DAT"));
     h.HLA_DVS = r.date(s("HLA_DVS"));
@@ -279,6 +355,33 @@ DocumentHeader newDocumentHeader() {
     DocumentHeader h;
     const QDate today = QDate::currentDate();
     h.HLA_DVS = h.HLA_DAT = h.HLA_DSP = h.HLA_DZP = today;
+    return h;
+}
+
+std::optional<int> documentPriceBasis(TData& d, const DocumentKind& kind, const DocumentHeader& h) {
+    switch (kind.basis) {
+        case BasisSource::PriceList:
+            if (const auto list = h.HLA_CEN.size() == 1 ? findCenik(d, h.HLA_CEN) : std::nullopt) {
+                return list->priceBasis();
+            }
+            return std::nullopt;
+        case BasisSource::FirstPriceList:
+            if (const auto first = d.db.selectOne(
+                    QStringLiteral("SELECT CEN_DPH FROM {CEN} ORDER BY CEN_KOD, ROW_ID"), {},
+                    "first price list")) {
+                return first->boolean(s("CEN_DPH")) ? 2 : 1;
+            }
+            return d.priceBasis;
+        case BasisSource::Session:
+            return d.priceBasis;
+    }
+    return std::nullopt;
+}
+
+DocumentHeader newDocumentHeader(TData& d, const DocumentKind& kind) {
+    DocumentHeader h = newDocumentHeader();
+    h.HLA_DDO = h.HLA_DVY = h.HLA_DAT;
+    h.priceBasis = documentPriceBasis(d, kind, h).value_or(d.priceBasis);
     return h;
 }
 
@@ -341,13 +444,13 @@ bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
         numbered.HLA_DO1 = n;
         numbered.HLA_DAT = QDate::currentDate();
         numbered.HLA_REF = d.currentUser.USR_INI;
-        d.db.insert(kind.table, numbered.values(), "document number");
+        d.db.insert(kind.table, numbered.values(kind), "document number");
     });
     if (number.isEmpty()) {
         return false;
     }
     h = numbered;
-    if (h.HLA_CEN.size() == 1) {
+    if (kind.layout == HeaderLayout::Sales && h.HLA_CEN.size() == 1) {
         if (const auto list = findCenik(d, h.HLA_CEN)) {
             h.priceBasis = list->priceBasis();
         }
@@ -360,6 +463,17 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
         return true;
     }
     try {
+        if (kind.layout == HeaderLayout::Goods) {
+            QVariantMap values = h.values(kind);
+            // The numbering, the creation date and the totals belong to the postings; the
+            // invoice a supplier receipt went to belongs to its conversion.
+            for (const char* kept : {"HLA_DO1", "HLA_DAT", "HLA_PCA", "HLA_NCA", "HLA_DO3"}) {
+                values.remove(s(kept));
+            }
+            d.db.update(kind.table, values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1},
+                        "document header");
+            return true;
+        }
         d.db.update(kind.table,
                     {{s("HLA_DVS"), h.HLA_DVS},
                      {s("HLA_DZP"), h.HLA_DZP},
@@ -400,9 +514,14 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     } else {
         line.DOK_PCS = q * in.salePrice;
     }
-    const HeaderChange delta = goodsChange(d, basis, q, in.salePrice, in.purchasePrice, in.vat);
+    const HeaderChange delta =
+        goodsChange(d, kind, basis, q, in.salePrice, in.purchasePrice, in.vat);
     const double listNet = in.listPriceNet ? in.listPrice : netPrice(basis, in.listPrice, in.vat);
     const double change = kind.stockSign * q;
+    const LineLocks locks(d, kind, in.kav, in.ind);
+    if (!locks.granted()) {
+        return false;
+    }
     const bool posted = inTransaction(d, [&] {
         return postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change, in.vat,
                          netPrice(basis, in.salePrice, in.vat), delta,
@@ -460,7 +579,7 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
     }
     const double price = line.DOK_PC1;
     const double vat = line.DOK_DAN;
-    const HeaderChange delta = goodsChange(d, basis, diff, price, line.DOK_NC1, vat);
+    const HeaderChange delta = goodsChange(d, kind, basis, diff, price, line.DOK_NC1, vat);
     const double listNet = listPriceNet ? listPrice : netPrice(basis, listPrice, vat);
     const double change = kind.stockSign * diff;
     // What the line itself took out of stock is at its disposal again.
@@ -471,6 +590,10 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
         }
     } catch (const StoreError& e) {
         d.user().message(e.userMessage());
+        return false;
+    }
+    const LineLocks locks(d, kind, line.DOK_KAV, line.DOK_IND);
+    if (!locks.granted()) {
         return false;
     }
     const bool posted = inTransaction(d, [&] {
@@ -496,6 +619,10 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
 }
 
 bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool inEditor) {
+    // Stock documents keep running values only; there is nothing to close.
+    if (kind.layout == HeaderLayout::Goods) {
+        return true;
+    }
     if (h.isNew()) {
         applyClosing(kind, h, inEditor && kind.editorRoundsBands);
         return true;
@@ -557,12 +684,12 @@ bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, Doc
         return false;
     }
     h = DocumentHeader::fromRecord(*r);
-    const auto list = h.HLA_CEN.size() == 1 ? findCenik(d, h.HLA_CEN) : std::nullopt;
-    if (!list) {
+    const auto basis = documentPriceBasis(d, kind, h);
+    if (!basis) {
         return false;
     }
-    h.priceBasis = list->priceBasis();
-    PriceBasisScope basis(d, h.priceBasis);
+    h.priceBasis = *basis;
+    PriceBasisScope scope(d, h.priceBasis);
     lines.clear();
     loadDocumentLines(d, kind, number, lines);
     return true;
@@ -580,12 +707,13 @@ void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number
 }
 
 bool canCreateDocument(TData& d, const DocumentKind& kind) {
-    return HasRight(d, QLatin1String(kind.rightNew));
+    // A kind without rights is open to every user.
+    return !*kind.rightNew || HasRight(d, QLatin1String(kind.rightNew));
 }
 
 bool canOpenDocument(TData& d, const DocumentKind& kind, const QDate& created) {
-    return HasRight(
-        d, QLatin1String(created == QDate::currentDate() ? kind.rightToday : kind.rightOlder));
+    const char* right = created == QDate::currentDate() ? kind.rightToday : kind.rightOlder;
+    return !*right || HasRight(d, QLatin1String(right));
 }
 
 bool lockDocument(TData& d, const DocumentKind& kind, const QString& number) {

@@ -24,6 +24,18 @@ enum class ClosingRule {
     HalfCrowns,  // to half crowns (cash receipt)
 };
 
+// Which header fields a kind's table keeps: the sales documents' customer, terms, bands and
+// total, or the stock documents' partner (supplier or unit), dates and stock and sale values.
+enum class HeaderLayout { Sales, Goods };
+
+// The stock check of a line posting: the variant's stock of stock-tracked items, that and the
+// item's free stock, or the variant's stock of every item.
+enum class StockCheck { Variant, VariantAndFree, EveryItem };
+
+// Where a document's price basis comes from: its own price list, the first price list of the
+// company, or the session.
+enum class BasisSource { PriceList, FirstPriceList, Session };
+
 // A copies field of the document's print dialog: the report kind it prints (0: shown, never
 // printed) and the setting that gives its default copies (none: `copies`).
 struct DocumentPrint {
@@ -54,6 +66,10 @@ struct DocumentKind {
     QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
     const char* numberField = "HLA_DO1";  // the header's document number
+    HeaderLayout layout = HeaderLayout::Sales;
+    StockCheck stockCheck = StockCheck::Variant;
+    BasisSource basis = BasisSource::PriceList;
+    bool lineLocks = false;  // card and variant record locks while a line is posted
 };
 
 const DocumentKind& invoiceKind();
@@ -65,6 +81,11 @@ struct DocumentHeader {
     QString HLA_DO1;  // empty while the document is new
     QDate HLA_DAT, HLA_DVS, HLA_DZP, HLA_DSP;
     QString HLA_ODB, HLA_ODP, HLA_NAC, HLA_FUH, HLA_FDO, HLA_CEN, HLA_DO2, HLA_REF;
+    // Stock documents: the other document, issue type, unit, date of delivery (supplier receipt,
+    // return) or of issue and receipt (between units), the total typed by the user.
+    QString HLA_DO3, HLA_TYP, HLA_ORG;
+    QDate HLA_DDO, HLA_DVY;
+    double HLA_FAC = 0;
     double HLA_SLE = 0;
     double HLA_CUH = 0, HLA_FHV = 0, HLA_PCA = 0, HLA_NCA = 0;
     double HLA_Z00 = 0, HLA_Z05 = 0, HLA_Z22 = 0, HLA_D05 = 0, HLA_D22 = 0, HLA_SBD = 0;
@@ -72,6 +93,8 @@ struct DocumentHeader {
 
     bool isNew() const { return HLA_DO1.isEmpty(); }
     QVariantMap values() const;
+    // The fields of the layout that the kind's table declares.
+    QVariantMap values(const DocumentKind& kind) const;
     static DocumentHeader fromRecord(const Record& r);
 };
 
@@ -109,6 +132,10 @@ private:
 
 // A header for a new document: issue, creation, taxable-supply and due date today.
 DocumentHeader newDocumentHeader();
+// A header for a new document of the kind: dated today, in the kind's price basis.
+DocumentHeader newDocumentHeader(TData& d, const DocumentKind& kind);
+// The price basis of a stored document of the kind; nothing when its price list is unknown.
+std::optional<int> documentPriceBasis(TData& d, const DocumentKind& kind, const DocumentHeader& h);
 
 // Takes over the customer's defaults for a new document (branch, due date, payment and transport
 // forms, price list and its price basis, discount); false when the customer does not exist.

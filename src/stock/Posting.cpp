@@ -503,7 +503,7 @@ std::optional<VariantStock> stockUnderLock(TData& d, const QString& kav, const Q
     if (!v) {
         return std::nullopt;
     }
-    return VariantStock{v->sta, item->stockTracked};
+    return VariantStock{v->sta, item->stockTracked, item->free};
 }
 
 bool KontrolaStavu(TData& d, const QString& kav, const QString& ind, double shown, double change) {

@@ -32,6 +32,7 @@ bool ZapisSleva(TData& d, const QString& kav, const QString& ind, double vat, do
 struct VariantStock {
     double stock = 0;
     bool tracked = true;
+    double free = 0;  // the item's stock less its reservations
 };
 std::optional<VariantStock> stockUnderLock(TData& d, const QString& kav, const QString& ind);
 

@@ -19,6 +19,7 @@
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
 #include "core/ui/GridLook.h"
+#include "goods/GoodsDocuments.h"
 #include "stock/Prices.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
@@ -143,7 +144,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("total"));
     sums->addRow(setup_.numberLabel, number_);
-    sums->addRow(QStringLiteral("Celkem v PC s DPH"), total_);
+    sums->addRow(setup_.totalLabel, total_);
     address->addLayout(sums);
     top->addLayout(address, 1);
 
@@ -190,18 +191,13 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     button(QStringLiteral("F8 Tisk"), QKeySequence(Qt::Key_F8),
            [this]() { printFromEditor(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this]() { printFromEditor(true); });
-    addKey(QKeySequence(Qt::Key_F9), [this]() {
-        if (!h_.isNew()) {
-            TPoznamkyDokladu notes(d_, h_.HLA_DO1, this);
-            notes.exec();
-        }
-    });
+    addKey(QKeySequence(Qt::Key_F9), [this]() { openF9(); });
     addKey(QKeySequence(Qt::Key_F11), [this]() {
         if (!h_.isNew()) {
             openSupplementary();
         }
     });
-    escButton_ = new QPushButton(QStringLiteral("Esc"), this);
+    escButton_ = new QPushButton(setup_.escCaption, this);
     escButton_->setAutoDefault(false);
     markEscape(escButton_);
     connect(escButton_, &QPushButton::clicked, this, &DocumentEditor::closeEditor);
@@ -211,6 +207,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     addButton_->setEnabled(setup_.lineKeysAlwaysOn);
     changeButton_->setEnabled(setup_.lineKeysAlwaysOn);
     discountsButton_->setEnabled(false);
+    discountsButton_->setVisible(setup_.discounts);
     resize(980, 600);
 }
 
@@ -233,10 +230,22 @@ void DocumentEditor::open(const QString& number) {
             return;
         }
         lockHeaderFields();
-        customer_->setText(h_.HLA_ODB);
-        OdberateleValid(h_.HLA_ODB);
-        branch_->setText(h_.HLA_ODP);
-        OdbPobValid(h_.HLA_ODP);
+        if (customer_) {
+            customer_->setText(h_.HLA_ODB);
+            OdberateleValid(h_.HLA_ODB);
+        }
+        if (branch_) {
+            branch_->setText(h_.HLA_ODP);
+            OdbPobValid(h_.HLA_ODP);
+        }
+        if (QWidget* partner = partnerField()) {
+            // A stored partner that is gone opens its pick list.
+            auto* field = static_cast<CodeField*>(partner);
+            field->setText(hasSupplier(kind()) ? h_.HLA_ODB : h_.HLA_ORG);
+            if (!partnerValid(field->text())) {
+                field->validate();
+            }
+        }
         discountsButton_->setEnabled(true);
     }
     showHeader();
@@ -244,8 +253,10 @@ void DocumentEditor::open(const QString& number) {
     refresh();
     if (editMode_) {
         grid_->setFocus();
-    } else {
+    } else if (customer_) {
         customer_->setFocus();
+    } else if (QWidget* partner = partnerField()) {
+        partner->setFocus();
     }
 }
 
@@ -262,10 +273,72 @@ void DocumentEditor::showHeader() {
     if (due_) {
         due_->setDate(h_.HLA_DSP);
     }
-    priceList_->setText(h_.HLA_CEN);
-    discount_->setText(formatNumber(h_.HLA_SLE, ""));
-    payment_->setText(h_.HLA_FUH);
-    transport_->setText(h_.HLA_FDO);
+    if (priceList_) {
+        priceList_->setText(h_.HLA_CEN);
+    }
+    if (discount_) {
+        discount_->setText(formatNumber(h_.HLA_SLE, ""));
+    }
+    if (payment_) {
+        payment_->setText(h_.HLA_FUH);
+    }
+    if (transport_) {
+        transport_->setText(h_.HLA_FDO);
+    }
+    if (issueType_) {
+        issueType_->setText(h_.HLA_TYP);
+    }
+    if (delivery_) {
+        delivery_->setDate(h_.HLA_DDO);
+    }
+    if (transfer_) {
+        transfer_->setDate(h_.HLA_DVY);
+    }
+    if (typedTotal_) {
+        typedTotal_->setText(formatNumber(h_.HLA_FAC, "0.00"));
+    }
+}
+
+void DocumentEditor::openF9() {
+    if (!h_.isNew()) {
+        TPoznamkyDokladu notes(d_, h_.HLA_DO1, this);
+        notes.exec();
+    }
+}
+
+std::optional<QString> DocumentEditor::pickIssueType(const QString& start) {
+    const auto r = invoiceui::pickRecord(
+        d_, this, QStringLiteral("Typy výdeje"), "TYP", {{l1("TYP_TYP"), {}}, {l1("TYP_NAC"), {}}},
+        QStringLiteral("WHERE TYP_SEL = '1' ORDER BY TYP_TYP"), {}, l1("TYP_TYP"), start);
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->value(l1("TYP_TYP")).toString();
+}
+
+QWidget* DocumentEditor::partnerField() const {
+    return supplier_ ? supplier_ : unit_;
+}
+
+bool DocumentEditor::partnerValid(const QString& code) {
+    DocumentHeader h = h_;
+    if (supplier_) {
+        if (const auto r = applySupplier(d_, h, code)) {
+            h_.HLA_ODB = h.HLA_ODB;
+            h_.HLA_NAC = h.HLA_NAC;
+            d_.SetLastDod(h_.HLA_ODB, l1("KOD"));
+            showCustomer(r->text(l1("DOD_FIR")), r->text(l1("DOD_ULI")), r->text(l1("DOD_MES")),
+                         r->text(l1("DOD_PSC")));
+            return true;
+        }
+    } else if (const auto r = applyUnit(d_, h, code)) {
+        h_.HLA_ORG = h.HLA_ORG;
+        h_.HLA_NAC = h.HLA_NAC;
+        showCustomer(r->text(l1("ORG_NAC")), r->text(l1("ORG_ULI")), r->text(l1("ORG_MES")),
+                     r->text(l1("ORG_PSC")));
+        return true;
+    }
+    return false;
 }
 
 QWidget* DocumentEditor::field(HeaderField f) const {
@@ -290,6 +363,18 @@ QWidget* DocumentEditor::field(HeaderField f) const {
             return payment_;
         case HeaderField::Transport:
             return transport_;
+        case HeaderField::Supplier:
+            return supplier_;
+        case HeaderField::Unit:
+            return unit_;
+        case HeaderField::IssueType:
+            return issueType_;
+        case HeaderField::DeliveryDate:
+            return delivery_;
+        case HeaderField::TransferDate:
+            return transfer_;
+        case HeaderField::TypedTotal:
+            return typedTotal_;
     }
     return nullptr;
 }
@@ -443,6 +528,83 @@ void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout
                 }));
             break;
         }
+        case HeaderField::Supplier:
+        case HeaderField::Unit: {
+            const bool supplier = f == HeaderField::Supplier;
+            const auto pick = [this, supplier](const QString& start) -> std::optional<QString> {
+                const auto r =
+                    supplier ? invoiceui::pickRecord(
+                                   d_, this, QStringLiteral("Přehled dodavatelů"), "DOD",
+                                   {{l1("DOD_KOD"), {}}, {l1("DOD_FIR"), {}}},
+                                   QStringLiteral("ORDER BY DOD_KOD"), {}, l1("DOD_KOD"), start)
+                             : invoiceui::pickRecord(
+                                   d_, this, QStringLiteral("Přehled vnitřních poboček"), "ORG",
+                                   {{l1("ORG_KOD"), {}}, {l1("ORG_NAC"), {}}, {l1("ORG_MES"), {}}},
+                                   QStringLiteral("ORDER BY ORG_KOD"), {}, l1("ORG_KOD"), start);
+                if (!r) {
+                    // A cancel leaves the partner unknown.
+                    showCustomer({}, {}, {}, {});
+                    (supplier ? h_.HLA_ODB : h_.HLA_ORG).clear();
+                    return std::nullopt;
+                }
+                const QString code = r->value(l1(supplier ? "DOD_KOD" : "ORG_KOD")).toString();
+                return partnerValid(code) ? std::optional<QString>(code) : std::nullopt;
+            };
+            auto* field = new CodeField([this](const QString& text) { return partnerValid(text); },
+                                        pick, this);
+            field->setClearWhenRefused(true);
+            field->setObjectName(supplier ? l1("HLA_ODB") : l1("HLA_ORG"));
+            field->setMaxLength(supplier ? 6 : 4);
+            (supplier ? supplier_ : unit_) = field;
+            form->addRow(label, withButton(field, [field]() { field->pickNow(); }));
+            break;
+        }
+        case HeaderField::IssueType: {
+            issueType_ = new CodeField(
+                [this](const QString& text) {
+                    const auto type = offeredIssueType(d_, text);
+                    if (type) {
+                        h_.HLA_TYP = *type;
+                    }
+                    return type.has_value();
+                },
+                [this](const QString& start) -> std::optional<QString> {
+                    const auto picked = pickIssueType(start);
+                    if (!picked) {
+                        h_.HLA_TYP.clear();
+                        return std::nullopt;
+                    }
+                    h_.HLA_TYP = *picked;
+                    return h_.HLA_TYP;
+                },
+                this);
+            issueType_->setClearWhenRefused(true);
+            issueType_->setObjectName(l1("HLA_TYP"));
+            issueType_->setMaxLength(3);
+            form->addRow(label, withButton(issueType_, [this]() { issueType_->pickNow(); }));
+            break;
+        }
+        case HeaderField::DeliveryDate:
+            delivery_ = addDateField("HLA_DDO", &DocumentHeader::HLA_DDO);
+            form->addRow(label, delivery_);
+            break;
+        case HeaderField::TransferDate:
+            transfer_ = addDateField("HLA_DVY", &DocumentHeader::HLA_DVY);
+            form->addRow(label, transfer_);
+            break;
+        case HeaderField::TypedTotal:
+            typedTotal_ = new QLineEdit(this);
+            typedTotal_->setObjectName(l1("HLA_FAC"));
+            form->addRow(label, typedTotal_);
+            new LeaveCheck(typedTotal_, [this]() {
+                double v = 0;
+                if (!parseNumber(typedTotal_->text(), &v)) {
+                    return false;
+                }
+                h_.HLA_FAC = v;
+                return true;
+            });
+            break;
     }
 }
 
@@ -514,6 +676,9 @@ void DocumentEditor::showCustomer(const QString& name, const QString& street, co
 }
 
 void DocumentEditor::showPriceList() {
+    if (!priceListLabel_) {
+        return;
+    }
     const auto list = findCenik(d_, h_.HLA_CEN);
     if (h_.HLA_CEN.size() != 1 || !list) {
         priceListLabel_->clear();
@@ -607,6 +772,9 @@ void DocumentEditor::OdbPobShow() {
 }
 
 bool DocumentEditor::headerComplete() const {
+    if (kind().layout == HeaderLayout::Goods) {
+        return hasPartner(kind(), h_);
+    }
     return !h_.HLA_ODB.trimmed().isEmpty() && !h_.HLA_ODP.trimmed().isEmpty() &&
            !h_.HLA_CEN.trimmed().isEmpty();
 }
@@ -618,13 +786,15 @@ StockPolicy DocumentEditor::stockPolicy() const {
 void DocumentEditor::refresh() {
     model_->refresh();
     number_->setText(h_.HLA_DO1);
-    total_->setText(formatNumber(h_.HLA_CUH, "#,##0.00"));
+    total_->setText(formatNumber(setup_.stockTotal ? h_.HLA_NCA : h_.HLA_CUH, "#,##0.00"));
 }
 
 void DocumentEditor::lockHeaderFields() {
     // The lines were priced for this customer and price list.
     for (QWidget* w : QList<QWidget*>{customer_, branch_, priceList_, discount_}) {
-        w->setEnabled(false);
+        if (w) {
+            w->setEnabled(false);
+        }
     }
 }
 
@@ -729,8 +899,15 @@ void DocumentEditor::changeLine() {
     grid_->selectRow(std::min(row, lines_.size() - 1));
 }
 
+bool DocumentEditor::partnerSet() const {
+    if (kind().layout == HeaderLayout::Goods) {
+        return hasPartner(kind(), h_);
+    }
+    return !h_.HLA_ODB.trimmed().isEmpty() && !h_.HLA_ODP.trimmed().isEmpty();
+}
+
 void DocumentEditor::closeEditor() {
-    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty()) {
+    if (!partnerSet()) {
         done(QDialog::Rejected);
         return;
     }
@@ -743,7 +920,7 @@ void DocumentEditor::closeEditor() {
 }
 
 void DocumentEditor::printFromEditor(bool preview) {
-    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty()) {
+    if (!partnerSet()) {
         done(QDialog::Rejected);
         return;
     }

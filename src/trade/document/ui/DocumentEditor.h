@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "stock/Document.h"
@@ -56,6 +57,13 @@ enum class HeaderField {
     Discount,
     Payment,
     Transport,
+    // Stock documents.
+    Supplier,      // HLA_ODB of DOD0001, with the supplier's address beside it
+    Unit,          // HLA_ORG of ORG0000, with the unit's address beside it
+    IssueType,     // HLA_TYP offered on issue slips and receipts
+    DeliveryDate,  // HLA_DDO
+    TransferDate,  // HLA_DVY
+    TypedTotal,    // HLA_FAC
 };
 
 // What a document kind's editor shows.
@@ -69,6 +77,11 @@ struct DocumentEditorSetup {
     bool lineKeysAlwaysOn = false;
     // A new document is in edit mode once its first line numbered it: Esc keeps it with OK.
     bool numberedIsEdit = false;
+    // The footer's total: the document's total with VAT, or its stock value.
+    QString totalLabel = QStringLiteral("Celkem v PC s DPH");
+    bool stockTotal = false;
+    bool discounts = true;  // "F7 Slevy"
+    QString escCaption = QStringLiteral("Esc");
 };
 
 class DocumentEditor : public QDialog {
@@ -97,8 +110,8 @@ public:
     void OdberateleShow();
     QString OdbPobValid(const QString& code);
     void OdbPobShow();
-    void addLine();
-    void changeLine();
+    virtual void addLine();
+    virtual void changeLine();
     void closeEditor();
     void printFromEditor(bool preview);
     // Closing releases the document's record lock.
@@ -122,10 +135,26 @@ protected:
     virtual bool print(bool preview) = 0;
     // Whether the lines may change now (after the kind's own message when not).
     virtual bool linesMayChange() { return true; }
+    // F9: the notes of a numbered document.
+    virtual void openF9();
     // F11: the supplementary data, where the kind has them.
     virtual void openSupplementary() {}
     // The branch of a new document was confirmed.
     virtual void branchConfirmed() {}
+    // The issue-type list positioned on `start`; the picked type.
+    virtual std::optional<QString> pickIssueType(const QString& start);
+    // The header holds what a line needs (customer, branch and price list; a stock document's
+    // partner).
+    virtual bool headerComplete() const;
+
+    void refresh();
+    // After a line: the record lock of a newly numbered document, the header fields stored.
+    void afterLine();
+    void showCustomer(const QString& name, const QString& street, const QString& city,
+                      const QString& zip);
+    // The partner field of a stock document, checked again (labels refreshed).
+    bool partnerValid(const QString& code);
+    QWidget* partnerField() const;
 
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
@@ -142,16 +171,12 @@ private:
     QDateEdit* addDateField(const char* name, QDate DocumentHeader::*member);
     QLayout* withButton(QWidget* field, std::function<void()> show);
     void buildField(HeaderField f, const QString& label, QFormLayout* form);
-    void showCustomer(const QString& name, const QString& street, const QString& city,
-                      const QString& zip);
     void showPriceList();
     void showHeader();
-    void refresh();
-    void afterLine();
     void lockHeaderFields();
     void releaseLock();
-    bool headerComplete() const;
     StockPolicy stockPolicy() const;
+    bool partnerSet() const;
 
     const DocumentEditorSetup setup_;
     bool newDocument_ = true;
@@ -171,6 +196,12 @@ private:
     QLineEdit* discount_ = nullptr;
     CodeField* payment_ = nullptr;
     CodeField* transport_ = nullptr;
+    CodeField* supplier_ = nullptr;
+    CodeField* unit_ = nullptr;
+    CodeField* issueType_ = nullptr;
+    QDateEdit* delivery_ = nullptr;
+    QDateEdit* transfer_ = nullptr;
+    QLineEdit* typedTotal_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* street_ = nullptr;
     QLabel* city_ = nullptr;

@@ -35,15 +35,23 @@ const SearchOrder kOrders[] = {
     {"UPPER(HLA_NAC)", "ORDER BY UPPER(HLA_NAC), HLA_DO1"},
     {"HLA_DO2", "ORDER BY HLA_DO2, HLA_DO1"},
     {"HLA_DO3", "ORDER BY HLA_DO3, HLA_DO1"},
+    {"HLA_ORG", "ORDER BY HLA_ORG, HLA_DO1"},
 };
 
 }  // namespace
 
 DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidget* parent)
-    : OverviewDialog(d, setup.caption, parent), setup_(std::move(setup)) {
+    : DocumentOverview(d, std::move(setup), DocumentOverviewOptions{}, parent) {}
+
+DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
+                                   DocumentOverviewOptions options, QWidget* parent)
+    : OverviewDialog(d, setup.caption, parent),
+      setup_(std::move(setup)),
+      options_(std::move(options)) {
     setObjectName(setup_.objectName);
     setHeightKind(setup_.heightKind);
-    model_ = setTable(setup_.kind->table, kColumns, l1(kOrders[0].order));
+    model_ = setTable(setup_.kind->table, options_.columns.empty() ? kColumns : options_.columns,
+                      l1(kOrders[0].order));
     // Positioned on the newest document.
     goLast();
 
@@ -61,11 +69,17 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
     addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
     addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
-    addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
-           [this]() { Platby(currentNumber()); });
+    if (options_.f9) {
+        addKey(QKeySequence(Qt::Key_F9), options_.f9Caption,
+               [this]() { options_.f9(data(), currentNumber(), this); });
+    } else {
+        addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
+               [this]() { Platby(currentNumber()); });
+    }
     const auto supplementary = [this]() {
         const QString number = currentNumber();
-        if (!number.isEmpty() && setup_.supplementary(data(), number, this)) {
+        if (!number.isEmpty() && setup_.supplementary &&
+            setup_.supplementary(data(), number, this)) {
             reload(l1("HLA_DO1"), number);
         }
     };
@@ -88,8 +102,10 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
     changeAction_ = menu->addAction(QStringLiteral("F4 Oprava Dokladu"));
     connect(changeAction_, &QAction::triggered, change_, &QPushButton::click);
     connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
-    connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
-            supplementary);
+    if (setup_.supplementary) {
+        connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
+                supplementary);
+    }
     quit_ = bar_->addAction(QStringLiteral("Konec"));
     connect(quit_, &QAction::triggered, this, &QDialog::reject);
     layout()->setMenuBar(bar_);

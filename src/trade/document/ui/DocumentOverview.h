@@ -34,12 +34,23 @@ struct DocumentOverviewSetup {
     std::function<bool(TData&, const QString&, QWidget*)> supplementary;
 };
 
+// What an overview of another kind than the sales documents shows differently.
+struct DocumentOverviewOptions {
+    // The grid's columns; empty: those of the sales documents.
+    std::vector<GridColumn> columns;
+    // F9 with its caption; none: the payments of the document.
+    QString f9Caption;
+    std::function<void(TData&, const QString&, QWidget*)> f9;
+};
+
 class DocumentOverview : public OverviewDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentOverview)
 
 public:
     DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidget* parent);
+    DocumentOverview(TData& d, DocumentOverviewSetup setup, DocumentOverviewOptions options,
+                     QWidget* parent);
 
     QPushButton* newButton() const { return new_; }
     QPushButton* changeButton() const { return change_; }
@@ -51,7 +62,7 @@ public:
     // The payments recorded against the document.
     void Platby(const QString& number);
     // Moves to the nearest document by the search's choice (0 number, 1 customer name, 2 the
-    // kind's second number, 3 proforma); nothing at or after the key gives the last one.
+    // kind's second number, 3 proforma, 4 unit); nothing at or after the key gives the last one.
     void searchBy(int choice, const QString& text);
 
 protected:
@@ -63,6 +74,7 @@ protected:
 
 private:
     DocumentOverviewSetup setup_;
+    DocumentOverviewOptions options_;
     GridModel* model_ = nullptr;
     QPushButton* new_ = nullptr;
     QPushButton* change_ = nullptr;

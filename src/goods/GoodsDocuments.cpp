@@ -1,0 +1,207 @@
+#include "goods/GoodsDocuments.h"
+
+#include "core/config/TData.h"
+#include "stock/DocumentLoaders.h"
+
+namespace zborn {
+
+namespace {
+
+QString s(const char* latin) {
+    return QString::fromLatin1(latin);
+}
+
+DocumentKind goodsKind(const char* code, const char* table, const char* counter, int loader,
+                       int sign, const char* operation) {
+    DocumentKind k;
+    k.code = s(code);
+    k.table = table;
+    k.counter = counter;
+    k.loaderKind = loader;
+    k.stockSign = sign;
+    k.saleCode = s(operation);
+    k.layout = HeaderLayout::Goods;
+    // Every line is posted under the card locks, and a stored document is edited by one station.
+    k.lineLocks = true;
+    return k;
+}
+
+DocumentKind makeSupplierReceipt() {
+    DocumentKind k = goodsKind("DOD", "PRD", "CIS_PRD", kDokladPrijemka, 1, "001");
+    k.stockCheck = StockCheck::Variant;
+    k.basis = BasisSource::Session;
+    k.rightNew = k.rightToday = "010";
+    k.rightOlder = "011";
+    k.caption = QStringLiteral("příjemka");
+    k.prints = {{2, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Dodavka, 1}};
+    return k;
+}
+
+DocumentKind makeUnitReceipt() {
+    DocumentKind k = goodsKind("PRI", "PRI", "CIS_PRI", kDokladPrijemkaSklad, 1, "003");
+    k.stockCheck = StockCheck::VariantAndFree;
+    k.basis = BasisSource::FirstPriceList;
+    k.rightNew = k.rightToday = "012";
+    k.rightOlder = "013";
+    k.caption = QStringLiteral("příjemka");
+    k.prints = {{14, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Prijemka, 1}};
+    return k;
+}
+
+DocumentKind makeIssueSlip() {
+    DocumentKind k = goodsKind("VYD", "VYD", "CIS_VYD", kDokladVydejka, -1, "002");
+    k.stockCheck = StockCheck::VariantAndFree;
+    k.basis = BasisSource::FirstPriceList;
+    k.rightNew = k.rightToday = "014";
+    k.rightOlder = "015";
+    k.caption = QStringLiteral("výdejka");
+    k.prints = {{1, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Vydejka, 1}};
+    return k;
+}
+
+DocumentKind makeSupplierReturn() {
+    DocumentKind k = goodsKind("VRD", "VRD", "CIS_VRD", kDokladVratka, -1, "009");
+    // A return checks the variant's stock of every item, stock-tracked or not.
+    k.stockCheck = StockCheck::EveryItem;
+    k.basis = BasisSource::Session;
+    k.rightNew = k.rightToday = k.rightOlder = "";
+    k.caption = QStringLiteral("vratka");
+    k.prints = {{13, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    return k;
+}
+
+}  // namespace
+
+const DocumentKind& supplierReceiptKind() {
+    static const DocumentKind k = makeSupplierReceipt();
+    return k;
+}
+
+const DocumentKind& unitReceiptKind() {
+    static const DocumentKind k = makeUnitReceipt();
+    return k;
+}
+
+const DocumentKind& issueSlipKind() {
+    static const DocumentKind k = makeIssueSlip();
+    return k;
+}
+
+const DocumentKind& supplierReturnKind() {
+    static const DocumentKind k = makeSupplierReturn();
+    return k;
+}
+
+const DocumentKind* goodsKindOf(const QString& code) {
+    for (const DocumentKind* k :
+         {&supplierReceiptKind(), &unitReceiptKind(), &issueSlipKind(), &supplierReturnKind()}) {
+        if (k->code == code) {
+            return k;
+        }
+    }
+    return nullptr;
+}
+
+bool hasSupplier(const DocumentKind& kind) {
+    return &kind == &supplierReceiptKind() || &kind == &supplierReturnKind();
+}
+
+std::optional<Record> applySupplier(TData& d, DocumentHeader& h, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    auto r = d.db.selectOne(QStringLiteral("SELECT * FROM {DOD} WHERE DOD_KOD = ?"), {trimmed},
+                            "supplier");
+    if (r) {
+        h.HLA_ODB = r->text(s("DOD_KOD"));
+        h.HLA_NAC = r->text(s("DOD_FIR"));
+    }
+    return r;
+}
+
+std::optional<Record> applyUnit(TData& d, DocumentHeader& h, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    auto r =
+        d.db.selectOne(QStringLiteral("SELECT * FROM {ORG} WHERE ORG_KOD = ?"), {trimmed}, "unit");
+    if (r) {
+        h.HLA_ORG = r->text(s("ORG_KOD"));
+        h.HLA_NAC = r->text(s("ORG_NAC"));
+    }
+    return r;
+}
+
+std::optional<QString> offeredIssueType(TData& d, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT TYP_TYP FROM {TYP} WHERE TYP_TYP = ? AND TYP_SEL = '1'"), {trimmed},
+        "issue type");
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->text(s("TYP_TYP"));
+}
+
+bool hasPartner(const DocumentKind& kind, const DocumentHeader& h) {
+    return !(hasSupplier(kind) ? h.HLA_ODB : h.HLA_ORG).trimmed().isEmpty();
+}
+
+std::optional<LineInput> goodsLine(TData& d, const QString& kav, const QString& ind,
+                                   double quantity) {
+    const auto r = d.db.selectOne(
+        QStringLiteral(
+            "SELECT s.SOR_NAC, s.SOR_SKU, s.SOR_PC1, s.SOR_DAN, k.SKL_SNC FROM {SOR} s "
+            "JOIN {SKL} k ON k.SKL_KAV = s.SOR_KAV WHERE s.SOR_KAV = ? AND k.SKL_IND = ?"),
+        {kav, ind}, "line");
+    if (!r) {
+        return std::nullopt;
+    }
+    LineInput in;
+    in.kav = kav;
+    in.ind = ind;
+    in.quantity = quantity;
+    in.salePrice = r->number(s("SOR_PC1"));
+    in.listPrice = in.salePrice;
+    in.vat = r->number(s("SOR_DAN"));
+    in.purchasePrice = r->number(s("SKL_SNC"));
+    in.name = r->text(s("SOR_NAC"));
+    in.group = r->text(s("SOR_SKU"));
+    return in;
+}
+
+bool postGoodsLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                   const LineInput& in) {
+    if (in.quantity < 0) {
+        d.user().message(QStringLiteral("Počet kusů nesmí být záporný !"));
+        return false;
+    }
+    if (in.quantity == 0 || !hasPartner(kind, h) || !numberDocument(d, kind, h)) {
+        return false;
+    }
+    // The posting is at the sale price as typed; no price-difference record.
+    LineInput line = in;
+    line.listPrice = in.salePrice;
+    line.listPriceNet = false;
+    line.netPrices = false;
+    return postLine(d, kind, h, lines, line, true);
+}
+
+bool changeGoodsLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
+                     int lineIndex, double newQuantity) {
+    if (newQuantity < 0) {
+        d.user().message(QStringLiteral("Počet kusů nesmí být záporný !"));
+        return false;
+    }
+    if (lineIndex < 0 || lineIndex >= lines.size()) {
+        return false;
+    }
+    return changeLine(d, kind, h, lines, lineIndex, newQuantity, lines.at(lineIndex).DOK_PC1);
+}
+
+}  // namespace zborn
