@@ -12,6 +12,7 @@
 #include "stock/Prices.h"
 #include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/payments/Payments.h"
 
 namespace zborn {
 
@@ -75,6 +76,25 @@ int demoCreditNote(TData& d, const DocumentHeader& invoice, const DokladRadek& s
     d.db.update("DOB", {{s("HLA_DSP"), day.addDays(14)}}, QStringLiteral("HLA_DO1 = ?"),
                 {h.HLA_DO1}, "demo");
     return 1;
+}
+
+// Invoices older than a month are paid by bank transfer a week or two after issue, some only
+// in part and a few not at all (overdue); the paid state follows from the payments.
+void demoPayment(TData& d, const InvoiceHeader& h, const QDate& day, const QDate& today) {
+    if (day >= today.addDays(-30)) {
+        return;
+    }
+    // Chosen by the number, so the rest of the demo stays as it was.
+    const int n = h.HLA_DO1.right(4).toInt();
+    if (n % 19 == 0) {
+        return;
+    }
+    Payment p;
+    p.VYP_TYP = s("BAN");
+    p.VYP_DVS = day.addDays(7 + n % 8);
+    p.VYP_DO2 = QStringLiteral("%1").arg(p.VYP_DVS.dayOfYear(), 3, 10, QChar(u'0'));
+    p.VYP_HOD = n % 7 == 0 ? RoundTo(h.HLA_CUH / 2, 2) : h.HLA_CUH;
+    addPayment(d, invoiceKind(), h.HLA_DO1, p);
 }
 
 }  // namespace
@@ -158,11 +178,9 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             if (!h.isNew()) {
                 Ukonceni(d, h);
                 backdate(d, h.HLA_DO1, day, "FAK");
-                d.db.update("FAK",
-                            {{s("HLA_DSP"), day.addDays(14)},
-                             {s("HLA_PLA"), day < today.addDays(-30)},
-                             {s("HLA_BPL"), day < today.addDays(-30) ? h.HLA_CUH : 0.0}},
-                            QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "demo");
+                d.db.update("FAK", {{s("HLA_DSP"), day.addDays(14)}}, QStringLiteral("HLA_DO1 = ?"),
+                            {h.HLA_DO1}, "demo");
+                demoPayment(d, h, day, today);
                 ++counts.invoices;
                 // Now and then the customer returns a piece or gets a price credit.
                 if (pick(12) == 0 && !lines.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "core/store/RecordLocks.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
+#include "stock/PaidState.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
 #include "stock/VatBands.h"
@@ -43,6 +44,7 @@ DocumentKind makeInvoiceKind() {
     k.caption = QStringLiteral("faktura");
     k.prints = {{3, QStringLiteral("Počet tisků faktury"), CopyKind::Faktura, 1},
                 {4, QStringLiteral("Počet tisků dodacího listu"), CopyKind::Dodak, 1}};
+    k.payments = true;
     return k;
 }
 
@@ -66,6 +68,26 @@ DocumentKind makeCreditNoteKind() {
     k.prints = {{10, QStringLiteral("Počet tisků dobropisu"), CopyKind::Dobropis, 1},
                 {0, QStringLiteral("Počet tisků příjemky na sklad"), std::nullopt, 0},
                 {9, QStringLiteral("Počet tisků potvrzení příjmu"), std::nullopt, 1}};
+    k.payments = true;
+    return k;
+}
+
+// Proformas and orders move no stock: their lines reserve (SOR_BLO) or record what was ordered
+// (SOR_REQ). No rights are asked for them.
+DocumentKind makeReservationKind(const char* code, const char* counter, const char* lineTable,
+                                 const QString& caption, DocumentPrint print) {
+    DocumentKind k;
+    k.code = QLatin1String(code);
+    k.table = code;
+    k.counter = counter;
+    k.stockSign = 0;
+    k.closing = ClosingRule::Crowns;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = caption;
+    k.prints = {std::move(print)};
+    k.lineTable = lineTable;
     return k;
 }
 
@@ -103,6 +125,9 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
                   .arg(QLatin1String(kind.table)),
               {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
               "document header");
+    if (kind.payments && x.cuh != 0) {
+        storePaidState(d, kind, number);
+    }
 }
 
 namespace {
@@ -194,6 +219,20 @@ const DocumentKind& invoiceKind() {
 
 const DocumentKind& creditNoteKind() {
     static const DocumentKind k = makeCreditNoteKind();
+    return k;
+}
+
+const DocumentKind& proformaKind() {
+    static const DocumentKind k =
+        makeReservationKind("PRF", "CIS_PRF", "BLO", QStringLiteral("proforma"),
+                            {19, QStringLiteral("Počet tisků proformy"), CopyKind::Proforma, 3});
+    return k;
+}
+
+const DocumentKind& orderKind() {
+    static const DocumentKind k = makeReservationKind(
+        "OBJ", "CIS_OBJ", "OBP", QStringLiteral("objednávka"),
+        {28, QStringLiteral("Počet tisků objednávky"), CopyKind::Objednavka, 1});
     return k;
 }
 
@@ -332,7 +371,8 @@ bool applyBranch(TData& d, DocumentHeader& h, const QString& branch) {
     return true;
 }
 
-bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
+bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                    const std::function<void(const QString&)>& also) {
     if (!h.isNew()) {
         return true;
     }
@@ -342,6 +382,9 @@ bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
         numbered.HLA_DAT = QDate::currentDate();
         numbered.HLA_REF = d.currentUser.USR_INI;
         d.db.insert(kind.table, numbered.values(), "document number");
+        if (also) {
+            also(n);
+        }
     });
     if (number.isEmpty()) {
         return false;
@@ -379,7 +422,7 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
 }
 
 bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
-              const LineInput& in, bool stockCheck) {
+              const LineInput& in, bool stockCheck, const std::function<QString()>& alongside) {
     if (h.isNew() || in.quantity <= 0) {
         return false;
     }
@@ -404,9 +447,10 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
     const double listNet = in.listPriceNet ? in.listPrice : netPrice(basis, in.listPrice, in.vat);
     const double change = kind.stockSign * q;
     const bool posted = inTransaction(d, [&] {
-        return postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change, in.vat,
-                         netPrice(basis, in.salePrice, in.vat), delta,
-                         stockCheck ? std::optional<double>(0) : std::nullopt);
+        const QString refusal = postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change,
+                                          in.vat, netPrice(basis, in.salePrice, in.vat), delta,
+                                          stockCheck ? std::optional<double>(0) : std::nullopt);
+        return refusal.isEmpty() && alongside ? alongside() : refusal;
     });
     if (!posted) {
         return false;
@@ -532,6 +576,9 @@ bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool 
         }
         d.db.update(kind.table, values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1},
                     "document totals");
+        if (kind.payments) {
+            storePaidState(d, kind, h.HLA_DO1);
+        }
         tx.commit();
         h = stored;
         return true;
@@ -579,13 +626,14 @@ void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number
     }
 }
 
+// A kind without a right code is open to every user.
 bool canCreateDocument(TData& d, const DocumentKind& kind) {
-    return HasRight(d, QLatin1String(kind.rightNew));
+    return !*kind.rightNew || HasRight(d, QLatin1String(kind.rightNew));
 }
 
 bool canOpenDocument(TData& d, const DocumentKind& kind, const QDate& created) {
-    return HasRight(
-        d, QLatin1String(created == QDate::currentDate() ? kind.rightToday : kind.rightOlder));
+    const char* right = created == QDate::currentDate() ? kind.rightToday : kind.rightOlder;
+    return !*right || HasRight(d, QLatin1String(right));
 }
 
 bool lockDocument(TData& d, const DocumentKind& kind, const QString& number) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,10 +53,16 @@ struct DocumentKind {
     const char* rightOlder;             // opening an older one
     QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
+    // Payments are recorded against it (VYP_DRU = code) and its header keeps the paid state.
+    bool payments = false;
+    // Its lines are reservation records (proforma, order) in this table, not journal records.
+    const char* lineTable = nullptr;
 };
 
 const DocumentKind& invoiceKind();
 const DocumentKind& creditNoteKind();
+const DocumentKind& proformaKind();
+const DocumentKind& orderKind();
 
 // The header fields the editor keeps while it works; the record of the kind's header table. The
 // price basis belongs to the document (from its price list), never to the session.
@@ -117,7 +124,9 @@ bool applyBranch(TData& d, DocumentHeader& h, const QString& branch);
 
 // Numbers a new document and stores its header in one transaction; false (after a message that
 // carries the driver's text) leaves it new and the counter untouched.
-bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h);
+// `also` writes more in the same transaction (a conversion marks its source document).
+bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                    const std::function<void(const QString&)>& also = {});
 
 // Writes the header fields the editor changes after numbering (dates, codes, name, order or
 // invoice number); the totals are left to the postings. False after a message on a store error.
@@ -144,8 +153,10 @@ struct LineInput {
  *  3. the header increments in the stored header;
  * then the in-memory line and header follow. False (nothing written) after the message.
  */
+// `alongside` runs in the line's transaction after the posting; a text it returns refuses and
+// rolls the whole line back.
 bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
-              const LineInput& in, bool stockCheck);
+              const LineInput& in, bool stockCheck, const std::function<QString()>& alongside = {});
 
 // A value-only line (quantity 0, the kind's value code) with its header increments, one
 // transaction: P is the value in the document's price basis.

@@ -901,10 +901,13 @@ std::vector<TableDef> declare() {
              {"VYP_TYP", FieldType::Text, 3, "Typ", ""},
              {"VYP_HOD", FieldType::Float, 0, "Hodnota", "#,##0.00"},
              {"VYP_PRN", FieldType::Boolean, 0, "Prn.", ""},
+             // The kind of document paid ("FAK", "DOB"): numbers alone do not tell them apart.
+             {"VYP_DRU", FieldType::Text, 3, "Druh", ""},
          },
          {
              {"DO1", {"VYP_DO1"}, false},
              {"DAT", {"VYP_DAT"}, false},
+             {"DRU", {"VYP_DRU", "VYP_DO1"}, false},
          }},
         {"POZ",
          "POZ0001",

@@ -10,6 +10,7 @@
 #include "stock/HeaderTotals.h"
 #include "trade/document/ui/DocumentEditor.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/payments/ui/TPrehledUhrad.h"
 
 namespace zborn {
 
@@ -144,7 +145,11 @@ void DocumentOverview::print(bool preview) {
 }
 
 void DocumentOverview::Platby(const QString& number) {
-    showPayments(data(), this, number);
+    if (!setup_.kind->payments) {
+        return;
+    }
+    showPayments(data(), this, *setup_.kind, number, paymentDefaults_);
+    reload(l1("HLA_DO1"), number);
     grid()->setFocus();
 }
 
@@ -165,22 +170,12 @@ void DocumentOverview::searchBy(int choice, const QString& text) {
     updateRights();
 }
 
-void showPayments(TData& d, QWidget* parent, const QString& number) {
+void showPayments(TData& d, QWidget* parent, const DocumentKind& kind, const QString& number,
+                  PaymentDefaults& defaults) {
     if (number.isEmpty()) {
         return;
     }
-    OverviewDialog list(d, QStringLiteral("Přehled úhrad"), parent);
-    list.setObjectName(QStringLiteral("TPrehledUhrad"));
-    list.setTable("VYP",
-                  {{l1("VYP_DO2"), {}},
-                   {l1("VYP_DVS"), {}},
-                   {l1("VYP_TYP"), {}},
-                   {l1("VYP_HOD"), {}},
-                   {l1("VYP_PRN"), {}},
-                   {l1("VYP_DO1"), {}},
-                   {l1("VYP_DAT"), {}}},
-                  QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1"), {number});
-    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
+    TPrehledUhrad list(d, kind, number, defaults, parent);
     list.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/ui/OverviewDialog.h"
+#include "trade/payments/Payments.h"
 
 class QMenuBar;
 class QPushButton;
@@ -66,6 +67,8 @@ private:
     GridModel* model_ = nullptr;
     QPushButton* new_ = nullptr;
     QPushButton* change_ = nullptr;
+    // What the next new payment starts with, while this overview stays open.
+    PaymentDefaults paymentDefaults_;
     QMenuBar* bar_ = nullptr;
     QAction* quit_ = nullptr;
 };
@@ -89,7 +92,9 @@ bool execSearch(QWidget* parent, int* choice, QString* text) {
     return true;
 }
 
-// "Přehled úhrad": the payments recorded against a document, read only.
-void showPayments(TData& d, QWidget* parent, const QString& number);
+// "Přehled úhrad": the payments recorded against a document of that kind, with new and changed
+// payments starting from the overview's defaults.
+void showPayments(TData& d, QWidget* parent, const DocumentKind& kind, const QString& number,
+                  PaymentDefaults& defaults);
 
 }  // namespace zborn
