@@ -88,6 +88,7 @@ DocumentKind makeReservationKind(const char* code, const char* counter, const ch
     k.caption = caption;
     k.prints = {std::move(print)};
     k.lineTable = lineTable;
+    k.cardCounter = qstrcmp(code, "PRF") == 0 ? "SOR_BLO" : "SOR_REQ";
     return k;
 }
 
@@ -100,8 +101,8 @@ double vatOf(int basis, double amount, double vat) {
     return basis == 2 ? amount - amount / (1 + vat / 100) : vat / 100 * amount;
 }
 
-// The header change of q pieces at unit price P: the gross value into the total, the net value
-// and its VAT into the band, the stock value into HLA_NCA.
+}  // namespace
+
 HeaderChange goodsChange(const TData& d, int basis, double q, double price, double stockPrice,
                          double vat) {
     HeaderChange c;
@@ -113,8 +114,6 @@ HeaderChange goodsChange(const TData& d, int basis, double q, double price, doub
     c.addBand(d, vat, basis == 2 ? amount - lineVat : amount, lineVat);
     return c;
 }
-
-}  // namespace
 
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
                        const HeaderChange& x) {
@@ -617,6 +616,27 @@ bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, Doc
 
 void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number,
                        DokladObsah& lines) {
+    if (kind.lineTable) {
+        const bool proforma = qstrcmp(kind.lineTable, "BLO") == 0;
+        for (const Record& r : proforma ? GetDokladBlokace(d, number) : GetDokladObjed(d, number)) {
+            DokladRadek line;
+            line.DOK_KAV = r.text(s("BLO_KAV"));
+            line.DOK_IND = r.text(s("BLO_IND"));
+            line.DOK_NAZ = r.text(s("BLO_NAC"));
+            line.DOK_CIS = number;
+            line.DOK_ODN = r.text(s("BLO_ODB"));
+            line.DOK_KUS = r.number(s("BLO_KUS"));
+            line.DOK_VYD = r.number(s("BLO_VYD"));
+            line.DOK_PC1 = r.number(s("BLO_PC1"));
+            line.DOK_DAN = r.number(s("BLO_DAN"));
+            line.DOK_PCC = line.DOK_KUS * line.DOK_PC1;
+            line.DOK_PCS = line.DOK_PCC;
+            line.DOK_DPH = vatOf(d.priceBasis, line.DOK_PCC, line.DOK_DAN);
+            line.DOK_RID = r.integer(s("ROW_ID"));
+            lines.append(line);
+        }
+        return;
+    }
     if (kind.loaderKind == kDokladDobropis) {
         GetDobropis(d, lines, number, kind.saleCode, kind.differenceCode, kind.quantityCodes,
                     kind.discountCodes);

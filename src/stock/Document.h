@@ -57,6 +57,9 @@ struct DocumentKind {
     bool payments = false;
     // Its lines are reservation records (proforma, order) in this table, not journal records.
     const char* lineTable = nullptr;
+    // The card's counter its open line quantities are kept in: "SOR_BLO" (the lines reserve
+    // stock) or "SOR_REQ" (ordered quantities).
+    const char* cardCounter = nullptr;
 };
 
 const DocumentKind& invoiceKind();
@@ -89,6 +92,11 @@ struct HeaderChange {
     void addBand(const TData& d, double rate, double base, double vat);
     void applyTo(DocumentHeader& h) const;
 };
+
+// The header change of q pieces at unit price P in the price basis: the gross value into the
+// total, the net value and its VAT into the band, the stock value into HLA_NCA.
+HeaderChange goodsChange(const TData& d, int basis, double q, double price, double stockPrice,
+                         double vat);
 
 // Adds the change to the stored header; joins the caller's transaction, throws StoreError.
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,

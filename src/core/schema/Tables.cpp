@@ -805,6 +805,8 @@ std::vector<TableDef> declare() {
              {"HLA_SLE", FieldType::Float, 0, "Sleva", ""},
              {"HLA_TSK", FieldType::Boolean, 0, "Tisk.", ""},
              {"HLA_HAL", FieldType::Float, 0, "", ""},
+             // Kept by the document framework's totals; always 0 here (no document discounts).
+             {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
@@ -845,6 +847,8 @@ std::vector<TableDef> declare() {
              {"HLA_SLE", FieldType::Float, 0, "Sleva", ""},
              {"HLA_TSK", FieldType::Boolean, 0, "Tisk.", ""},
              {"HLA_HAL", FieldType::Float, 0, "", ""},
+             // Kept by the document framework's totals; always 0 here (no document discounts).
+             {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
