@@ -40,7 +40,7 @@ int usage() {
         "                                 heslo prvního uživatele se čte ze standardního\n"
         "                                 vstupu (z terminálu bez opisu)\n"
         "                                 založí databázi skladu\n"
-        "  print --kind 3|4|9|10 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "  print --kind 3|4|9|10|19|28 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
         "                                 potvrzení přijetí dobropisu (9) nebo dobropis (10)\n"
         "  backup --alias ALIAS --out SOUBOR\n"

@@ -355,6 +355,10 @@ void Builder::recap() {
     const double z00 = hn("HLA_Z00"), z05 = hn("HLA_Z05"), z22 = hn("HLA_Z22");
     const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
     doc_.gap(0.3);
+    if (form_.recapTotalOnly) {
+        total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
+        return;
+    }
     total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
     // Bands compare in hellers: a band emptied by a return prints nothing.
     if (compareAmounts(z05, 0) > 0) {
@@ -376,6 +380,10 @@ void Builder::recap() {
     total(q("Haléřové vyrovnání"), fhv);
     doc_.rule();
     total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
+    if (!form_.recapNote.isEmpty()) {
+        doc_.gap(0.2);
+        doc_.text(form_.recapNote, -1, 10);
+    }
 }
 
 void Builder::signatures() {

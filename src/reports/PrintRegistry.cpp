@@ -4,6 +4,7 @@
 
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/ReservationPrint.h"
 
 namespace zborn {
 
@@ -32,6 +33,7 @@ const PrintRegistry& printRegistry() {
         PrintRegistry r;
         registerInvoicePrints(r);
         registerCreditNotePrints(r);
+        registerReservationPrints(r);
         return r;
     }();
     return registry;
