@@ -12,7 +12,9 @@
 #include "stock/Prices.h"
 #include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/order/Order.h"
 #include "trade/payments/Payments.h"
+#include "trade/proforma/Proforma.h"
 
 namespace zborn {
 
@@ -95,6 +97,74 @@ void demoPayment(TData& d, const InvoiceHeader& h, const QDate& day, const QDate
     p.VYP_DO2 = QStringLiteral("%1").arg(p.VYP_DVS.dayOfYear(), 3, 10, QChar(u'0'));
     p.VYP_HOD = n % 7 == 0 ? RoundTo(h.HLA_CUH / 2, 2) : h.HLA_CUH;
     addPayment(d, invoiceKind(), h.HLA_DO1, p);
+}
+
+// Proformas and received orders of the last days: some open with their reservations and
+// ordered quantities, some converted into invoices or (orders) into proformas. Only cards with
+// enough free stock are used, so every line goes through without a shortage.
+void demoReservations(TData& d, const QStringList& customers, DemoDocumentCounts& counts) {
+    std::vector<Record> cards = d.db.select(
+        QStringLiteral("SELECT SOR_KAV, SOR_PC1, SOR_DAN FROM {SOR} WHERE SOR_SKL = ? AND "
+                       "SOR_STA - SOR_BLO >= 20 ORDER BY SOR_KAV"),
+        {true}, "demo");
+    if (cards.size() < 4 || customers.isEmpty()) {
+        return;
+    }
+    int next = 0;
+    const auto document = [&](const DocumentKind& kind, int lineCount) {
+        DocumentHeader h = newDocumentHeader();
+        if (!applyCustomer(d, h, customers[next % customers.size()])) {
+            return h;
+        }
+        if (h.HLA_ODP.isEmpty()) {
+            h.HLA_ODP = s("001");
+        }
+        h.HLA_DO2 = QStringLiteral("OBJ%1").arg(100 + next);
+        for (int i = 0; i < lineCount; ++i) {
+            const Record& c = cards[size_t(next + i) % cards.size()];
+            const double vat = c.number(s("SOR_DAN"));
+            ReservationInput in;
+            in.kav = c.text(s("SOR_KAV"));
+            in.quantity = double(2 + (next + i) % 4);
+            in.vat = vat;
+            in.price = RoundTo(h.priceBasis == 2 ? c.number(s("SOR_PC1")) * (1 + vat / 100)
+                                                 : c.number(s("SOR_PC1")),
+                               2);
+            addReservationLine(d, kind, h, in, ReservationCheck::Free);
+        }
+        ++next;
+        if (!h.isNew()) {
+            finishDocument(d, kind, h, true);
+        }
+        return h;
+    };
+    for (int k = 0; k < 4; ++k) {
+        const DocumentHeader h = document(proformaKind(), 1 + k % 2);
+        if (h.isNew()) {
+            continue;
+        }
+        ++counts.proformas;
+        // The last one was paid and has become an invoice.
+        if (k == 3) {
+            if (const auto source = conversionSource(d, proformaKind(), h.HLA_DO1, true)) {
+                convertProformaToInvoice(d, *source);
+            }
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        const DocumentHeader h = document(orderKind(), 1 + k % 3);
+        if (h.isNew()) {
+            continue;
+        }
+        ++counts.orders;
+        const auto source = k >= 3 ? conversionSource(d, orderKind(), h.HLA_DO1, k == 3)
+                                   : std::optional<ConversionSource>();
+        if (source && k == 3) {
+            convertOrderToInvoice(d, *source);
+        } else if (source) {
+            convertOrderToProforma(d, *source);
+        }
+    }
 }
 
 }  // namespace
@@ -219,6 +289,7 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             ++counts.cashSales;
         }
     }
+    demoReservations(d, customers, counts);
     d.db.setDurableCommits(true);
     return counts;
 }

@@ -133,6 +133,8 @@ void TPrehledSkladu::openLines(const char* prefix, const QString& title) {
     }
     // The lines of the card not yet fully issued.
     OverviewDialog dlg(data(), title, this);
+    dlg.setObjectName(qstrcmp(prefix, "BLO") == 0 ? QStringLiteral("TPrehledBlokaceKarta")
+                                                  : QStringLiteral("TPrehledObjedKarta"));
     dlg.setTable(prefix,
                  {{QStringLiteral("BLO_DOK"), {}},
                   {QStringLiteral("BLO_KAV"), {}},

@@ -596,7 +596,9 @@ bool DocumentEditor::headerComplete() const {
 }
 
 StockPolicy DocumentEditor::stockPolicy() const {
-    return kind().stockSign < 0 ? StockPolicy::Issue : StockPolicy::Return;
+    // Reserving stock checks the free quantity as selling does.
+    const bool reserves = kind().cardCounter && qstrcmp(kind().cardCounter, "SOR_BLO") == 0;
+    return kind().stockSign < 0 || reserves ? StockPolicy::Issue : StockPolicy::Return;
 }
 
 void DocumentEditor::refresh() {

@@ -44,7 +44,8 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
     : OverviewDialog(d, setup.caption, parent), setup_(std::move(setup)) {
     setObjectName(setup_.objectName);
     setHeightKind(setup_.heightKind);
-    model_ = setTable(setup_.kind->table, kColumns, l1(kOrders[0].order));
+    model_ = setTable(setup_.kind->table, setup_.columns.empty() ? kColumns : setup_.columns,
+                      l1(kOrders[0].order));
     // Positioned on the newest document.
     goLast();
 
@@ -62,29 +63,46 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup, QWidge
     addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
     addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
-    addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
-           [this]() { Platby(currentNumber()); });
+    if (setup_.kind->payments) {
+        addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
+               [this]() { Platby(currentNumber()); });
+    }
     const auto supplementary = [this]() {
         const QString number = currentNumber();
-        if (!number.isEmpty() && setup_.supplementary(data(), number, this)) {
+        if (!number.isEmpty() && setup_.supplementary &&
+            setup_.supplementary(data(), number, this)) {
             reload(l1("HLA_DO1"), number);
         }
     };
-    addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
-        const QString number = currentNumber();
-        if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
-            data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
-            reload(l1("HLA_DO1"), number);
-        }
-    });
+    if (setup_.convert) {
+        addKey(QKeySequence(Qt::Key_F11), QStringLiteral("F11 Převod"), [this]() {
+            const QString number = currentNumber();
+            if (!number.isEmpty()) {
+                setup_.convert(data(), number, this);
+                reload(l1("HLA_DO1"), number);
+            }
+        });
+    } else {
+        addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
+    }
+    if (setup_.kind->loaderKind != 0) {
+        addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
+            const QString number = currentNumber();
+            if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
+                data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
+                reload(l1("HLA_DO1"), number);
+            }
+        });
+    }
     addKey(QKeySequence(Qt::Key_Escape), {}, [this]() { reject(); });
 
     bar_ = new QMenuBar(this);
     QMenu* menu = bar_->addMenu(QStringLiteral("Menu"));
     connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
-    connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
-            supplementary);
+    if (setup_.supplementary) {
+        connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
+                supplementary);
+    }
     quit_ = bar_->addAction(QStringLiteral("Konec"));
     connect(quit_, &QAction::triggered, this, &QDialog::reject);
     layout()->setMenuBar(bar_);

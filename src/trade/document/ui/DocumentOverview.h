@@ -33,6 +33,10 @@ struct DocumentOverviewSetup {
     std::function<bool(QWidget*, int*, QString*)> search;
     // The supplementary-data form; true when it was saved.
     std::function<bool(TData&, const QString&, QWidget*)> supplementary;
+    // F11 "F11 Převod" instead of the supplementary data: converts the document.
+    std::function<void(TData&, const QString&, QWidget*)> convert;
+    // The grid's columns; empty: those of invoices and credit notes.
+    std::vector<GridColumn> columns;
 };
 
 class DocumentOverview : public OverviewDialog {
