@@ -176,12 +176,14 @@ int runCreate(TData& d, const QStringList& args) {
         }
         const DemoDocumentCounts c = writeDemoDocuments(demo);
         out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 dobropisů, "
-                           "%4 účtenek, %5 skladových pohybů.")
+                           "%4 účtenek, %5 skladových pohybů, %6 proforem, %7 objednávek.")
                 .arg(c.receipts)
                 .arg(c.invoices)
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
-                .arg(c.movements));
+                .arg(c.movements)
+                .arg(c.proformas)
+                .arg(c.orders));
     }
     return 0;
 }

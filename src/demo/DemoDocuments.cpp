@@ -146,7 +146,8 @@ void demoReservations(TData& d, const QStringList& customers, DemoDocumentCounts
         ++counts.proformas;
         // The last one was paid and has become an invoice.
         if (k == 3) {
-            if (const auto source = conversionSource(d, proformaKind(), h.HLA_DO1, true)) {
+            // The demo writes as the program's own set-up, not as a user with rights.
+            if (const auto source = conversionSource(d, proformaKind(), h.HLA_DO1, false)) {
                 convertProformaToInvoice(d, *source);
             }
         }
@@ -157,7 +158,7 @@ void demoReservations(TData& d, const QStringList& customers, DemoDocumentCounts
             continue;
         }
         ++counts.orders;
-        const auto source = k >= 3 ? conversionSource(d, orderKind(), h.HLA_DO1, k == 3)
+        const auto source = k >= 3 ? conversionSource(d, orderKind(), h.HLA_DO1, false)
                                    : std::optional<ConversionSource>();
         if (source && k == 3) {
             convertOrderToInvoice(d, *source);
