@@ -2,6 +2,7 @@
 // entry defaults, a proforma converted from its overview (F11) and refused the second time, and
 // a commission split entered from the invoice overview (Shift+F11).
 
+#include <QBrush>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,9 +13,12 @@
 #include "OrdersUnit.h"
 #include "stock/Document.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
 #include "trade/payments/ui/TPrehledUhrad.h"
 #include "trade/payments/ui/TProvDelPrehl.h"
+#include "trade/proforma/Proforma.h"
 #include "trade/proforma/Reservations.h"
+#include "trade/proforma/ui/ReservationEditor.h"
 #include "trade/proforma/ui/TProformyPrehled.h"
 
 namespace zborn::test {
@@ -176,6 +180,63 @@ TEST_P(OrderScreens, CommissionSplitOfAnInvoice) {
     }
     // Two shares of 60 % each are taken as they are.
     EXPECT_EQ(num(q("SELECT SUM(DPR_PRO) FROM {DPR} WHERE DPR_FAK = '1000000001'")), 120);
+}
+
+// A line typed into a new proforma reserves stock; once converted its lines are shown done in red
+// and F4 refuses to change them.
+TEST_P(OrderScreens, ProformaEditorReservesAndKeepsConvertedLines) {
+    QString number;
+    {
+        TDokladProforma editor(d());
+        ASSERT_TRUE(showActive(editor));
+        editor.customerField()->setFocus();
+        QTest::keyClicks(editor.customerField(), q("0000001"));
+        QTest::keyClick(editor.customerField(), Qt::Key_Tab);
+        editor.branchField()->setFocus();
+        QTest::keyClick(editor.branchField(), Qt::Key_Tab);
+        ASSERT_TRUE(editor.addButton()->isEnabled());
+        whenModal(
+            [&](QWidget* w) {
+                auto* dialog = qobject_cast<TFakturaPolozkaForm*>(w);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(reactivate(dialog));
+                dialog->cardField()->setFocus();
+                QTest::keyClicks(dialog->cardField(), q("100001"));
+                QTest::keyClick(dialog->cardField(), Qt::Key_Tab);
+                type(dialog->quantityField(), q("5"));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                    dialog->reject();
+                }
+            },
+            [&] { QTest::keyClick(&editor, Qt::Key_F2); });
+        ASSERT_TRUE(settle(&editor));
+        number = editor.header().HLA_DO1;
+        ASSERT_EQ(editor.lines().size(), 1);
+        EXPECT_DOUBLE_EQ(editor.lines().at(0).DOK_KUS, 5);
+        EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 5);
+        editor.done(QDialog::Accepted);
+    }
+    ASSERT_EQ(number, q("2000000001"));
+    const auto source = conversionSource(d(), proformaKind(), number, true);
+    ASSERT_TRUE(source);
+    ASSERT_FALSE(convertProformaToInvoice(d(), *source).isEmpty());
+
+    TDokladProforma editor(d(), number);
+    ASSERT_TRUE(showActive(editor));
+    QAbstractItemModel* model = editor.grid()->model();
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), q("Vydáno"));
+    EXPECT_EQ(model->data(model->index(0, 6)).toString(), q("5,0000"));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(Qt::red));
+    editor.grid()->setCurrentIndex(model->index(0, 0));
+    user.messages.clear();
+    QTest::keyClick(editor.grid(), Qt::Key_F4);
+    EXPECT_TRUE(user.messages.value(0).startsWith(q("Doklad je převeden")))
+        << user.messages.value(0).toStdString();
+    EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 0);
+    editor.done(QDialog::Rejected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "trade/document/ui/DocumentEditor.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
 #include "stock/Prices.h"
@@ -59,6 +61,23 @@ const LineColumn kColumns[] = {
     {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS},
 };
 
+// Lines of proformas and orders: ordered and issued quantities of each stored line.
+const LineColumn kReservationColumns[] = {
+    {"Karta", nullptr, nullptr, &DokladRadek::DOK_KAV},
+    {"Název položky", nullptr, nullptr, &DokladRadek::DOK_NAZ},
+    {"Daň %", "0.00", &DokladRadek::DOK_DAN, nullptr},
+    {"Cena PC", "#,##0.00", &DokladRadek::DOK_PC1, nullptr},
+    {"Objednáno", "0.0000", &DokladRadek::DOK_KUS, nullptr},
+    {"Celkem PC", "#,##0.00", &DokladRadek::DOK_PCC, nullptr},
+    {"Vydáno", "0.0000", &DokladRadek::DOK_VYD, nullptr},
+    {"Doklad", nullptr, nullptr, &DokladRadek::DOK_CIS},
+    {"Název odběratele", nullptr, nullptr, &DokladRadek::DOK_ODN},
+};
+
+const LineColumn& columnOf(bool reservations, int i) {
+    return reservations ? kReservationColumns[i] : kColumns[i];
+}
+
 // Tab leaves a date field, as in every other field, instead of walking its day, month and year.
 class DateField final : public QDateEdit {
 public:
@@ -72,8 +91,8 @@ protected:
 
 // ---- lines model
 
-DocumentLinesModel::DocumentLinesModel(const DokladObsah& lines, QObject* parent)
-    : QAbstractTableModel(parent), lines_(lines) {}
+DocumentLinesModel::DocumentLinesModel(const DokladObsah& lines, QObject* parent, bool reservations)
+    : QAbstractTableModel(parent), lines_(lines), reservations_(reservations) {}
 
 void DocumentLinesModel::refresh() {
     beginResetModel();
@@ -85,15 +104,23 @@ int DocumentLinesModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DocumentLinesModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(std::size(kColumns));
+    if (parent.isValid()) {
+        return 0;
+    }
+    return reservations_ ? int(std::size(kReservationColumns)) : int(std::size(kColumns));
 }
 
 QVariant DocumentLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= lines_.size()) {
         return {};
     }
-    const LineColumn& c = kColumns[index.column()];
+    const LineColumn& c = columnOf(reservations_, index.column());
     const DokladRadek& line = lines_.at(index.row());
+    if (role == Qt::BackgroundRole && reservations_) {
+        // A line whose whole ordered quantity was issued is done.
+        const bool done = line.DOK_KUS > 0 && compareAmounts(line.DOK_VYD, line.DOK_KUS) == 0;
+        return QBrush(done ? Qt::red : Qt::white);
+    }
     if (role == Qt::DisplayRole) {
         return c.number ? formatNumber(line.*c.number, c.display) : line.*c.text;
     }
@@ -106,7 +133,7 @@ QVariant DocumentLinesModel::data(const QModelIndex& index, int role) const {
 QVariant DocumentLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < columnCount()) {
-        return QString::fromUtf8(kColumns[section].caption);
+        return QString::fromUtf8(columnOf(reservations_, section).caption);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -143,7 +170,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     address->addLayout(sums);
     top->addLayout(address, 1);
 
-    model_ = new DocumentLinesModel(lines_, this);
+    model_ = new DocumentLinesModel(lines_, this, setup_.kind->lineTable != nullptr);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("lines"));
     grid_->setModel(model_);
