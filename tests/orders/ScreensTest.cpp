@@ -11,6 +11,7 @@
 
 #include "../ui/UiSupport.h"
 #include "OrdersUnit.h"
+#include "masterdata/ui/TPrehledSkladu.h"
 #include "stock/Document.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 #include "trade/lines/ui/TFakturaPolozkaForm.h"
@@ -237,6 +238,54 @@ TEST_P(OrderScreens, ProformaEditorReservesAndKeepsConvertedLines) {
         << user.messages.value(0).toStdString();
     EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 0);
     editor.done(QDialog::Rejected);
+}
+
+// The stock overview lists the card's open reservations (F12) and open order lines (F7); a
+// converted proforma whose rest was released is no longer among them.
+TEST_P(OrderScreens, OpenReservationsAndOrdersOfACard) {
+    DocumentHeader converted = newDocumentHeader(), open = newDocumentHeader(),
+                   order = newDocumentHeader();
+    for (DocumentHeader* h : {&converted, &open, &order}) {
+        ASSERT_TRUE(applyCustomer(d(), *h, q("0000001")));
+    }
+    ReservationInput in{q("100001"), {}, 3, 100, 20, false};
+    ASSERT_TRUE(addReservationLine(d(), proformaKind(), converted, in, ReservationCheck::Free));
+    in.quantity = 2;
+    ASSERT_TRUE(addReservationLine(d(), proformaKind(), open, in, ReservationCheck::Free));
+    in.quantity = 9;
+    ASSERT_TRUE(addReservationLine(d(), orderKind(), order, in, ReservationCheck::None));
+    // Only one piece is left for the first proforma's conversion.
+    d().db.update("SKL", {{q("SKL_STA"), 1.0}}, q("SKL_IND = '01'"), {});
+    d().db.update("SKL", {{q("SKL_STA"), 0.0}}, q("SKL_IND = '02'"), {});
+    const auto source = conversionSource(d(), proformaKind(), converted.HLA_DO1, true);
+    ASSERT_TRUE(source);
+    ASSERT_FALSE(convertProformaToInvoice(d(), *source).isEmpty());
+    EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 2);
+
+    TPrehledSkladu stock(d());
+    ASSERT_TRUE(showActive(stock));
+    struct Case {
+        Qt::Key key;
+        const char* objectName;
+        QStringList documents;
+    };
+    const Case cases[] = {{Qt::Key_F12, "TPrehledBlokaceKarta", {open.HLA_DO1}},
+                          {Qt::Key_F7, "TPrehledObjedKarta", {order.HLA_DO1}}};
+    for (const Case& c : cases) {
+        QStringList shown;
+        whenModal(
+            [&](QWidget* w) {
+                EXPECT_EQ(w->objectName(), QLatin1String(c.objectName));
+                QAbstractItemModel* m = gridOf(w)->model();
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    shown << m->data(m->index(r, 0)).toString().trimmed();
+                }
+                QTest::keyClick(gridOf(w), Qt::Key_Escape);
+            },
+            [&] { QTest::keyClick(stock.grid(), c.key); });
+        EXPECT_EQ(shown, c.documents) << c.objectName;
+        ASSERT_TRUE(settle(&stock));
+    }
 }
 
 }  // namespace
