@@ -341,6 +341,18 @@ void sellOpenLines(TData& d, const DocumentKind& source, const QString& sourceNu
                     d.db.exec(QStringLiteral("UPDATE {SOR} SET %1 = %1 - ? WHERE SOR_KAV = ?")
                                   .arg(counter),
                               {portion, kav}, "conversion");
+                    if (limitToFree && card->boolean(s("SOR_SKL"))) {
+                        // Another station may have reserved meanwhile: what this sale took must
+                        // still have been free, read under the posting's lock.
+                        const double freeNow =
+                            d.db.scalar(QStringLiteral("SELECT SOR_STA - SOR_BLO FROM {SOR} WHERE "
+                                                       "SOR_KAV = ?"),
+                                        {kav}, "conversion")
+                                .toDouble();
+                        if (compareAmounts(freeNow, 0) < 0) {
+                            return freeShortageText(kav, freeNow + portion);
+                        }
+                    }
                     return QString();
                 });
             converted = r.invoiced;
