@@ -174,7 +174,9 @@ void Builder::supplier() {
         t);
     doc_.text(u'\t' + o("VLA_ULI") + q("\t\t\tČíslo ban.účtu:\t") + o("VLA_UCE"), t);
     doc_.text(u'\t' + o("VLA_PSC") + u' ' + o("VLA_MES") + q("\t\t\tIBAN: ") + o("VLA_IBA"), t);
-    doc_.text(q("\t\t\t\tKonst.symbol:\t") + o("VLA_KOS"), t);
+    doc_.text(q("\t\t\t\tKonst.symbol:\t") +
+                  (form_.constantSymbol.isEmpty() ? o("VLA_KOS") : form_.constantSymbol),
+              t);
     doc_.text(u'\t' + o("VLA_ZAP"), t, 8);
 }
 

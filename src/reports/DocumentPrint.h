@@ -81,6 +81,7 @@ struct PrintForm {
     QString footerLabel;          // empty: the program's name with the database version
     bool recapTotalOnly = false;  // only the closing total, no VAT recap (proforma)
     QString recapNote;            // a line after the recap (order confirmation)
+    QString constantSymbol;       // empty: the owner's (VLA_KOS)
 };
 
 // The page description of one form of a loaded document.

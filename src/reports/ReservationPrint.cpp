@@ -42,6 +42,7 @@ const std::vector<PrintForm>& proformaPrintForms() {
         f.continuation = q("Pokračování proformy ");
         f.recap.total = q("Celková částka k úhradě");
         f.recapTotalOnly = true;
+        f.constantSymbol = q("0008");
         f.footerLabel = q("Zborn proforma");
         return std::vector<PrintForm>{f};
     }();
@@ -57,6 +58,7 @@ const std::vector<PrintForm>& orderPrintForms() {
         f.numberLabel = q("\tDoklad číslo\t");
         f.continuation = q("Pokračování objednávky ");
         f.valueTotal = q("Celkem součet hodnoty objednaného zboží");
+        f.constantSymbol = q("0008");
         f.recapNote = q("\tÚdaje o daních jsou pouze informativní, toto není daňový doklad !");
         f.footerLabel = q("Zborn objednávka");
         return std::vector<PrintForm>{f};

@@ -56,14 +56,15 @@ TEST_P(ReservationPdf, ProformaAndOrderConfirmation) {
         {&proformaKind(),
          19,
          {q("Proforma faktura"), q("Proforma číslo 2000000001"), q("Barva bílá"),
-          q("Celková částka k úhradě 720,00")},
+          q("Celková částka k úhradě 720,00"), q("Konst.symbol: 0008")},
          {q("Základ daně"), q("není daňový doklad")}},
         {&orderKind(),
          28,
          {q("Potvrzení objednávky"), q("Doklad číslo 2100000001"),
           q("Celkem součet hodnoty objednaného zboží 600,00"),
           q("Základ daně z přidané hodnoty sazba 20% 600,00"),
-          q("Údaje o daních jsou pouze informativní, toto není daňový doklad !")},
+          q("Údaje o daních jsou pouze informativní, toto není daňový doklad !"),
+          q("Konst.symbol: 0008")},
          {q("Proforma")}},
     };
     for (const Case& c : cases) {
