@@ -41,7 +41,7 @@ int usage() {
         "                                 heslo prvního uživatele se čte ze standardního\n"
         "                                 vstupu (z terminálu bez opisu)\n"
         "                                 založí databázi skladu\n"
-        "  print --kind 1|2|3|4|9|10|13|14 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "  print --kind 1|2|3|4|9|10|13|14|19|28 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
         "                                 potvrzení přijetí dobropisu (9), dobropis (10),\n"
         "                                 výdejku (1), příjemku od dodavatele (2), vratku\n"
@@ -181,12 +181,14 @@ int runCreate(TData& d, const QStringList& args) {
         }
         const DemoDocumentCounts c = writeDemoDocuments(demo);
         out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 dobropisů, "
-                           "%4 účtenek, %5 skladových pohybů.")
+                           "%4 účtenek, %5 skladových pohybů, %6 proforem, %7 objednávek.")
                 .arg(c.receipts)
                 .arg(c.invoices)
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
-                .arg(c.movements));
+                .arg(c.movements)
+                .arg(c.proformas)
+                .arg(c.orders));
         const DemoInventoryCounts inv = writeDemoInventory(demo);
         out(QStringLiteral("Ukázkové přecenění: %1, inventury: %2.")
                 .arg(inv.repricings)

@@ -13,6 +13,9 @@
 #include "stock/Prices.h"
 #include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/order/Order.h"
+#include "trade/payments/Payments.h"
+#include "trade/proforma/Proforma.h"
 
 namespace zborn {
 
@@ -76,6 +79,94 @@ int demoCreditNote(TData& d, const DocumentHeader& invoice, const DokladRadek& s
     d.db.update("DOB", {{s("HLA_DSP"), day.addDays(14)}}, QStringLiteral("HLA_DO1 = ?"),
                 {h.HLA_DO1}, "demo");
     return 1;
+}
+
+// Invoices older than a month are paid by bank transfer a week or two after issue, some only
+// in part and a few not at all (overdue); the paid state follows from the payments.
+void demoPayment(TData& d, const InvoiceHeader& h, const QDate& day, const QDate& today) {
+    if (day >= today.addDays(-30)) {
+        return;
+    }
+    // Chosen by the number, so the rest of the demo stays as it was.
+    const int n = h.HLA_DO1.right(4).toInt();
+    if (n % 19 == 0) {
+        return;
+    }
+    Payment p;
+    p.VYP_TYP = s("BAN");
+    p.VYP_DVS = day.addDays(7 + n % 8);
+    p.VYP_DO2 = QStringLiteral("%1").arg(p.VYP_DVS.dayOfYear(), 3, 10, QChar(u'0'));
+    p.VYP_HOD = n % 7 == 0 ? RoundTo(h.HLA_CUH / 2, 2) : h.HLA_CUH;
+    addPayment(d, invoiceKind(), h.HLA_DO1, p);
+}
+
+// Proformas and received orders of the last days: some open with their reservations and
+// ordered quantities, some converted into invoices or (orders) into proformas. Only cards with
+// enough free stock are used, so every line goes through without a shortage.
+void demoReservations(TData& d, const QStringList& customers, DemoDocumentCounts& counts) {
+    std::vector<Record> cards = d.db.select(
+        QStringLiteral("SELECT SOR_KAV, SOR_PC1, SOR_DAN FROM {SOR} WHERE SOR_SKL = ? AND "
+                       "SOR_STA - SOR_BLO >= 20 ORDER BY SOR_KAV"),
+        {true}, "demo");
+    if (cards.size() < 4 || customers.isEmpty()) {
+        return;
+    }
+    int next = 0;
+    const auto document = [&](const DocumentKind& kind, int lineCount) {
+        DocumentHeader h = newDocumentHeader();
+        if (!applyCustomer(d, h, customers[next % customers.size()])) {
+            return h;
+        }
+        if (h.HLA_ODP.isEmpty()) {
+            h.HLA_ODP = s("001");
+        }
+        h.HLA_DO2 = QStringLiteral("OBJ%1").arg(100 + next);
+        for (int i = 0; i < lineCount; ++i) {
+            const Record& c = cards[size_t(next + i) % cards.size()];
+            const double vat = c.number(s("SOR_DAN"));
+            ReservationInput in;
+            in.kav = c.text(s("SOR_KAV"));
+            in.quantity = double(2 + (next + i) % 4);
+            in.vat = vat;
+            in.price = RoundTo(h.priceBasis == 2 ? c.number(s("SOR_PC1")) * (1 + vat / 100)
+                                                 : c.number(s("SOR_PC1")),
+                               2);
+            addReservationLine(d, kind, h, in, ReservationCheck::Free);
+        }
+        ++next;
+        if (!h.isNew()) {
+            finishDocument(d, kind, h, true);
+        }
+        return h;
+    };
+    for (int k = 0; k < 4; ++k) {
+        const DocumentHeader h = document(proformaKind(), 1 + k % 2);
+        if (h.isNew()) {
+            continue;
+        }
+        ++counts.proformas;
+        // The last one was paid and has become an invoice.
+        if (k == 3) {
+            // The demo writes as the program's own set-up, not as a user with rights.
+            if (const auto source = conversionSource(d, proformaKind(), h.HLA_DO1, false)) {
+                convertProformaToInvoice(d, *source);
+            }
+        }
+    }
+    for (int k = 0; k < 5; ++k) {
+        const DocumentHeader h = document(orderKind(), 1 + k % 3);
+        if (h.isNew()) {
+            continue;
+        }
+        ++counts.orders;
+        const auto source = k >= 3 ? conversionSource(d, orderKind(), h.HLA_DO1, false)
+                                   : std::optional<ConversionSource>();
+        if (source && k == 3) {
+            convertOrderToInvoice(d, *source);
+        } else if (source) {
+            convertOrderToProforma(d, *source);
+        }
+    }
 }
 
 }  // namespace
@@ -162,11 +253,9 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             if (!h.isNew()) {
                 Ukonceni(d, h);
                 backdate(d, h.HLA_DO1, day, "FAK");
-                d.db.update("FAK",
-                            {{s("HLA_DSP"), day.addDays(14)},
-                             {s("HLA_PLA"), day < today.addDays(-30)},
-                             {s("HLA_BPL"), day < today.addDays(-30) ? h.HLA_CUH : 0.0}},
-                            QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "demo");
+                d.db.update("FAK", {{s("HLA_DSP"), day.addDays(14)}}, QStringLiteral("HLA_DO1 = ?"),
+                            {h.HLA_DO1}, "demo");
+                demoPayment(d, h, day, today);
                 ++counts.invoices;
                 // Now and then the customer returns a piece or gets a price credit.
                 if (pick(12) == 0 && !lines.isEmpty()) {
@@ -205,6 +294,7 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             ++counts.cashSales;
         }
     }
+    demoReservations(d, customers, counts);
     d.db.setDurableCommits(true);
     counts.movements += goods.movements;
     counts.issueSlips = goods.issueSlips;

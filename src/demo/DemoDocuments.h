@@ -1,7 +1,8 @@
 #pragma once
 // A year of believable trade for the demo unit: supplier receipts, invoices with price
-// differences, credit notes against some of them and cash sales, all posted through the program's
-// own operations.
+// differences and their payments, credit notes against some of them, cash sales, proformas and
+// received orders, documents between units and returns, all posted through the program's own
+// operations.
 
 namespace zborn {
 
@@ -16,6 +17,8 @@ struct DemoDocumentCounts {
     int issueSlips = 0;
     int unitReceipts = 0;
     int supplierReturns = 0;
+    int proformas = 0;
+    int orders = 0;
 };
 
 // Posts into the open session's unit; each document is dated back over the last year.

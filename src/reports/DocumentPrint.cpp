@@ -174,7 +174,9 @@ void Builder::supplier() {
         t);
     doc_.text(u'\t' + o("VLA_ULI") + q("\t\t\tČíslo ban.účtu:\t") + o("VLA_UCE"), t);
     doc_.text(u'\t' + o("VLA_PSC") + u' ' + o("VLA_MES") + q("\t\t\tIBAN: ") + o("VLA_IBA"), t);
-    doc_.text(q("\t\t\t\tKonst.symbol:\t") + o("VLA_KOS"), t);
+    doc_.text(q("\t\t\t\tKonst.symbol:\t") +
+                  (form_.constantSymbol.isEmpty() ? o("VLA_KOS") : form_.constantSymbol),
+              t);
     doc_.text(u'\t' + o("VLA_ZAP"), t, 8);
 }
 
@@ -355,6 +357,10 @@ void Builder::recap() {
     const double z00 = hn("HLA_Z00"), z05 = hn("HLA_Z05"), z22 = hn("HLA_Z22");
     const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
     doc_.gap(0.3);
+    if (form_.recapTotalOnly) {
+        total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
+        return;
+    }
     total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
     // Bands compare in hellers: a band emptied by a return prints nothing.
     if (compareAmounts(z05, 0) > 0) {
@@ -376,6 +382,10 @@ void Builder::recap() {
     total(q("Haléřové vyrovnání"), fhv);
     doc_.rule();
     total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
+    if (!form_.recapNote.isEmpty()) {
+        doc_.gap(0.2);
+        doc_.text(form_.recapNote, -1, 10);
+    }
 }
 
 void Builder::signatures() {

@@ -78,7 +78,10 @@ struct PrintForm {
     QString valueTotal;         // the item table's total (Body::Invoice)
     bool valueCredits = false;  // lines of quantity 0 carrying a value print as a price credit
     RecapLabels recap;
-    QString footerLabel;  // empty: the program's name with the database version
+    QString footerLabel;          // empty: the program's name with the database version
+    bool recapTotalOnly = false;  // only the closing total, no VAT recap (proforma)
+    QString recapNote;            // a line after the recap (order confirmation)
+    QString constantSymbol;       // empty: the owner's (VLA_KOS)
 };
 
 // The page description of one form of a loaded document.

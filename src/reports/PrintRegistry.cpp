@@ -7,6 +7,7 @@
 #include "goods/GoodsPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/ReservationPrint.h"
 
 namespace zborn {
 
@@ -38,6 +39,7 @@ const PrintRegistry& printRegistry() {
         registerRepricingPrints(r);
         registerStocktakingPrints(r);
         registerGoodsPrints(r);
+        registerReservationPrints(r);
         return r;
     }();
     return registry;

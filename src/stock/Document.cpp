@@ -9,6 +9,7 @@
 #include "core/store/RecordLocks.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
+#include "stock/PaidState.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
 #include "stock/VatBands.h"
@@ -44,6 +45,7 @@ DocumentKind makeInvoiceKind() {
     k.caption = QStringLiteral("faktura");
     k.prints = {{3, QStringLiteral("Počet tisků faktury"), CopyKind::Faktura, 1},
                 {4, QStringLiteral("Počet tisků dodacího listu"), CopyKind::Dodak, 1}};
+    k.payments = true;
     return k;
 }
 
@@ -67,6 +69,27 @@ DocumentKind makeCreditNoteKind() {
     k.prints = {{10, QStringLiteral("Počet tisků dobropisu"), CopyKind::Dobropis, 1},
                 {0, QStringLiteral("Počet tisků příjemky na sklad"), std::nullopt, 0},
                 {9, QStringLiteral("Počet tisků potvrzení příjmu"), std::nullopt, 1}};
+    k.payments = true;
+    return k;
+}
+
+// Proformas and orders move no stock: their lines reserve (SOR_BLO) or record what was ordered
+// (SOR_REQ). No rights are asked for them.
+DocumentKind makeReservationKind(const char* code, const char* counter, const char* lineTable,
+                                 const QString& caption, DocumentPrint print) {
+    DocumentKind k;
+    k.code = QLatin1String(code);
+    k.table = code;
+    k.counter = counter;
+    k.stockSign = 0;
+    k.closing = ClosingRule::Crowns;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = caption;
+    k.prints = {std::move(print)};
+    k.lineTable = lineTable;
+    k.cardCounter = qstrcmp(code, "PRF") == 0 ? "SOR_BLO" : "SOR_REQ";
     return k;
 }
 
@@ -78,6 +101,8 @@ double netPrice(int basis, double price, double vat) {
 double vatOf(int basis, double amount, double vat) {
     return basis == 2 ? amount - amount / (1 + vat / 100) : vat / 100 * amount;
 }
+
+}  // namespace
 
 // The header change of q pieces at unit price P: the gross value into the total, the net value
 // and its VAT into the band, the stock value into HLA_NCA.
@@ -99,8 +124,6 @@ HeaderChange goodsChange(const TData& d, const DocumentKind& kind, int basis, do
     return c;
 }
 
-}  // namespace
-
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
                        const HeaderChange& x) {
     if (kind.layout == HeaderLayout::Goods) {
@@ -117,6 +140,9 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
                   .arg(QLatin1String(kind.table)),
               {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
               "document header");
+    if (kind.payments && x.cuh != 0) {
+        storePaidState(d, kind, number);
+    }
 }
 
 namespace {
@@ -245,6 +271,20 @@ const DocumentKind& invoiceKind() {
 
 const DocumentKind& creditNoteKind() {
     static const DocumentKind k = makeCreditNoteKind();
+    return k;
+}
+
+const DocumentKind& proformaKind() {
+    static const DocumentKind k =
+        makeReservationKind("PRF", "CIS_PRF", "BLO", QStringLiteral("proforma"),
+                            {19, QStringLiteral("Počet tisků proformy"), CopyKind::Proforma, 3});
+    return k;
+}
+
+const DocumentKind& orderKind() {
+    static const DocumentKind k = makeReservationKind(
+        "OBJ", "CIS_OBJ", "OBP", QStringLiteral("objednávka"),
+        {28, QStringLiteral("Počet tisků objednávky"), CopyKind::Objednavka, 1});
     return k;
 }
 
@@ -435,7 +475,8 @@ bool applyBranch(TData& d, DocumentHeader& h, const QString& branch) {
     return true;
 }
 
-bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
+bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                    const std::function<void(const QString&)>& also) {
     if (!h.isNew()) {
         return true;
     }
@@ -445,6 +486,9 @@ bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
         numbered.HLA_DAT = QDate::currentDate();
         numbered.HLA_REF = d.currentUser.USR_INI;
         d.db.insert(kind.table, numbered.values(kind), "document number");
+        if (also) {
+            also(n);
+        }
     });
     if (number.isEmpty()) {
         return false;
@@ -493,7 +537,7 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
 }
 
 bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
-              const LineInput& in, bool stockCheck) {
+              const LineInput& in, bool stockCheck, const std::function<QString()>& alongside) {
     if (h.isNew() || in.quantity <= 0) {
         return false;
     }
@@ -523,9 +567,10 @@ bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah
         return false;
     }
     const bool posted = inTransaction(d, [&] {
-        return postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change, in.vat,
-                         netPrice(basis, in.salePrice, in.vat), delta,
-                         stockCheck ? std::optional<double>(0) : std::nullopt);
+        const QString refusal = postGoods(d, kind, h.HLA_DO1, in.kav, in.ind, listNet, change,
+                                          in.vat, netPrice(basis, in.salePrice, in.vat), delta,
+                                          stockCheck ? std::optional<double>(0) : std::nullopt);
+        return refusal.isEmpty() && alongside ? alongside() : refusal;
     });
     if (!posted) {
         return false;
@@ -659,6 +704,9 @@ bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool 
         }
         d.db.update(kind.table, values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1},
                     "document totals");
+        if (kind.payments) {
+            storePaidState(d, kind, h.HLA_DO1);
+        }
         tx.commit();
         h = stored;
         return true;
@@ -697,6 +745,27 @@ bool loadDocument(TData& d, const DocumentKind& kind, const QString& number, Doc
 
 void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number,
                        DokladObsah& lines) {
+    if (kind.lineTable) {
+        const bool proforma = qstrcmp(kind.lineTable, "BLO") == 0;
+        for (const Record& r : proforma ? GetDokladBlokace(d, number) : GetDokladObjed(d, number)) {
+            DokladRadek line;
+            line.DOK_KAV = r.text(s("BLO_KAV"));
+            line.DOK_IND = r.text(s("BLO_IND"));
+            line.DOK_NAZ = r.text(s("BLO_NAC"));
+            line.DOK_CIS = number;
+            line.DOK_ODN = r.text(s("BLO_ODB"));
+            line.DOK_KUS = r.number(s("BLO_KUS"));
+            line.DOK_VYD = r.number(s("BLO_VYD"));
+            line.DOK_PC1 = r.number(s("BLO_PC1"));
+            line.DOK_DAN = r.number(s("BLO_DAN"));
+            line.DOK_PCC = line.DOK_KUS * line.DOK_PC1;
+            line.DOK_PCS = line.DOK_PCC;
+            line.DOK_DPH = vatOf(d.priceBasis, line.DOK_PCC, line.DOK_DAN);
+            line.DOK_RID = r.integer(s("ROW_ID"));
+            lines.append(line);
+        }
+        return;
+    }
     if (kind.loaderKind == kDokladDobropis) {
         GetDobropis(d, lines, number, kind.saleCode, kind.differenceCode, kind.quantityCodes,
                     kind.discountCodes);
@@ -706,8 +775,8 @@ void loadDocumentLines(TData& d, const DocumentKind& kind, const QString& number
     }
 }
 
+// A kind without a right code is open to every user.
 bool canCreateDocument(TData& d, const DocumentKind& kind) {
-    // A kind without rights is open to every user.
     return !*kind.rightNew || HasRight(d, QLatin1String(kind.rightNew));
 }
 

@@ -70,10 +70,19 @@ struct DocumentKind {
     StockCheck stockCheck = StockCheck::Variant;
     BasisSource basis = BasisSource::PriceList;
     bool lineLocks = false;  // card and variant record locks while a line is posted
+    // Payments are recorded against it (VYP_DRU = code) and its header keeps the paid state.
+    bool payments = false;
+    // Its lines are reservation records (proforma, order) in this table, not journal records.
+    const char* lineTable = nullptr;
+    // The card's counter its open line quantities are kept in: "SOR_BLO" (the lines reserve
+    // stock) or "SOR_REQ" (ordered quantities).
+    const char* cardCounter = nullptr;
 };
 
 const DocumentKind& invoiceKind();
 const DocumentKind& creditNoteKind();
+const DocumentKind& proformaKind();
+const DocumentKind& orderKind();
 
 // The header fields the editor keeps while it works; the record of the kind's header table. The
 // price basis belongs to the document (from its price list), never to the session.
@@ -107,6 +116,11 @@ struct HeaderChange {
     void addBand(const TData& d, double rate, double base, double vat);
     void applyTo(DocumentHeader& h) const;
 };
+
+// The header change of q pieces at unit price P in the price basis: the gross value into the
+// total, the net value and its VAT into the band, the stock value into HLA_NCA.
+HeaderChange goodsChange(const TData& d, const DocumentKind& kind, int basis, double q,
+                         double price, double stockPrice, double vat);
 
 // Adds the change to the stored header; joins the caller's transaction, throws StoreError.
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
@@ -146,7 +160,9 @@ bool applyBranch(TData& d, DocumentHeader& h, const QString& branch);
 
 // Numbers a new document and stores its header in one transaction; false (after a message that
 // carries the driver's text) leaves it new and the counter untouched.
-bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h);
+// `also` writes more in the same transaction (a conversion marks its source document).
+bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                    const std::function<void(const QString&)>& also = {});
 
 // Writes the header fields the editor changes after numbering (dates, codes, name, order or
 // invoice number); the totals are left to the postings. False after a message on a store error.
@@ -173,8 +189,10 @@ struct LineInput {
  *  3. the header increments in the stored header;
  * then the in-memory line and header follow. False (nothing written) after the message.
  */
+// `alongside` runs in the line's transaction after the posting; a text it returns refuses and
+// rolls the whole line back.
 bool postLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
-              const LineInput& in, bool stockCheck);
+              const LineInput& in, bool stockCheck, const std::function<QString()>& alongside = {});
 
 // A value-only line (quantity 0, the kind's value code) with its header increments, one
 // transaction: P is the value in the document's price basis.

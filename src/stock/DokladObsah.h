@@ -34,6 +34,10 @@ struct DokladRadek {
     QString DOK_ODP;
     QString DOK_ODN;
     bool DOK_BLO = false;
+    // Lines of proformas and orders: the quantity already invoiced or converted, and the stored
+    // line (its row id) that a change goes to.
+    double DOK_VYD = 0;
+    qint64 DOK_RID = 0;
 };
 
 // Sorted by DOK_KAV, DOK_IND (as the store orders key text: by code units). Lines of one key

@@ -7,6 +7,7 @@
 #include "core/money/Money.h"
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
+#include "stock/PaidState.h"
 #include "stock/Prices.h"
 
 namespace zborn {
@@ -191,6 +192,12 @@ bool OpravaHlavicky(TData& d, const QString& number, int kind) {
         }
         const int updated =
             d.db.update(prefix, values, QStringLiteral("HLA_DO1 = ?"), {number}, "OpravaHlavicky");
+        // A repaired total decides anew whether the payments cover it.
+        if (kind == kDokladFaktura) {
+            storePaidState(d, invoiceKind(), number);
+        } else if (kind == kDokladDobropis) {
+            storePaidState(d, creditNoteKind(), number);
+        }
         tr.commit();
         return updated > 0;
     } catch (const StoreError& e) {
@@ -202,8 +209,9 @@ bool OpravaHlavicky(TData& d, const QString& number, int kind) {
 
 double GetPlacenoFaktura(TData& d, const QString& number) {
     return d.db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(VYP_HOD), 0) FROM {VYP} WHERE VYP_DO1 = ?"),
-                {number}, "GetPlacenoFaktura")
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(VYP_HOD), 0) FROM {VYP} WHERE VYP_DRU = ? "
+                               "AND VYP_DO1 = ?"),
+                {invoiceKind().code, number}, "GetPlacenoFaktura")
         .toDouble();
 }
 

@@ -36,7 +36,7 @@ HlaHodnoty HlaHod(TData& d, const QString& number, int kind);
 // a failure leaves the header as it was and is shown to the user. False when nothing was stored.
 bool OpravaHlavicky(TData& d, const QString& number, int kind);
 
-// The sum of the payments VYP0001 recorded against the invoice.
+// The sum of the payments VYP0001 recorded against the invoice (not a credit note of that number).
 double GetPlacenoFaktura(TData& d, const QString& number);
 
 }  // namespace zborn

@@ -48,7 +48,7 @@ TEST(Layers, WidgetTestsUseNoTimers) {
     const QRegularExpression timer(QStringLiteral(R"(\bQTimer\b)"));
     QStringList offenders;
     int checked = 0;
-    for (const char* area : {"ui", "masterdata", "trade", "reports"}) {
+    for (const char* area : {"ui", "masterdata", "trade", "reports", "orders"}) {
         QDirIterator it(root + u'/' + QLatin1String(area),
                         {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
         while (it.hasNext()) {

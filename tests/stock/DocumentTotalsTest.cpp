@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/money/Money.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
-#include "core/money/Money.h"
 #include "stock/DokladObsah.h"
 #include "stock/HeaderTotals.h"
 #include "stock/StockUnit.h"
@@ -386,10 +386,17 @@ TEST_P(DocumentTotals, HeaderRepairStoresTotals) {
 
 TEST_P(DocumentTotals, PaidAmountAndLineTables) {
     for (double hod : {100.0, 250.5}) {
-        d().db.insert("VYP", {{QStringLiteral("VYP_DO1"), kDoc}, {QStringLiteral("VYP_HOD"), hod}});
+        d().db.insert("VYP", {{QStringLiteral("VYP_DO1"), kDoc},
+                              {QStringLiteral("VYP_DRU"), QStringLiteral("FAK")},
+                              {QStringLiteral("VYP_HOD"), hod}});
     }
     d().db.insert("VYP", {{QStringLiteral("VYP_DO1"), QStringLiteral("2300000002")},
+                          {QStringLiteral("VYP_DRU"), QStringLiteral("FAK")},
                           {QStringLiteral("VYP_HOD"), 9.0}});
+    // A credit note of the same number pays nothing of the invoice.
+    d().db.insert("VYP", {{QStringLiteral("VYP_DO1"), kDoc},
+                          {QStringLiteral("VYP_DRU"), QStringLiteral("DOB")},
+                          {QStringLiteral("VYP_HOD"), 7.0}});
     EXPECT_NEAR(GetPlacenoFaktura(d(), kDoc), 350.5, 1e-9);
     EXPECT_EQ(GetPlacenoFaktura(d(), QStringLiteral("2300000009")), 0);
 

@@ -364,11 +364,19 @@ TEST_P(CreditNoteScreens, OverviewRightsSearchPaymentsAndRepair) {
     const QString older = storedCreditNote(2, u("1000000012"));
     data->db.update("DOB", {{u("HLA_DAT"), QDate::currentDate().addDays(-1)}}, u("HLA_DO1 = ?"),
                     {older});
-    data->db.insert(
-        "VYP",
-        {{u("VYP_DO1"), older}, {u("VYP_DAT"), QDate::currentDate()}, {u("VYP_HOD"), 100.0}});
-    data->db.insert(
-        "VYP", {{u("VYP_DO1"), today}, {u("VYP_DAT"), QDate::currentDate()}, {u("VYP_HOD"), 7.0}});
+    data->db.insert("VYP", {{u("VYP_DO1"), older},
+                            {u("VYP_DRU"), u("DOB")},
+                            {u("VYP_DAT"), QDate::currentDate()},
+                            {u("VYP_HOD"), 100.0}});
+    data->db.insert("VYP", {{u("VYP_DO1"), today},
+                            {u("VYP_DRU"), u("DOB")},
+                            {u("VYP_DAT"), QDate::currentDate()},
+                            {u("VYP_HOD"), 7.0}});
+    // An invoice's payment of the same number is not the credit note's.
+    data->db.insert("VYP", {{u("VYP_DO1"), today},
+                            {u("VYP_DRU"), u("FAK")},
+                            {u("VYP_DAT"), QDate::currentDate()},
+                            {u("VYP_HOD"), 9.0}});
 
     TDobropisyPrehled overview(*data);
     overview.show();

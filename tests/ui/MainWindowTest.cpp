@@ -65,7 +65,8 @@ TEST_P(MainWindow, CaptionAndStatusPane) {
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("statusUser"))->text(),
               QStringLiteral("Správce systému na 192.168.1.20"));
     // Screens not built yet stay disabled; the built ones are reachable.
-    EXPECT_FALSE(w.menuAction(QStringLiteral("Objednávky přijaté"))->isEnabled());
+    EXPECT_FALSE(w.menuAction(QStringLiteral("Sestava zásoby na skladě"))->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("Objednávky přijaté"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Záloha dat"))->isEnabled());

@@ -805,6 +805,8 @@ std::vector<TableDef> declare() {
              {"HLA_SLE", FieldType::Float, 0, "Sleva", ""},
              {"HLA_TSK", FieldType::Boolean, 0, "Tisk.", ""},
              {"HLA_HAL", FieldType::Float, 0, "", ""},
+             // Kept by the document framework's totals; always 0 here (no document discounts).
+             {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
@@ -845,6 +847,8 @@ std::vector<TableDef> declare() {
              {"HLA_SLE", FieldType::Float, 0, "Sleva", ""},
              {"HLA_TSK", FieldType::Boolean, 0, "Tisk.", ""},
              {"HLA_HAL", FieldType::Float, 0, "", ""},
+             // Kept by the document framework's totals; always 0 here (no document discounts).
+             {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
@@ -901,10 +905,13 @@ std::vector<TableDef> declare() {
              {"VYP_TYP", FieldType::Text, 3, "Typ", ""},
              {"VYP_HOD", FieldType::Float, 0, "Hodnota", "#,##0.00"},
              {"VYP_PRN", FieldType::Boolean, 0, "Prn.", ""},
+             // The kind of document paid ("FAK", "DOB"): numbers alone do not tell them apart.
+             {"VYP_DRU", FieldType::Text, 3, "Druh", ""},
          },
          {
              {"DO1", {"VYP_DO1"}, false},
              {"DAT", {"VYP_DAT"}, false},
+             {"DRU", {"VYP_DRU", "VYP_DO1"}, false},
          }},
         {"POZ",
          "POZ0001",

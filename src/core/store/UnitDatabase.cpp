@@ -73,6 +73,12 @@ void writeBaseRecords(Database& db, const UnitCreateOptions& o) {
                           {QStringLiteral("URS_URT"), QLatin1String(r.code)},
                           {QStringLiteral("URS_URS"), 1}});
     }
+    // Payments need a type to be entered; no screen maintains the list.
+    for (const auto& [code, name] : {std::pair{"BAN", "Bankovní převod"},
+                                     std::pair{"HOT", "Hotovost"}, std::pair{"ZAP", "Zápočet"}}) {
+        db.insert("BPT", {{QStringLiteral("BPT_KOD"), QLatin1String(code)},
+                          {QStringLiteral("BPT_NAC"), QString::fromUtf8(name)}});
+    }
     db.insert("UGR", {{QStringLiteral("UGR_KOD"), QStringLiteral("ADM")},
                       {QStringLiteral("UGR_NAC"), QStringLiteral("Správci systému")}});
     if (!o.login.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "core/ui/RecordEditor.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -104,6 +105,16 @@ QCheckBox* RecordEditor::addCheck(const QString& label, const QString& field) {
     return box;
 }
 
+QDateEdit* RecordEditor::addDate(const QString& label, const QString& field) {
+    auto* edit = new QDateEdit(this);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setCalendarPopup(true);
+    edit->setDate(QDate::currentDate());
+    bind(field, edit);
+    form()->addRow(label, edit);
+    return edit;
+}
+
 CodeField* RecordEditor::addCode(const QString& label, const QString& field,
                                  CodeField::Lookup lookup, CodeField::Pick pick,
                                  bool lookupButton) {
@@ -174,6 +185,10 @@ void RecordEditor::setValues(const QVariantMap& values) {
         const QVariant v = values.value(it.key());
         if (auto* box = qobject_cast<QCheckBox*>(it.value())) {
             box->setChecked(variantToBool(v));
+        } else if (auto* date = qobject_cast<QDateEdit*>(it.value())) {
+            if (variantToDate(v).isValid()) {
+                date->setDate(variantToDate(v));
+            }
         } else if (auto* edit = qobject_cast<QLineEdit*>(it.value())) {
             const FieldDef* f = table_.field(it.key());
             edit->setText(f && f->type != FieldType::Text ? formatValue(*f, v).remove(u'\u00a0')
@@ -195,6 +210,10 @@ QVariantMap RecordEditor::values() const {
     for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
         if (auto* box = qobject_cast<QCheckBox*>(it.value())) {
             out.insert(it.key(), box->isChecked());
+            continue;
+        }
+        if (auto* date = qobject_cast<QDateEdit*>(it.value())) {
+            out.insert(it.key(), date->date());
             continue;
         }
         auto* edit = qobject_cast<QLineEdit*>(it.value());

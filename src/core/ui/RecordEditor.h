@@ -13,6 +13,7 @@
 #include "core/ui/FieldChecks.h"
 
 class QCheckBox;
+class QDateEdit;
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,7 @@ public:
     QLineEdit* addText(const QString& label, const QString& field, int width = -1);
     QLineEdit* addNumber(const QString& label, const QString& field);
     QCheckBox* addCheck(const QString& label, const QString& field);
+    QDateEdit* addDate(const QString& label, const QString& field);
     CodeField* addCode(const QString& label, const QString& field, CodeField::Lookup lookup,
                        CodeField::Pick pick, bool lookupButton = false);
     QLabel* addReadOnly(const QString& label, const QString& text);

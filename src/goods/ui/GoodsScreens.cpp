@@ -210,6 +210,9 @@ DocumentOverviewSetup overviewSetup(const DocumentKind& kind) {
     const GoodsScreens& g = screensOf(kind);
     DocumentOverviewSetup s;
     s.kind = &kind;
+    for (const auto& [field, caption] : g.columns) {
+        s.columns.push_back({l1(field), u8(caption)});
+    }
     s.caption = u8(g.overviewCaption);
     s.objectName = l1(g.overview);
     s.heightKind = g.heightKind;
@@ -241,9 +244,6 @@ DocumentOverviewSetup overviewSetup(const DocumentKind& kind) {
 DocumentOverviewOptions overviewOptions(const DocumentKind& kind) {
     const GoodsScreens& g = screensOf(kind);
     DocumentOverviewOptions o;
-    for (const auto& [field, caption] : g.columns) {
-        o.columns.push_back({l1(field), u8(caption)});
-    }
     if (g.exchange.empty()) {
         o.f9 = [](TData&, const QString&, QWidget*) {};
     } else {

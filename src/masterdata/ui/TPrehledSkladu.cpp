@@ -131,8 +131,16 @@ void TPrehledSkladu::openLines(const char* prefix, const QString& title) {
     if (kav.isEmpty()) {
         return;
     }
-    // The lines of the card not yet fully issued.
+    // The lines of the card not yet fully issued. A converted proforma reserves nothing more:
+    // what its conversion could not supply was released with it.
+    const bool proforma = qstrcmp(prefix, "BLO") == 0;
+    const QString openOnly = proforma
+                                 ? QStringLiteral(" AND BLO_DOK NOT IN (SELECT HLA_DO1 FROM ") +
+                                       data().db.t("PRF") + QStringLiteral(" WHERE HLA_DO3 <> '')")
+                                 : QString();
     OverviewDialog dlg(data(), title, this);
+    dlg.setObjectName(proforma ? QStringLiteral("TPrehledBlokaceKarta")
+                               : QStringLiteral("TPrehledObjedKarta"));
     dlg.setTable(prefix,
                  {{QStringLiteral("BLO_DOK"), {}},
                   {QStringLiteral("BLO_KAV"), {}},
@@ -142,7 +150,9 @@ void TPrehledSkladu::openLines(const char* prefix, const QString& title) {
                   {QStringLiteral("BLO_VYD"), {}},
                   {QStringLiteral("BLO_PC1"), {}},
                   {QStringLiteral("BLO_ODB"), {}}},
-                 QStringLiteral("WHERE BLO_KAV = ? AND BLO_KUS > BLO_VYD ORDER BY BLO_KAV"), {kav});
+                 QStringLiteral("WHERE BLO_KAV = ? AND BLO_KUS > BLO_VYD") + openOnly +
+                     QStringLiteral(" ORDER BY BLO_KAV"),
+                 {kav});
     dlg.exec();
 }
 

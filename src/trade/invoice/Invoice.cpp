@@ -47,7 +47,8 @@ bool numberInvoice(TData& d, InvoiceHeader& h) {
 
 AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
                           double quantity, double salePrice, double listPrice,
-                          std::optional<double> vat) {
+                          std::optional<double> vat,
+                          const std::function<QString(double portion)>& alongside) {
     AllocationResult result;
     if (quantity <= 0) {
         return result;
@@ -64,6 +65,12 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
         if (!item || variants.empty() || !numberInvoice(d, h)) {
             return result;
         }
+        const auto portionStep = [&alongside](double portion) -> std::function<QString()> {
+            if (!alongside) {
+                return {};
+            }
+            return [&alongside, portion]() { return alongside(portion); };
+        };
         LineInput in;
         in.kav = kav;
         in.salePrice = salePrice;
@@ -75,7 +82,7 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
             in.ind = variants.front().text(s("SKL_IND"));
             in.purchasePrice = variants.front().number(s("SKL_SNC"));
             in.quantity = quantity;
-            if (postLine(d, invoiceKind(), h, lines, in, false)) {
+            if (postLine(d, invoiceKind(), h, lines, in, false, portionStep(in.quantity))) {
                 result.invoiced = quantity;
                 result.lines = 1;
             }
@@ -93,7 +100,7 @@ AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const 
             in.ind = v.text(s("SKL_IND"));
             in.purchasePrice = v.number(s("SKL_SNC"));
             in.quantity = std::min(remaining, stock);
-            if (postLine(d, invoiceKind(), h, lines, in, true)) {
+            if (postLine(d, invoiceKind(), h, lines, in, true, portionStep(in.quantity))) {
                 result.invoiced += in.quantity;
                 ++result.lines;
             }

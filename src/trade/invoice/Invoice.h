@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "stock/Document.h"
@@ -41,10 +42,12 @@ struct AllocationResult {
 // A discount-type sale of a card: numbers a new invoice, then spreads the quantity over the
 // card's variants holding stock (a non-stock item takes its first variant whole). What cannot be
 // covered is reported to the user instead of being dropped silently.
-// `vat` overrides the card's VAT rate when the line dialog changed it.
+// `vat` overrides the card's VAT rate when the line dialog changed it. `alongside` runs in each
+// portion's transaction with the portion's quantity (a conversion moves its source lines there).
 AllocationResult sellCard(TData& d, InvoiceHeader& h, DokladObsah& lines, const QString& kav,
                           double quantity, double salePrice, double listPrice,
-                          std::optional<double> vat = std::nullopt);
+                          std::optional<double> vat = std::nullopt,
+                          const std::function<QString(double portion)>& alongside = {});
 
 // A markup-type sale of one variant: the list price is its purchase price and every price is net
 // of VAT. Numbers a new invoice first; a stock item is checked against the variant's stock.

@@ -3,6 +3,9 @@
 #include "core/config/TData.h"
 #include "trade/creditnote/ui/TDobropisyPrehled.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
+#include "trade/order/ui/TPrehledObjed.h"
+#include "trade/payments/ui/TProvDelPrehl.h"
+#include "trade/proforma/ui/TProformyPrehled.h"
 
 namespace zborn {
 
@@ -27,6 +30,9 @@ void registerTradeScreens(TData& d, QWidget* mainWindow,
                           const std::function<void(const char*, std::function<void()>)>& wire) {
     wire("Odběratelské faktury", modal<TFakturyPrehled>(d, mainWindow));
     wire("Dobropisy odběrateli", modal<TDobropisyPrehled>(d, mainWindow));
+    wire("Odběratelské proformy", modal<TProformyPrehled>(d, mainWindow));
+    wire("Objednávky přijaté", modal<TPrehledObjed>(d, mainWindow));
+    wire("Obchodní zástupci", modal<TPrehledObchZas>(d, mainWindow));
 }
 
 }  // namespace zborn

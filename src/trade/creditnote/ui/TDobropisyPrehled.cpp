@@ -1,6 +1,5 @@
 #include "trade/creditnote/ui/TDobropisyPrehled.h"
 
-
 #include "core/config/TData.h"
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
@@ -11,13 +10,19 @@ namespace zborn {
 
 TDobropisyPrehled::TDobropisyPrehled(TData& d, QWidget* parent)
     : DocumentOverview(d,
-                       {&creditNoteKind(), QStringLiteral("Přehled vydaných dobropisů"),
-                        QStringLiteral("TDobropisyPrehled"), 2,
+                       {&creditNoteKind(),
+                        QStringLiteral("Přehled vydaných dobropisů"),
+                        QStringLiteral("TDobropisyPrehled"),
+                        2,
                         [](TData& data, const QString& number, QWidget* p) {
                             return std::unique_ptr<DocumentEditor>(
                                 std::make_unique<TDokladDobropis>(data, number, p));
                         },
-                        printCreditNote, execSearch<TDobHle>, execAccepted<TDopDoplForm>},
+                        printCreditNote,
+                        execSearch<TDobHle>,
+                        execAccepted<TDopDoplForm>,
+                        {},
+                        {}},
                        parent) {}
 
 TDobHle::TDobHle(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <cmath>
 
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
 #include "core/ui/GridLook.h"
@@ -62,7 +64,23 @@ const LineColumn kColumns[] = {
     {"", nullptr, nullptr, &DokladRadek::DOK_PRV, 3},
     {"Číslo dokladu", nullptr, nullptr, &DokladRadek::DOK_CIS, 10},
 };
-constexpr int kNameColumn = 2;
+
+// Lines of proformas and orders: ordered and issued quantities of each stored line.
+const LineColumn kReservationColumns[] = {
+    {"Karta", nullptr, nullptr, &DokladRadek::DOK_KAV, 6},
+    {"Název položky", nullptr, nullptr, &DokladRadek::DOK_NAZ, 30},
+    {"Daň %", "0.00", &DokladRadek::DOK_DAN, nullptr, 5},
+    {"Cena PC", "#,##0.00", &DokladRadek::DOK_PC1, nullptr, 10},
+    {"Objednáno", "0.0000", &DokladRadek::DOK_KUS, nullptr, 9},
+    {"Celkem PC", "#,##0.00", &DokladRadek::DOK_PCC, nullptr, 11},
+    {"Vydáno", "0.0000", &DokladRadek::DOK_VYD, nullptr, 9},
+    {"Doklad", nullptr, nullptr, &DokladRadek::DOK_CIS, 10},
+    {"Název odběratele", nullptr, nullptr, &DokladRadek::DOK_ODN, 30},
+};
+
+const LineColumn& columnOf(bool reservations, int i) {
+    return reservations ? kReservationColumns[i] : kColumns[i];
+}
 
 // Tab leaves a date field, as in every other field, instead of walking its day, month and year.
 class DateField final : public QDateEdit {
@@ -77,8 +95,8 @@ protected:
 
 // ---- lines model
 
-DocumentLinesModel::DocumentLinesModel(const DokladObsah& lines, QObject* parent)
-    : QAbstractTableModel(parent), lines_(lines) {}
+DocumentLinesModel::DocumentLinesModel(const DokladObsah& lines, QObject* parent, bool reservations)
+    : QAbstractTableModel(parent), lines_(lines), reservations_(reservations) {}
 
 void DocumentLinesModel::refresh() {
     beginResetModel();
@@ -90,15 +108,23 @@ int DocumentLinesModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DocumentLinesModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(std::size(kColumns));
+    if (parent.isValid()) {
+        return 0;
+    }
+    return reservations_ ? int(std::size(kReservationColumns)) : int(std::size(kColumns));
 }
 
 QVariant DocumentLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= lines_.size()) {
         return {};
     }
-    const LineColumn& c = kColumns[index.column()];
+    const LineColumn& c = columnOf(reservations_, index.column());
     const DokladRadek& line = lines_.at(index.row());
+    if (role == Qt::BackgroundRole && reservations_) {
+        // A line whose whole ordered quantity was issued is done.
+        const bool done = line.DOK_KUS > 0 && compareAmounts(line.DOK_VYD, line.DOK_KUS) == 0;
+        return QBrush(done ? Qt::red : Qt::white);
+    }
     if (role == Qt::DisplayRole) {
         return c.number ? formatNumber(line.*c.number, c.display) : line.*c.text;
     }
@@ -111,7 +137,7 @@ QVariant DocumentLinesModel::data(const QModelIndex& index, int role) const {
 QVariant DocumentLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < columnCount()) {
-        return QString::fromUtf8(kColumns[section].caption);
+        return QString::fromUtf8(columnOf(reservations_, section).caption);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -148,7 +174,7 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     address->addLayout(sums);
     top->addLayout(address, 1);
 
-    model_ = new DocumentLinesModel(lines_, this);
+    model_ = new DocumentLinesModel(lines_, this, setup_.kind->lineTable != nullptr);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("lines"));
     grid_->setModel(model_);
@@ -159,13 +185,15 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     grid_->setWordWrap(false);
     // Declared widths (or the caption's); the name takes what a wider window leaves.
     const QFontMetrics fm = grid_->fontMetrics();
-    for (int c = 0; c < int(std::size(kColumns)); ++c) {
-        const QString caption = QString::fromUtf8(kColumns[c].caption);
-        grid_->setColumnWidth(c, std::max(fm.horizontalAdvance(QString(kColumns[c].chars, u'0')),
-                                          fm.horizontalAdvance(caption)) +
+    const bool reservations = setup_.kind->lineTable != nullptr;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const LineColumn& column = columnOf(reservations, c);
+        grid_->setColumnWidth(c, std::max(fm.horizontalAdvance(QString(column.chars, u'0')),
+                                          fm.horizontalAdvance(QString::fromUtf8(column.caption))) +
                                      16);
     }
-    stretchColumn(grid_, kNameColumn);
+    // The item's name: third of the sales lines, second of the reservation lines.
+    stretchColumn(grid_, reservations ? 1 : 2);
     readableSelection(grid_);
     layout->addWidget(grid_, 1);
 
@@ -780,7 +808,9 @@ bool DocumentEditor::headerComplete() const {
 }
 
 StockPolicy DocumentEditor::stockPolicy() const {
-    return kind().stockSign < 0 ? StockPolicy::Issue : StockPolicy::Return;
+    // Reserving stock checks the free quantity as selling does.
+    const bool reserves = kind().cardCounter && qstrcmp(kind().cardCounter, "SOR_BLO") == 0;
+    return kind().stockSign < 0 || reserves ? StockPolicy::Issue : StockPolicy::Return;
 }
 
 void DocumentEditor::refresh() {

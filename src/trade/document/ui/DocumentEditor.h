@@ -34,7 +34,9 @@ class DocumentLinesModel final : public QAbstractTableModel {
     Q_DISABLE_COPY_MOVE(DocumentLinesModel)
 
 public:
-    DocumentLinesModel(const DokladObsah& lines, QObject* parent = nullptr);
+    // `reservations`: the columns of proforma and order lines, done lines in red.
+    DocumentLinesModel(const DokladObsah& lines, QObject* parent = nullptr,
+                       bool reservations = false);
     void refresh();
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +45,7 @@ public:
 
 private:
     const DokladObsah& lines_;
+    bool reservations_ = false;
 };
 
 // The header fields an editor can show.

@@ -10,6 +10,7 @@
 #include "stock/HeaderTotals.h"
 #include "trade/document/ui/DocumentEditor.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/payments/ui/TPrehledUhrad.h"
 
 namespace zborn {
 
@@ -50,7 +51,7 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
       options_(std::move(options)) {
     setObjectName(setup_.objectName);
     setHeightKind(setup_.heightKind);
-    model_ = setTable(setup_.kind->table, options_.columns.empty() ? kColumns : options_.columns,
+    model_ = setTable(setup_.kind->table, setup_.columns.empty() ? kColumns : setup_.columns,
                       l1(kOrders[0].order));
     // Positioned on the newest document.
     goLast();
@@ -72,7 +73,7 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
     if (options_.f9) {
         addKey(QKeySequence(Qt::Key_F9), options_.f9Caption,
                [this]() { options_.f9(data(), currentNumber(), this); });
-    } else {
+    } else if (setup_.kind->payments) {
         addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Platby"),
                [this]() { Platby(currentNumber()); });
     }
@@ -83,14 +84,26 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
             reload(l1("HLA_DO1"), number);
         }
     };
-    addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
-        const QString number = currentNumber();
-        if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
-            data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
-            reload(l1("HLA_DO1"), number);
-        }
-    });
+    if (setup_.convert) {
+        addKey(QKeySequence(Qt::Key_F11), QStringLiteral("F11 Převod"), [this]() {
+            const QString number = currentNumber();
+            if (!number.isEmpty()) {
+                setup_.convert(data(), number, this);
+                reload(l1("HLA_DO1"), number);
+            }
+        });
+    } else {
+        addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
+    }
+    if (setup_.kind->loaderKind != 0) {
+        addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
+            const QString number = currentNumber();
+            if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
+                data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
+                reload(l1("HLA_DO1"), number);
+            }
+        });
+    }
     addKey(QKeySequence(Qt::Key_Escape), {}, [this]() { reject(); });
 
     bar_ = new QMenuBar(this);
@@ -169,7 +182,11 @@ void DocumentOverview::print(bool preview) {
 }
 
 void DocumentOverview::Platby(const QString& number) {
-    showPayments(data(), this, number);
+    if (!setup_.kind->payments) {
+        return;
+    }
+    showPayments(data(), this, *setup_.kind, number, paymentDefaults_);
+    reload(l1("HLA_DO1"), number);
     grid()->setFocus();
 }
 
@@ -190,22 +207,12 @@ void DocumentOverview::searchBy(int choice, const QString& text) {
     updateRights();
 }
 
-void showPayments(TData& d, QWidget* parent, const QString& number) {
+void showPayments(TData& d, QWidget* parent, const DocumentKind& kind, const QString& number,
+                  PaymentDefaults& defaults) {
     if (number.isEmpty()) {
         return;
     }
-    OverviewDialog list(d, QStringLiteral("Přehled úhrad"), parent);
-    list.setObjectName(QStringLiteral("TPrehledUhrad"));
-    list.setTable("VYP",
-                  {{l1("VYP_DO2"), {}},
-                   {l1("VYP_DVS"), {}},
-                   {l1("VYP_TYP"), {}},
-                   {l1("VYP_HOD"), {}},
-                   {l1("VYP_PRN"), {}},
-                   {l1("VYP_DO1"), {}},
-                   {l1("VYP_DAT"), {}}},
-                  QStringLiteral("WHERE VYP_DO1 = ? ORDER BY VYP_DO1"), {number});
-    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
+    TPrehledUhrad list(d, kind, number, defaults, parent);
     list.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/ui/OverviewDialog.h"
+#include "trade/payments/Payments.h"
 
 class QMenuBar;
 class QPushButton;
@@ -32,13 +33,15 @@ struct DocumentOverviewSetup {
     std::function<bool(QWidget*, int*, QString*)> search;
     // The supplementary-data form; true when it was saved.
     std::function<bool(TData&, const QString&, QWidget*)> supplementary;
+    // F11 "F11 Převod" instead of the supplementary data: converts the document.
+    std::function<void(TData&, const QString&, QWidget*)> convert;
+    // The grid's columns; empty: those of invoices and credit notes.
+    std::vector<GridColumn> columns;
 };
 
 // What an overview of another kind than the sales documents shows differently.
 struct DocumentOverviewOptions {
-    // The grid's columns; empty: those of the sales documents.
-    std::vector<GridColumn> columns;
-    // F9 with its caption; none: the payments of the document.
+    // F9 with its caption; none: the payments of a kind that has them.
     QString f9Caption;
     std::function<void(TData&, const QString&, QWidget*)> f9;
 };
@@ -78,6 +81,8 @@ private:
     GridModel* model_ = nullptr;
     QPushButton* new_ = nullptr;
     QPushButton* change_ = nullptr;
+    // What the next new payment starts with, while this overview stays open.
+    PaymentDefaults paymentDefaults_;
     QMenuBar* bar_ = nullptr;
     QAction* quit_ = nullptr;
     QAction* newAction_ = nullptr;
@@ -103,7 +108,9 @@ bool execSearch(QWidget* parent, int* choice, QString* text) {
     return true;
 }
 
-// "Přehled úhrad": the payments recorded against a document, read only.
-void showPayments(TData& d, QWidget* parent, const QString& number);
+// "Přehled úhrad": the payments recorded against a document of that kind, with new and changed
+// payments starting from the overview's defaults.
+void showPayments(TData& d, QWidget* parent, const DocumentKind& kind, const QString& number,
+                  PaymentDefaults& defaults);
 
 }  // namespace zborn

@@ -19,6 +19,7 @@
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
+#include "trade/payments/ui/TProvDelPrehl.h"
 
 namespace zborn {
 
@@ -67,38 +68,34 @@ const std::vector<GridColumn> kInvoiceColumns = {
 
 TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
     : DocumentOverview(d,
-                       {&invoiceKind(), QStringLiteral("Přehled vydaných faktur"),
-                        QStringLiteral("TFakturyPrehled"), 1,
+                       {&invoiceKind(),
+                        QStringLiteral("Přehled vydaných faktur"),
+                        QStringLiteral("TFakturyPrehled"),
+                        1,
                         [](TData& data, const QString& number, QWidget* p) {
                             return std::unique_ptr<DocumentEditor>(
                                 std::make_unique<TDokladFaktura>(data, number, p));
                         },
-                        printInvoice, execSearch<TFakHle>, execAccepted<TFakDoplForm>},
+                        printInvoice,
+                        execSearch<TFakHle>,
+                        execAccepted<TFakDoplForm>,
+                        {},
+                        {}},
                        parent) {
     grid()->setItemDelegate(new InvoiceRowDelegate(model(), false, this));
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F11), {}, [this]() {
-        showList(
-            QStringLiteral("Dělení provize"), "DPR",
-            {{l1("DPR_OBC"), {}}, {l1("DPR_PRO"), {}}, {l1("DPR_OBR"), {}}, {l1("DPR_OBN"), {}}},
-            QStringLiteral("WHERE DPR_FAK = ? ORDER BY DPR_FAK"), currentNumber());
+        const QString number = currentNumber();
+        if (!number.isEmpty()) {
+            TProvDelPrehl split(data(), number, this);
+            split.exec();
+            grid()->setFocus();
+        }
     });
     auto* reports = new QMenu(QStringLiteral("Sestavy"), menus());
     // The report dialogs come with the report data sets.
     reports->addAction(QStringLiteral("Přehled faktur"))->setEnabled(false);
     reports->addAction(QStringLiteral("Přehled plateb "))->setEnabled(false);
     menus()->insertMenu(quitAction(), reports);
-}
-
-void TFakturyPrehled::showList(const QString& title, const char* prefix,
-                               const std::vector<GridColumn>& columns, const QString& tail,
-                               const QString& number) {
-    if (number.isEmpty()) {
-        return;
-    }
-    OverviewDialog list(data(), title, this);
-    list.setTable(prefix, columns, tail, {number});
-    list.addKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"), [&list]() { list.reject(); });
-    list.exec();
 }
 
 // ---- search
@@ -168,7 +165,7 @@ DocumentSupplementaryForm::DocumentSupplementaryForm(TData& d, const QString& ca
             return text.trimmed().isEmpty() || invoiceui::codeExists(d, "OBC", text);
         },
         [this, &d](const QString& text) -> std::optional<QString> {
-            const auto picked = invoiceui::pickCode(d, this, "OBC", text);
+            const auto picked = pickRepresentative(d, this, text);
             if (!picked) {
                 if (auto* f = qobject_cast<QLineEdit*>(widget(l1("HLA_OBC")))) {
                     f->clear();

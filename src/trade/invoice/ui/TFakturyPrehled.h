@@ -20,10 +20,6 @@ class TFakturyPrehled final : public DocumentOverview {
 
 public:
     explicit TFakturyPrehled(TData& d, QWidget* parent = nullptr);
-
-private:
-    void showList(const QString& title, const char* prefix, const std::vector<GridColumn>& columns,
-                  const QString& tail, const QString& number);
 };
 
 // "Hledej položku databáze": the text and the choice of what it is.

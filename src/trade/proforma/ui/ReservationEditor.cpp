@@ -1,0 +1,148 @@
+#include "trade/proforma/ui/ReservationEditor.h"
+
+#include <QPushButton>
+
+#include "core/config/TData.h"
+#include "reports/ui/TVyberTisku.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
+#include "trade/proforma/Reservations.h"
+
+namespace zborn {
+
+namespace {
+
+bool isProforma(const DocumentKind& kind) {
+    return kind.code == proformaKind().code;
+}
+
+DocumentEditorSetup reservationSetup(const DocumentKind& kind) {
+    const bool proforma = isProforma(kind);
+    DocumentEditorSetup s;
+    s.kind = &kind;
+    s.objectName =
+        proforma ? QStringLiteral("TDokladProforma") : QStringLiteral("TDokladObjednavka");
+    s.caption = proforma ? QStringLiteral("Proforma faktura vydaná odběrateli")
+                         : QStringLiteral("Objednávka přijatá od odběratele");
+    s.numberLabel =
+        proforma ? QStringLiteral("Proforma číslo") : QStringLiteral("Objednávka  číslo");
+    s.fields = {
+        {HeaderField::Customer, QStringLiteral("Odběratel")},
+        {HeaderField::Branch, QStringLiteral("Pobočka")},
+        {HeaderField::Reference, QStringLiteral("Objednávka")},
+        {HeaderField::IssueDate,
+         proforma ? QStringLiteral("Datum výdeje") : QStringLiteral("Dodat do data")},
+        {HeaderField::DueDate,
+         proforma ? QStringLiteral("Datum splatn.") : QStringLiteral("Stornovat po dni ")},
+        {HeaderField::PriceList, QStringLiteral("Ceník")},
+        {HeaderField::Discount, QString()},
+        {HeaderField::Payment, QStringLiteral("Forma úhrady")},
+        {HeaderField::Transport, QStringLiteral("Forma dopravy")},
+    };
+    s.priceListWithVat = QStringLiteral("Cenik prodejních cen s DPH");
+    s.priceListWithoutVat = QStringLiteral("Cenik prodejních cen bez DPH");
+    s.numberedIsEdit = true;
+    return s;
+}
+
+}  // namespace
+
+QString& reservationPdfOutput() {
+    static QString path;
+    return path;
+}
+
+bool printReservation(TData& d, const DocumentKind& kind, const QString& number, QWidget* parent,
+                      bool preview) {
+    std::vector<TVyberTisku::Field> fields;
+    std::vector<int> kinds;
+    for (const DocumentPrint& p : kind.prints) {
+        fields.push_back(
+            {p.label, p.setting ? d.settings.pocetTisku[size_t(*p.setting)] : p.copies});
+        kinds.push_back(p.kind);
+    }
+    TVyberTisku dialog(d, QStringLiteral("Výběr typu dokladu pro tisk"), fields, parent);
+    dialog.setObjectName(isProforma(kind) ? QStringLiteral("TVyberTiskuProfoForm")
+                                          : QStringLiteral("TVyberTiskuObjForm"));
+    return TiskDokladu(d, dialog, number, kinds, preview, reservationPdfOutput());
+}
+
+ReservationEditor::ReservationEditor(TData& d, DocumentEditorSetup setup, QWidget* parent)
+    : DocumentEditor(d, std::move(setup), parent) {
+    discountsButton()->hide();
+}
+
+std::unique_ptr<DocumentLineDialog> ReservationEditor::lineDialog(bool markup, const LineContext& c,
+                                                                  bool newLine) {
+    std::unique_ptr<DocumentLineDialog> dialog;
+    if (markup) {
+        dialog = std::make_unique<TFakturaPolozkaUpForm>(d_, c, newLine, this);
+    } else {
+        dialog = std::make_unique<TFakturaPolozkaForm>(d_, c, newLine, this);
+    }
+    if (!isProforma(kind())) {
+        dialog->setWindowTitle(QStringLiteral("Editace položky objednávky"));
+    }
+    return dialog;
+}
+
+void ReservationEditor::postNewLine(const DocumentLineDialog& dialog, bool markup) {
+    if (dialog.line.DOK_KUS <= 0) {
+        return;
+    }
+    ReservationInput in;
+    in.kav = dialog.line.DOK_KAV;
+    in.ind = markup ? dialog.line.DOK_IND : QString();
+    in.quantity = dialog.line.DOK_KUS;
+    in.price = dialog.line.DOK_PC1;
+    in.vat = dialog.line.DOK_DAN;
+    in.netPrice = markup;
+    ReservationCheck check = ReservationCheck::Free;
+    if (!isProforma(kind())) {
+        check = markup ? ReservationCheck::StockSilently : ReservationCheck::None;
+    }
+    addReservationLine(d_, kind(), h_, in, check);
+    reloadLines();
+}
+
+void ReservationEditor::postChange(int row, double quantity, double, bool) {
+    if (row < 0 || row >= lines_.size()) {
+        return;
+    }
+    changeReservationLine(d_, kind(), h_, lines_.at(row).DOK_RID, quantity);
+    reloadLines();
+}
+
+bool ReservationEditor::print(bool preview) {
+    return printReservation(d_, kind(), h_.HLA_DO1, this, preview);
+}
+
+bool ReservationEditor::linesMayChange() {
+    const QString into = convertedInto(d_, kind(), h_.HLA_DO1);
+    if (into.isEmpty()) {
+        return true;
+    }
+    d_.user().message(QStringLiteral("Doklad je převeden (") + into +
+                      QStringLiteral("), jeho položky nelze měnit."));
+    return false;
+}
+
+void ReservationEditor::reloadLines() {
+    if (h_.isNew()) {
+        return;
+    }
+    PriceBasisScope basis(d_, h_.priceBasis);
+    lines_.clear();
+    loadDocumentLines(d_, kind(), h_.HLA_DO1, lines_);
+}
+
+TDokladProforma::TDokladProforma(TData& d, const QString& number, QWidget* parent)
+    : ReservationEditor(d, reservationSetup(proformaKind()), parent) {
+    open(number);
+}
+
+TDokladObjednavka::TDokladObjednavka(TData& d, const QString& number, QWidget* parent)
+    : ReservationEditor(d, reservationSetup(orderKind()), parent) {
+    open(number);
+}
+
+}  // namespace zborn

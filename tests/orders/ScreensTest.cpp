@@ -1,0 +1,292 @@
+// The screens driven by keys: payments from the invoice overview (F9) with the remainder and the
+// entry defaults, a proforma converted from its overview (F11) and refused the second time, and
+// a commission split entered from the invoice overview (Shift+F11).
+
+#include <QBrush>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../ui/UiSupport.h"
+#include "OrdersUnit.h"
+#include "masterdata/ui/TPrehledSkladu.h"
+#include "stock/Document.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
+#include "trade/lines/ui/TFakturaPolozkaForm.h"
+#include "trade/payments/ui/TPrehledUhrad.h"
+#include "trade/payments/ui/TProvDelPrehl.h"
+#include "trade/proforma/Proforma.h"
+#include "trade/proforma/Reservations.h"
+#include "trade/proforma/ui/ReservationEditor.h"
+#include "trade/proforma/ui/TProformyPrehled.h"
+
+namespace zborn::test {
+namespace {
+
+class OrderScreens : public OrdersUnit {
+protected:
+    void SetUp() override {
+        OrdersUnit::SetUp();
+        d().db.insert("FAK", {{q("HLA_DO1"), q("1000000001")},
+                              {q("HLA_DAT"), QDate::currentDate()},
+                              {q("HLA_ODB"), q("0000001")},
+                              {q("HLA_ODP"), q("001")},
+                              {q("HLA_CEN"), q("A")},
+                              {q("HLA_CUH"), 1000.0}});
+    }
+    static bool settle(QWidget* w) {
+        QCoreApplication::processEvents();
+        return reactivate(w);
+    }
+    static QTableView* gridOf(QWidget* w) { return w->findChild<QTableView*>(q("grid")); }
+    static QLineEdit* field(QWidget* w, const char* name) {
+        return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    static void type(QLineEdit* f, const QString& text) {
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClicks(f, text);
+    }
+    static void save(QWidget* w) {
+        for (auto* b : w->findChildren<QPushButton*>()) {
+            if (b->text() == q("Zapiš")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Zapiš";
+    }
+    Record invoice() {
+        return *d().db.selectOne(q("SELECT * FROM {FAK} WHERE HLA_DO1 = '1000000001'"));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ui, OrderScreens, ::testing::Values(Engine::Sqlite), EngineName());
+
+TEST_P(OrderScreens, PaymentsEnteredFromTheInvoiceOverview) {
+    TFakturyPrehled overview(d());
+    ASSERT_TRUE(showActive(overview));
+    QString proposed, secondProposal, secondStatement, secondType;
+    int rows = -1;
+    whenModal(
+        [&](QWidget* w) {
+            ASSERT_EQ(w->objectName(), q("TPrehledUhrad"));
+            EXPECT_EQ(w->windowTitle(), q("Přehled úhrad"));
+            ASSERT_TRUE(reactivate(w));
+            // The first payment: the whole total is proposed, 400 is paid.
+            whenModal(
+                [&](QWidget* form) {
+                    ASSERT_TRUE(reactivate(form));
+                    EXPECT_EQ(form->windowTitle(), q("Uhrada dokladu"));
+                    proposed = field(form, "VYP_HOD")->text();
+                    type(field(form, "VYP_TYP"), q("BAN"));
+                    type(field(form, "VYP_DO2"), q("V-17"));
+                    type(field(form, "VYP_HOD"), q("400"));
+                    save(form);
+                    if (form->isVisible()) {
+                        ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                        form->close();
+                    }
+                },
+                [&] { QTest::keyClick(gridOf(w), Qt::Key_F2); });
+            ASSERT_TRUE(settle(w));
+            rows = gridOf(w)->model()->rowCount();
+            // The next one starts from the remainder and the last statement.
+            whenModal(
+                [&](QWidget* form) {
+                    ASSERT_TRUE(reactivate(form));
+                    secondProposal = field(form, "VYP_HOD")->text();
+                    secondStatement = field(form, "VYP_DO2")->text();
+                    secondType = field(form, "VYP_TYP")->text();
+                    QTest::keyClick(form, Qt::Key_Escape);
+                },
+                [&] { QTest::keyClick(gridOf(w), Qt::Key_F2); });
+            ASSERT_TRUE(settle(w));
+            QTest::keyClick(gridOf(w), Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F9); });
+    EXPECT_EQ(proposed, q("1000,00"));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(secondProposal, q("600,00"));
+    EXPECT_EQ(secondStatement, q("V-17"));
+    EXPECT_EQ(secondType, q("BAN"));
+    EXPECT_NEAR(invoice().number(q("HLA_BPL")), 400, 1e-9);
+    EXPECT_FALSE(invoice().boolean(q("HLA_PLA")));
+    EXPECT_EQ(num(q("SELECT COUNT(*) FROM {VYP} WHERE VYP_DRU = 'FAK'")), 1);
+}
+
+TEST_P(OrderScreens, ProformaConvertedFromItsOverviewOnce) {
+    DocumentHeader h = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(d(), h, q("0000001")));
+    ReservationInput in{q("100001"), {}, 6, 100, 20, false};
+    ASSERT_TRUE(addReservationLine(d(), proformaKind(), h, in, ReservationCheck::Free));
+    TProformyPrehled overview(d());
+    ASSERT_TRUE(showActive(overview));
+    EXPECT_EQ(overview.windowTitle(), q("Přehled vystavených proforem "));
+    ASSERT_EQ(overview.currentNumber(), h.HLA_DO1);
+    whenModals({[&](QWidget* w) {
+                    auto* dialog = qobject_cast<TDialogPrevod*>(w);
+                    ASSERT_TRUE(dialog);
+                    ASSERT_TRUE(reactivate(dialog));
+                    QTest::mouseClick(dialog->convertButton(), Qt::LeftButton);
+                },
+                [&](QWidget* print) {
+                    // The invoice's print dialog follows; it is cancelled here.
+                    EXPECT_EQ(print->windowTitle(), q("Výběr typu dokladu pro tisk"));
+                    QTest::keyClick(print, Qt::Key_Escape);
+                }},
+               [&] { QTest::keyClick(overview.grid(), Qt::Key_F11); });
+    const QString invoiceNumber =
+        text(q("SELECT HLA_DO3 FROM {PRF} WHERE HLA_DO1 = ?"), {h.HLA_DO1});
+    ASSERT_FALSE(invoiceNumber.isEmpty());
+    EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 0);
+    ASSERT_TRUE(settle(&overview));
+    user.messages.clear();
+    QTest::keyClick(overview.grid(), Qt::Key_F11);
+    EXPECT_EQ(user.messages.value(0), q("Proforma převedena na fakturu ") + invoiceNumber);
+}
+
+TEST_P(OrderScreens, CommissionSplitOfAnInvoice) {
+    d().db.insert("OBC", {{q("OBC_KOD"), q("007")}, {q("OBC_NAC"), q("Bond James")}});
+    TFakturyPrehled overview(d());
+    ASSERT_TRUE(showActive(overview));
+    for (int share = 0; share < 2; ++share) {
+        whenModal(
+            [&](QWidget* w) {
+                ASSERT_EQ(w->objectName(), q("TProvDelPrehl"));
+                EXPECT_EQ(w->windowTitle(), q("Přehled rozdělení provizí "));
+                ASSERT_TRUE(reactivate(w));
+                whenModal(
+                    [&](QWidget* form) {
+                        ASSERT_TRUE(reactivate(form));
+                        EXPECT_EQ(field(form, "DPR_PRO")->text(), q("0"));
+                        EXPECT_EQ(field(form, "DPR_OBR")->text(), q("0"));
+                        type(field(form, "DPR_OBC"), q("007"));
+                        type(field(form, "DPR_PRO"), q("60"));
+                        save(form);
+                        if (form->isVisible()) {
+                            ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                            form->close();
+                        }
+                    },
+                    [&] { QTest::keyClick(gridOf(w), Qt::Key_F2); });
+                ASSERT_TRUE(settle(w));
+                EXPECT_EQ(gridOf(w)->model()->rowCount(), share + 1);
+                QTest::keyClick(gridOf(w), Qt::Key_Escape);
+            },
+            [&] { QTest::keyClick(overview.grid(), Qt::Key_F11, Qt::ShiftModifier); });
+        ASSERT_TRUE(settle(&overview));
+    }
+    // Two shares of 60 % each are taken as they are.
+    EXPECT_EQ(num(q("SELECT SUM(DPR_PRO) FROM {DPR} WHERE DPR_FAK = '1000000001'")), 120);
+}
+
+// A line typed into a new proforma reserves stock; once converted its lines are shown done in red
+// and F4 refuses to change them.
+TEST_P(OrderScreens, ProformaEditorReservesAndKeepsConvertedLines) {
+    QString number;
+    {
+        TDokladProforma editor(d());
+        ASSERT_TRUE(showActive(editor));
+        editor.customerField()->setFocus();
+        QTest::keyClicks(editor.customerField(), q("0000001"));
+        QTest::keyClick(editor.customerField(), Qt::Key_Tab);
+        editor.branchField()->setFocus();
+        QTest::keyClick(editor.branchField(), Qt::Key_Tab);
+        ASSERT_TRUE(editor.addButton()->isEnabled());
+        whenModal(
+            [&](QWidget* w) {
+                auto* dialog = qobject_cast<TFakturaPolozkaForm*>(w);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(reactivate(dialog));
+                dialog->cardField()->setFocus();
+                QTest::keyClicks(dialog->cardField(), q("100001"));
+                QTest::keyClick(dialog->cardField(), Qt::Key_Tab);
+                type(dialog->quantityField(), q("5"));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << user.messages.join(u'|').toStdString();
+                    dialog->reject();
+                }
+            },
+            [&] { QTest::keyClick(&editor, Qt::Key_F2); });
+        ASSERT_TRUE(settle(&editor));
+        number = editor.header().HLA_DO1;
+        ASSERT_EQ(editor.lines().size(), 1);
+        EXPECT_DOUBLE_EQ(editor.lines().at(0).DOK_KUS, 5);
+        EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 5);
+        editor.done(QDialog::Accepted);
+    }
+    ASSERT_EQ(number, q("2000000001"));
+    const auto source = conversionSource(d(), proformaKind(), number, true);
+    ASSERT_TRUE(source);
+    ASSERT_FALSE(convertProformaToInvoice(d(), *source).isEmpty());
+
+    TDokladProforma editor(d(), number);
+    ASSERT_TRUE(showActive(editor));
+    QAbstractItemModel* model = editor.grid()->model();
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), q("Vydáno"));
+    EXPECT_EQ(model->data(model->index(0, 6)).toString(), q("5,0000"));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(Qt::red));
+    editor.grid()->setCurrentIndex(model->index(0, 0));
+    user.messages.clear();
+    QTest::keyClick(editor.grid(), Qt::Key_F4);
+    EXPECT_TRUE(user.messages.value(0).startsWith(q("Doklad je převeden")))
+        << user.messages.value(0).toStdString();
+    EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 0);
+    editor.done(QDialog::Rejected);
+}
+
+// The stock overview lists the card's open reservations (F12) and open order lines (F7); a
+// converted proforma whose rest was released is no longer among them.
+TEST_P(OrderScreens, OpenReservationsAndOrdersOfACard) {
+    DocumentHeader converted = newDocumentHeader(), open = newDocumentHeader(),
+                   order = newDocumentHeader();
+    for (DocumentHeader* h : {&converted, &open, &order}) {
+        ASSERT_TRUE(applyCustomer(d(), *h, q("0000001")));
+    }
+    ReservationInput in{q("100001"), {}, 3, 100, 20, false};
+    ASSERT_TRUE(addReservationLine(d(), proformaKind(), converted, in, ReservationCheck::Free));
+    in.quantity = 2;
+    ASSERT_TRUE(addReservationLine(d(), proformaKind(), open, in, ReservationCheck::Free));
+    in.quantity = 9;
+    ASSERT_TRUE(addReservationLine(d(), orderKind(), order, in, ReservationCheck::None));
+    // Only one piece is left for the first proforma's conversion.
+    d().db.update("SKL", {{q("SKL_STA"), 1.0}}, q("SKL_IND = '01'"), {});
+    d().db.update("SKL", {{q("SKL_STA"), 0.0}}, q("SKL_IND = '02'"), {});
+    const auto source = conversionSource(d(), proformaKind(), converted.HLA_DO1, true);
+    ASSERT_TRUE(source);
+    ASSERT_FALSE(convertProformaToInvoice(d(), *source).isEmpty());
+    EXPECT_DOUBLE_EQ(cardFigure("SOR_BLO"), 2);
+
+    TPrehledSkladu stock(d());
+    ASSERT_TRUE(showActive(stock));
+    struct Case {
+        Qt::Key key;
+        const char* objectName;
+        QStringList documents;
+    };
+    const Case cases[] = {{Qt::Key_F12, "TPrehledBlokaceKarta", {open.HLA_DO1}},
+                          {Qt::Key_F7, "TPrehledObjedKarta", {order.HLA_DO1}}};
+    for (const Case& c : cases) {
+        QStringList shown;
+        whenModal(
+            [&](QWidget* w) {
+                EXPECT_EQ(w->objectName(), QLatin1String(c.objectName));
+                QAbstractItemModel* m = gridOf(w)->model();
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    shown << m->data(m->index(r, 0)).toString().trimmed();
+                }
+                QTest::keyClick(gridOf(w), Qt::Key_Escape);
+            },
+            [&] { QTest::keyClick(stock.grid(), c.key); });
+        EXPECT_EQ(shown, c.documents) << c.objectName;
+        ASSERT_TRUE(settle(&stock));
+    }
+}
+
+}  // namespace
+}  // namespace zborn::test
