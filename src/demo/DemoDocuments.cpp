@@ -177,7 +177,8 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
                 d.db.insert("UCE", {{s("HLA_DO1"), n},
                                     {s("HLA_DAT"), QDateTime(day, QTime(10, 0))},
                                     {s("HLA_CEN"), s("A")},
-                                    {s("HLA_FUH"), pick(4) == 0 ? s("K") : s("H")},
+                                    {s("HLA_DO2"), s("0000000000")},
+                                    {s("HLA_FUH"), pick(4) == 0 ? s("4") : s("1")},
                                     {s("HLA_REF"), d.currentUser.USR_INI}});
             });
             if (number.isEmpty()) {

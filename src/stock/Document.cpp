@@ -1,9 +1,12 @@
 #include "stock/Document.h"
 
+#include <QDateTime>
+
 #include "core/auth/Login.h"
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
+#include "core/schema/Schema.h"
 #include "core/store/Guarded.h"
 #include "core/store/RecordLocks.h"
 #include "stock/DocumentLoaders.h"
@@ -69,6 +72,44 @@ DocumentKind makeCreditNoteKind() {
     return k;
 }
 
+DocumentKind makeCashReceiptKind() {
+    DocumentKind k;
+    k.code = s("UCE");
+    k.table = "UCE";
+    k.counter = "CIS_UCE";
+    k.loaderKind = kDokladUctenka;
+    k.stockSign = -1;
+    k.saleCode = s("005");
+    k.differenceCode = s("300");
+    k.closing = ClosingRule::Receipt;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = QStringLiteral("účtenka");
+    k.prints = {{30, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    k.stampsTime = true;
+    k.totalFromLines = true;
+    return k;
+}
+
+// A cash count's lines are rebuilt from its receipts' journal records, never posted.
+DocumentKind makeCashCountKind() {
+    DocumentKind k;
+    k.code = s("VCT");
+    k.table = "VCT";
+    k.counter = "CIS_VCT";
+    k.loaderKind = kDokladUctenka;
+    k.saleCode = s("005");
+    k.differenceCode = s("300");
+    k.closing = ClosingRule::HalfCrowns;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = QStringLiteral("výčetka");
+    k.prints = {{39, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    return k;
+}
+
 double netPrice(int basis, double price, double vat) {
     return basis == 2 ? price / (1 + vat / 100) : price;
 }
@@ -94,15 +135,35 @@ HeaderChange goodsChange(const TData& d, int basis, double q, double price, doub
 
 }  // namespace
 
+// The header values that the kind's header table holds (a receipt has no customer or
+// header discounts).
+QVariantMap headerFields(const DocumentKind& kind, const QVariantMap& values) {
+    const TableDef& t = schema::get(QString::fromLatin1(kind.table));
+    QVariantMap kept;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (t.field(it.key())) {
+            kept.insert(it.key(), it.value());
+        }
+    }
+    return kept;
+}
+
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
                        const HeaderChange& x) {
+    const bool discounts =
+        schema::get(QString::fromLatin1(kind.table)).field(u"HLA_SBD") != nullptr;
+    QVariantList binds{x.cuh, x.pca, x.nca};
+    if (discounts) {
+        binds << x.sbd;
+    }
+    binds << x.z00 << x.z05 << x.z22 << x.d05 << x.d22 << number;
     d.db.exec(QStringLiteral("UPDATE {%1} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
-                             "HLA_NCA = HLA_NCA + ?, HLA_SBD = HLA_SBD + ?, HLA_Z00 = HLA_Z00 + ?, "
+                             "HLA_NCA = HLA_NCA + ?, %2HLA_Z00 = HLA_Z00 + ?, "
                              "HLA_Z05 = HLA_Z05 + ?, HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, "
                              "HLA_D22 = HLA_D22 + ? WHERE HLA_DO1 = ?")
-                  .arg(QLatin1String(kind.table)),
-              {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
-              "document header");
+                  .arg(QLatin1String(kind.table),
+                       discounts ? QStringLiteral("HLA_SBD = HLA_SBD + ?, ") : QString()),
+              binds, "document header");
 }
 
 namespace {
@@ -153,16 +214,23 @@ void mergeLine(DokladObsah& lines, const DokladRadek& add) {
     }
 }
 
-// The closing rule on the header's bands: the rounded total and its rounding difference.
-void applyClosing(const DocumentKind& kind, DocumentHeader& h, bool roundBands) {
+// The closing rule on the header's bands (or its lines' gross sum): the rounded total and its
+// rounding difference.
+void applyClosing(const TData& d, const DocumentKind& kind, DocumentHeader& h, bool roundBands) {
     if (roundBands) {
         for (double* x : {&h.HLA_Z00, &h.HLA_Z05, &h.HLA_Z22, &h.HLA_D05, &h.HLA_D22, &h.HLA_SBD}) {
             *x = RoundTo(*x, 2);
         }
     }
-    const double total = h.HLA_Z00 + h.HLA_Z05 + h.HLA_Z22 + h.HLA_D05 + h.HLA_D22 - h.HLA_SBD;
-    const double rounded =
-        kind.closing == ClosingRule::HalfCrowns ? RoundToHalfCrowns(total) : RoundUpToCrowns(total);
+    const double total =
+        kind.totalFromLines ? h.HLA_PCA
+                            : h.HLA_Z00 + h.HLA_Z05 + h.HLA_Z22 + h.HLA_D05 + h.HLA_D22 - h.HLA_SBD;
+    double rounded = RoundUpToCrowns(total);
+    if (kind.closing == ClosingRule::HalfCrowns) {
+        rounded = RoundToHalfCrowns(total);
+    } else if (kind.closing == ClosingRule::Receipt) {
+        rounded = roundReceiptTotal(d.settings.uctenkyZaokrouhleni, h.HLA_FUH, total);
+    }
     h.HLA_CUH = rounded;
     h.HLA_FHV = rounded - total;
 }
@@ -195,6 +263,23 @@ const DocumentKind& invoiceKind() {
 const DocumentKind& creditNoteKind() {
     static const DocumentKind k = makeCreditNoteKind();
     return k;
+}
+
+const DocumentKind& cashReceiptKind() {
+    static const DocumentKind k = makeCashReceiptKind();
+    return k;
+}
+
+const DocumentKind& cashCountKind() {
+    static const DocumentKind k = makeCashCountKind();
+    return k;
+}
+
+double roundReceiptTotal(int cashRounding, const QString& paymentForm, double total) {
+    if (cashRounding != 1) {
+        return RoundToHalfCrowns(total);
+    }
+    return paymentForm == kPaymentCash ? RoundTo(total, 0) : total;
 }
 
 void HeaderChange::addBand(const TData& d, double rate, double base, double vat) {
@@ -341,7 +426,11 @@ bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h) {
         numbered.HLA_DO1 = n;
         numbered.HLA_DAT = QDate::currentDate();
         numbered.HLA_REF = d.currentUser.USR_INI;
-        d.db.insert(kind.table, numbered.values(), "document number");
+        QVariantMap values = headerFields(kind, numbered.values());
+        if (kind.stampsTime) {
+            values[s("HLA_DAT")] = QDateTime::currentDateTime();
+        }
+        d.db.insert(kind.table, values, "document number");
     });
     if (number.isEmpty()) {
         return false;
@@ -361,15 +450,15 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
     }
     try {
         d.db.update(kind.table,
-                    {{s("HLA_DVS"), h.HLA_DVS},
-                     {s("HLA_DZP"), h.HLA_DZP},
-                     {s("HLA_DSP"), h.HLA_DSP},
-                     {s("HLA_ODB"), h.HLA_ODB},
-                     {s("HLA_ODP"), h.HLA_ODP},
-                     {s("HLA_NAC"), h.HLA_NAC},
-                     {s("HLA_FUH"), h.HLA_FUH},
-                     {s("HLA_FDO"), h.HLA_FDO},
-                     {s("HLA_DO2"), h.HLA_DO2}},
+                    headerFields(kind, {{s("HLA_DVS"), h.HLA_DVS},
+                                        {s("HLA_DZP"), h.HLA_DZP},
+                                        {s("HLA_DSP"), h.HLA_DSP},
+                                        {s("HLA_ODB"), h.HLA_ODB},
+                                        {s("HLA_ODP"), h.HLA_ODP},
+                                        {s("HLA_NAC"), h.HLA_NAC},
+                                        {s("HLA_FUH"), h.HLA_FUH},
+                                        {s("HLA_FDO"), h.HLA_FDO},
+                                        {s("HLA_DO2"), h.HLA_DO2}}),
                     QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "document header");
         return true;
     } catch (const StoreError& e) {
@@ -497,16 +586,14 @@ bool changeLine(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObs
 
 bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool inEditor) {
     if (h.isNew()) {
-        applyClosing(kind, h, inEditor && kind.editorRoundsBands);
+        applyClosing(d, kind, h, inEditor && kind.editorRoundsBands);
         return true;
     }
     QString failure;
     try {
         Transaction tx(d.db);
         const auto r = d.db.selectOne(
-            QStringLiteral("SELECT HLA_Z00, HLA_Z05, HLA_Z22, HLA_D05, HLA_D22, HLA_SBD FROM {%1} "
-                           "WHERE HLA_DO1 = ?")
-                    .arg(QLatin1String(kind.table)) +
+            QStringLiteral("SELECT * FROM {%1} WHERE HLA_DO1 = ?").arg(QLatin1String(kind.table)) +
                 d.db.forUpdate(),
             {h.HLA_DO1}, "document totals");
         if (!r) {
@@ -518,9 +605,11 @@ bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool 
         stored.HLA_Z22 = r->number(s("HLA_Z22"));
         stored.HLA_D05 = r->number(s("HLA_D05"));
         stored.HLA_D22 = r->number(s("HLA_D22"));
-        stored.HLA_SBD = r->number(s("HLA_SBD"));
+        stored.HLA_SBD = r->contains(s("HLA_SBD")) ? r->number(s("HLA_SBD")) : 0;
+        stored.HLA_PCA = r->number(s("HLA_PCA"));
+        stored.HLA_FUH = r->text(s("HLA_FUH"));
         const bool roundBands = inEditor && kind.editorRoundsBands;
-        applyClosing(kind, stored, roundBands);
+        applyClosing(d, kind, stored, roundBands);
         QVariantMap values{{s("HLA_FHV"), stored.HLA_FHV}, {s("HLA_CUH"), stored.HLA_CUH}};
         if (roundBands) {
             values.insert({{s("HLA_Z00"), stored.HLA_Z00},

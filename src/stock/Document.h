@@ -21,6 +21,7 @@ class Record;
 enum class ClosingRule {
     Crowns,      // up to whole crowns (invoice, credit note)
     HalfCrowns,  // to half crowns (cash receipt)
+    Receipt,     // cash receipt by the cash-rounding setting and the payment form
 };
 
 // A copies field of the document's print dialog: the report kind it prints (0: shown, never
@@ -52,10 +53,22 @@ struct DocumentKind {
     const char* rightOlder;             // opening an older one
     QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
+    bool stampsTime = false;      // the number is issued with the date and time of issue
+    bool totalFromLines = false;  // the total to pay is the lines' gross sum, not the bands'
 };
 
 const DocumentKind& invoiceKind();
 const DocumentKind& creditNoteKind();
+const DocumentKind& cashReceiptKind();
+const DocumentKind& cashCountKind();
+
+// Payment forms of the cash receipts that the counter and its rounding tell apart.
+inline const QString kPaymentCash = QStringLiteral("1");
+inline const QString kPaymentCard = QStringLiteral("4");
+
+// A cash receipt's total to pay: half crowns; with the cash-rounding setting at 1, cash to whole
+// crowns (half up) and every other payment form unrounded.
+double roundReceiptTotal(int cashRounding, const QString& paymentForm, double total);
 
 // The header fields the editor keeps while it works; the record of the kind's header table. The
 // price basis belongs to the document (from its price list), never to the session.
