@@ -25,6 +25,7 @@
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
 #include "masterdata/ui/TMasterDataMenu.h"
+#include "counter/ui/TPrehledUctenek.h"
 #include "trade/ui/TTradeMenu.h"
 
 namespace zborn {
@@ -224,6 +225,7 @@ void TZakladniForm::buildMenus() {
     };
     registerMasterDataScreens(data_, this, wireScreen);
     registerTradeScreens(data_, this, wireScreen);
+    registerCounterScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }
