@@ -7,6 +7,7 @@
 #include "core/config/TData.h"
 #include "counter/CounterPrint.h"
 #include "counter/ui/TDokladUctenka.h"
+#include "counter/ui/TPrehledVycetek.h"
 #include "counter/ui/TUctenkaPolozka.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -142,6 +143,10 @@ void registerCounterScreens(TData& d, QWidget* mainWindow,
                             const std::function<void(const char*, std::function<void()>)>& wire) {
     wire("Účtenky", [&d, mainWindow] {
         TPrehledUctenek screen(d, mainWindow);
+        screen.exec();
+    });
+    wire("Pokladní výčetky", [&d, mainWindow] {
+        TPrehledVycetek screen(d, mainWindow);
         screen.exec();
     });
 }
