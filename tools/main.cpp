@@ -188,6 +188,9 @@ int runCreate(TData& d, const QStringList& args) {
                 .arg(c.creditNotes)
                 .arg(c.cashSales)
                 .arg(c.movements));
+        out(QStringLiteral("Pokladna: %1 výčetek, %2 záznamů pokladního deníku.")
+                .arg(c.cashCounts)
+                .arg(c.cashBook));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A year of believable trade for the demo unit: supplier receipts, invoices with price
-// differences, credit notes against some of them and cash sales, all posted through the program's own operations.
+// differences, credit notes against some of them and cash sales, all posted through the program's
+// own operations.
 
 namespace zborn {
 
@@ -12,6 +13,8 @@ struct DemoDocumentCounts {
     int creditNotes = 0;
     int cashSales = 0;
     int movements = 0;
+    int cashCounts = 0;
+    int cashBook = 0;
 };
 
 // Posts into the open session's unit; each document is dated back over the last year.

@@ -7,6 +7,7 @@
 #include "core/config/TData.h"
 #include "counter/CounterPrint.h"
 #include "counter/ui/TDokladUctenka.h"
+#include "counter/ui/TPokl.h"
 #include "counter/ui/TPrehledVycetek.h"
 #include "counter/ui/TUctenkaPolozka.h"
 #include "stock/DocumentLoaders.h"
@@ -143,6 +144,10 @@ void registerCounterScreens(TData& d, QWidget* mainWindow,
                             const std::function<void(const char*, std::function<void()>)>& wire) {
     wire("Účtenky", [&d, mainWindow] {
         TPrehledUctenek screen(d, mainWindow);
+        screen.exec();
+    });
+    wire("Pokladní deník", [&d, mainWindow] {
+        TPokl screen(d, mainWindow);
         screen.exec();
     });
     wire("Pokladní výčetky", [&d, mainWindow] {
