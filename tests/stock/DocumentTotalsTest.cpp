@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/money/Money.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
+#include "core/money/Money.h"
 #include "stock/DokladObsah.h"
 #include "stock/HeaderTotals.h"
 #include "stock/StockUnit.h"
