@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reports/CashDocumentPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
 
@@ -32,6 +33,7 @@ const PrintRegistry& printRegistry() {
         PrintRegistry r;
         registerInvoicePrints(r);
         registerCreditNotePrints(r);
+        registerCashDocumentPrint(r);
         return r;
     }();
     return registry;
