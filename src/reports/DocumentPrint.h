@@ -47,6 +47,8 @@ struct PrintedDocument {
     const char* table;                           // header table: "FAK", "DOB"
     QString (*notFound)(const QString& number);  // the message for a missing header
     void (*loadLines)(TData& d, DokladObsah& lines, const QString& number);
+    bool withCustomer = true;  // a cash receipt or count has no customer or branch
+    int priceBasis = 0;        // the lines' basis; 0: the document's price list decides
 };
 
 // Collects the document; nullopt after a message when its header, its customer ("Nelzeleny údaje
@@ -79,6 +81,8 @@ struct PrintForm {
     bool valueCredits = false;  // lines of quantity 0 carrying a value print as a price credit
     RecapLabels recap;
     QString footerLabel;  // empty: the program's name with the database version
+    bool titleLine = true;
+    bool customerBlock = true;
 };
 
 // The page description of one form of a loaded document.

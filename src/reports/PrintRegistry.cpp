@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "counter/CounterPagePrint.h"
 #include "reports/CashDocumentPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
@@ -34,6 +35,7 @@ const PrintRegistry& printRegistry() {
         registerInvoicePrints(r);
         registerCreditNotePrints(r);
         registerCashDocumentPrint(r);
+        registerCounterPrints(r);
         return r;
     }();
     return registry;

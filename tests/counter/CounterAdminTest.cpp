@@ -8,6 +8,7 @@
 
 #include "core/config/TData.h"
 #include "counter/CashBook.h"
+#include "counter/CashCount.h"
 #include "counter/CashReceipt.h"
 #include "counter/CounterUnit.h"
 
@@ -110,4 +111,44 @@ TEST_P(CounterAdmin, CashDocumentOfAnExpense) {
     EXPECT_TRUE(text.contains(QStringLiteral("Vydaná částka Kč")));
     EXPECT_TRUE(text.contains(QStringLiteral("Ze dne 10.12.2026")));
     EXPECT_FALSE(text.contains(QStringLiteral("příjmový")));
+}
+
+// Without a receipt printer: the receipt (kind 30) and its count (kind 39) on pages.
+TEST_P(CounterAdmin, ReceiptAndCountOnThePagePrinter) {
+    card(QStringLiteral("100001"), {10}, 99.74, 20, 0, QStringLiteral("Kladivo tesařské"));
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    ASSERT_EQ(DoDirectProdej(d(), h, lines, QStringLiteral("100001"), 1).sold, 1);
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+
+    const auto printed = [&](int kind, const QString& number) {
+        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
+        QByteArray out;
+        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
+                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
+                        &out),
+                  0)
+            << errors.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString receipt = printed(30, h.HLA_DO1);
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Daňový doklad - Účtenka za hotové")))
+        << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Kladivo tesařské")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("83,12")));  // 99,74 / 1,2 without VAT
+    EXPECT_TRUE(receipt.contains(QStringLiteral("-0,24")));  // closed to 99,50
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Celková částka zboží k úhradě")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("99,50")));
+    EXPECT_FALSE(receipt.contains(QStringLiteral("Odběratel")));
+
+    const QString countText = printed(39, count->HLA_DO1);
+    EXPECT_FALSE(countText.contains(QStringLiteral("Daňový doklad"))) << countText.toStdString();
+    EXPECT_TRUE(countText.contains(QStringLiteral("Kladivo tesařské")));
+    EXPECT_TRUE(countText.contains(QStringLiteral("Celková částka vyčetky")));
 }
