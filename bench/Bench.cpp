@@ -14,6 +14,7 @@
 
 #include "DelayProxy.h"
 #include "MasterDataBench.h"
+#include "ReceiptBench.h"
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
 #include "stock/DocumentLoaders.h"
@@ -257,7 +258,7 @@ int benchAtDate(TData& d) {
 
 int usage(FILE* to) {
     std::fprintf(to,
-                 "usage: zborn-bench posting|document|rebuild|at-date|overview|movements\n"
+                 "usage: zborn-bench posting|document|rebuild|at-date|overview|movements|receipt\n"
                  "                   [--engine sqlite|postgres] [--rtt MS]\n"
                  "  --rtt MS   PostgreSQL through a loopback proxy adding MS milliseconds to\n"
                  "             every round trip (a shop's network); the server from PGHOST,\n"
@@ -296,7 +297,8 @@ int main(int argc, char* argv[]) {
     }
     static const QStringList figures{QStringLiteral("posting"),  QStringLiteral("document"),
                                      QStringLiteral("rebuild"),  QStringLiteral("at-date"),
-                                     QStringLiteral("overview"), QStringLiteral("movements")};
+                                     QStringLiteral("overview"), QStringLiteral("movements"),
+                                     QStringLiteral("receipt")};
     if (!figures.contains(figure) || (rtt >= 0 && engine != Engine::Postgres)) {
         return usage(stderr);
     }
@@ -346,6 +348,8 @@ int main(int argc, char* argv[]) {
         rc = benchAtDate(d);
     } else if (figure == QLatin1String("overview")) {
         rc = benchOverview(d);
+    } else if (figure == QLatin1String("receipt")) {
+        rc = benchReceipt(d, engineName(d));
     } else {
         rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     }

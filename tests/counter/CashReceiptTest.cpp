@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/config/TData.h"
 #include "counter/CashCount.h"
 #include "counter/CashReceipt.h"
+#include "counter/CounterPrint.h"
 #include "counter/CounterUnit.h"
 #include "stock/Document.h"
 
@@ -265,4 +268,22 @@ TEST_P(CashReceiptCore, FailingReceiptStopsTheCountWithoutStamps) {
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {UCE} WHERE HLA_DO2 = ?"), {kOpenReceipt}),
               2);
     EXPECT_NE(r1, r2);
+}
+
+// A printer that cannot be opened is told and may be tried again; the bytes go out once it works.
+TEST_P(CashReceiptCore, PrinterFailureIsToldAndCanBeRepeated) {
+    const QByteArray bytes("\x1b\x64\x30\x07\x0a\x0d", 6);
+    d().settings.paragonovaCesta = home() + QStringLiteral("/missing/lp0");
+    user.answers = {UserSeam::Button::Yes, UserSeam::Button::No};
+    EXPECT_FALSE(sendToReceiptPrinter(d(), bytes));
+    ASSERT_EQ(user.questions.size(), 2);
+    EXPECT_TRUE(user.questions.at(0).startsWith(QStringLiteral("Tiskárnu účtenek ")));
+    EXPECT_TRUE(user.questions.at(0).endsWith(QStringLiteral("Tisknout znovu?")));
+
+    d().settings.paragonovaCesta = home() + QStringLiteral("/lp0");
+    EXPECT_TRUE(sendToReceiptPrinter(d(), bytes));
+    EXPECT_EQ(user.questions.size(), 2);
+    QFile f(d().settings.paragonovaCesta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
 }
