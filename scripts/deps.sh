@@ -2,7 +2,8 @@
 # Usage: source scripts/deps.sh; zborn_ensure_packages runtime|test
 
 ZBORN_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-libsodium-dev libsqlite3-dev libgl-dev fonts-dejavu-core libx11-dev qt6-translations-l10n"
+libsodium-dev libsqlite3-dev libgl-dev fonts-dejavu-core libx11-dev qt6-translations-l10n
+libcups2-dev"
 ZBORN_TEST_PACKAGES="libgtest-dev libgmock-dev postgresql poppler-utils"
 
 zborn_missing_packages() {

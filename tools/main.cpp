@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <memory>
 
@@ -18,6 +19,8 @@
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
+#include "counter/CounterPrint.h"
+#include "counter/ReceiptLayout.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
 #include "reports/ui/TSestavy.h"
@@ -41,11 +44,14 @@ int usage() {
         "                                 heslo prvního uživatele se čte ze standardního\n"
         "                                 vstupu (z terminálu bez opisu)\n"
         "                                 založí databázi skladu\n"
-        "  print --kind 1|2|3|4|9|10|13|14|19|28 --document ČÍSLO --pdf SOUBOR [--copies N]\n"
+        "  print --kind 1|2|3|4|9|10|13|14|19|20|28|30|39 --document ČÍSLO --pdf SOUBOR\n"
+        "        [--copies N]\n"
         "                                 vytiskne do PDF fakturu (3), dodací list (4),\n"
         "                                 potvrzení přijetí dobropisu (9), dobropis (10),\n"
         "                                 výdejku (1), příjemku od dodavatele (2), vratku\n"
-        "                                 dodavateli (13) nebo příjemku z jiného skladu (14)\n"
+        "                                 dodavateli (13), příjemku z jiného skladu (14),\n"
+        "                                 proformu (19), pokladní doklad (20), potvrzení\n"
+        "                                 objednávky (28), účtenku (30) nebo výčetku (39)\n"
         "  print --kind 25|26 --document ČÍSLO --pdf SOUBOR [--subkind 1..5]\n"
         "                                 přecenění (25) nebo inventuru (26) ve výpisu 1 až 5\n"
         "  backup --alias ALIAS --out SOUBOR\n"
@@ -53,7 +59,10 @@ int usage() {
         "  restore --alias ALIAS --from SOUBOR [--replace]\n"
         "                                 obnoví sklad ze zálohy (--replace přes existující,\n"
         "                                 po zapsání čerstvé zálohy stávajících dat)\n"
-        "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n");
+        "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n"
+        "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
+        "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
+        "                                 dotisk, výčetka, otevření šuplíku)\n");
     return 2;
 }
 
@@ -198,6 +207,9 @@ int runCreate(TData& d, const QStringList& args) {
                 .arg(c.issueSlips)
                 .arg(c.unitReceipts)
                 .arg(c.supplierReturns));
+        out(QStringLiteral("Pokladna: %1 výčetek, %2 záznamů pokladního deníku.")
+                .arg(c.cashCounts)
+                .arg(c.cashBook));
     }
     return 0;
 }
@@ -378,6 +390,56 @@ int runRestore(TData& d, const QStringList& args) {
     return reportCheck(d, params);
 }
 
+// The receipt printer's bytes of a receipt, a cash count or the drawer, into a file or stdout.
+int runRaw(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    for (const char* o : {"receipt", "count", "out"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
+    p.addOption({QStringLiteral("reprint"), QStringLiteral("reprint")});
+    p.addOption({QStringLiteral("drawer"), QStringLiteral("drawer")});
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    const QString receipt = p.value(QStringLiteral("receipt")).trimmed();
+    const QString count = p.value(QStringLiteral("count")).trimmed();
+    const bool drawer = p.isSet(QStringLiteral("drawer"));
+    const QString target = p.value(QStringLiteral("out"));
+    if (int(!receipt.isEmpty()) + int(!count.isEmpty()) + int(drawer) != 1 || target.isEmpty() ||
+        (p.isSet(QStringLiteral("reprint")) && receipt.isEmpty())) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    QByteArray bytes;
+    if (drawer) {
+        bytes = drawerBytes(d.settings.isSerialSuplik);
+    } else if (!receipt.isEmpty()) {
+        bytes = receiptRawBytes(d, receipt, p.isSet(QStringLiteral("reprint")));
+    } else {
+        bytes = cashCountRawBytes(d, count);
+    }
+    if (bytes.isEmpty()) {
+        return 1;
+    }
+    QFile f;
+    const bool opened = target == QLatin1String("-")
+                            ? f.open(stdout, QIODevice::WriteOnly)
+                            : (f.setFileName(QDir::current().absoluteFilePath(target)),
+                               f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!opened || f.write(bytes) != bytes.size() || !f.flush()) {
+        std::fprintf(stderr, "%s\n",
+                     (QStringLiteral("Soubor %1 nelze zapsat: ").arg(target) + f.errorString())
+                         .toUtf8()
+                         .constData());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -416,6 +478,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("restore")) {
         return runRestore(d, rest);
+    }
+    if (command == QLatin1String("raw")) {
+        return runRaw(d, rest);
     }
     return usage();
 }

@@ -25,8 +25,9 @@
 #include "core/ui/TNastaveniSystemu.h"
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
-#include "inventory/ui/TInventoryMenu.h"
+#include "counter/ui/TPrehledUctenek.h"
 #include "goods/ui/GoodsMenu.h"
+#include "inventory/ui/TInventoryMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
 #include "stock/ui/TObnovaDat.h"
 #include "trade/ui/TTradeMenu.h"
@@ -232,6 +233,7 @@ void TZakladniForm::buildMenus() {
     registerTradeScreens(data_, this, wireScreen);
     registerInventoryScreens(data_, this, wireScreen);
     registerGoodsScreens(data_, this, wireScreen);
+    registerCounterScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

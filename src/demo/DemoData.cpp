@@ -313,6 +313,14 @@ void writeDemoData(Database& db, const QString& suffix) {
                                                           : QStringLiteral("N")},
                           {QStringLiteral("FUH_FAK"), QStringLiteral("A")}});
     }
+    // The counter's own forms: cash and card, the two a cash count tells apart.
+    for (const auto& p :
+         {std::pair{"1", "Hotově - pokladna"}, std::pair{"4", "Karta - pokladna"}}) {
+        db.insert("FUH", {{QStringLiteral("FUH_FUH"), s(p.first)},
+                          {QStringLiteral("FUH_NAC"), s(p.second)},
+                          {QStringLiteral("FUH_UCT"), QStringLiteral("1")},
+                          {QStringLiteral("FUH_FAK"), QStringLiteral("N")}});
+    }
     const char* const deliveries[][2] = {{"V", "Vlastní odběr"},
                                          {"D", "Dodávka vozem firmy"},
                                          {"P", "Česká pošta"},

@@ -6,6 +6,8 @@
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
 #include "core/numbering/Numbering.h"
+#include "counter/CashBook.h"
+#include "counter/CashCount.h"
 #include "goods/GoodsDemo.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -200,6 +202,13 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
     const QDate today = QDate::currentDate();
     GoodsDemoCounts goods;
     d.db.setDurableCommits(false);
+    // The till's operation types: takings paid in, purchases and postage paid out.
+    for (const auto& [type, name, expense] :
+         {std::tuple{"001", "Vklad do pokladny", false}, std::tuple{"101", "Nákup materiálu", true},
+          std::tuple{"102", "Poštovné", true}}) {
+        saveOperationType(d, s(type), QString::fromUtf8(name), expense, true);
+    }
+    int depositMonth = 0;
     for (QDate day = today.addDays(-364); day <= today; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5) {
             continue;
@@ -270,7 +279,8 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
                 d.db.insert("UCE", {{s("HLA_DO1"), n},
                                     {s("HLA_DAT"), QDateTime(day, QTime(10, 0))},
                                     {s("HLA_CEN"), s("A")},
-                                    {s("HLA_FUH"), pick(4) == 0 ? s("K") : s("H")},
+                                    {s("HLA_DO2"), s("0000000000")},
+                                    {s("HLA_FUH"), pick(4) == 0 ? s("4") : s("1")},
                                     {s("HLA_REF"), d.currentUser.USR_INI}});
             });
             if (number.isEmpty()) {
@@ -292,6 +302,35 @@ DemoDocumentCounts writeDemoDocuments(TData& d) {
             OpravaHlavicky(d, number, kDokladUctenka);
             backdate(d, number, day, "UCE");
             ++counts.cashSales;
+        }
+        // The week's receipts close with a count on Friday; the last fortnight stays open.
+        if (day.dayOfWeek() == 5 && day < today.addDays(-14)) {
+            DokladObsah countLines;
+            if (const auto count = createCashCount(d, countLines)) {
+                d.db.update("VCT", {{s("HLA_DAT"), day}, {s("HLA_DVS"), day}, {s("HLA_DZP"), day}},
+                            QStringLiteral("HLA_DO1 = ?"), {count->HLA_DO1}, "demo");
+                ++counts.cashCounts;
+            }
+        }
+        // The cash book: money paid in at the start of a month, purchases and postage paid out.
+        if (day.month() != depositMonth) {
+            depositMonth = day.month();
+            CashBookEntry in;
+            in.PLA_DAT = day;
+            in.PLA_TYP = s("001");
+            in.PLA_KOM = QStringLiteral("Vklad do pokladny");
+            in.amount = 5000;
+            counts.cashBook += addCashBookEntry(d, in).isEmpty() ? 0 : 1;
+        }
+        if (pick(7) == 0) {
+            CashBookEntry out;
+            out.PLA_DAT = day;
+            out.PLA_TYP = pick(3) == 0 ? s("102") : s("101");
+            out.PLA_KOM = out.PLA_TYP == QLatin1String("102") ? QStringLiteral("Poštovné")
+                                                              : QStringLiteral("Drobný nákup");
+            out.PLA_KDO = QStringLiteral("Jan Novák");
+            out.amount = 50.0 * (1 + pick(12));
+            counts.cashBook += addCashBookEntry(d, out).isEmpty() ? 0 : 1;
         }
     }
     demoReservations(d, customers, counts);

@@ -1,8 +1,8 @@
 #pragma once
 // A year of believable trade for the demo unit: supplier receipts, invoices with price
-// differences and their payments, credit notes against some of them, cash sales, proformas and
-// received orders, documents between units and returns, all posted through the program's own
-// operations.
+// differences and their payments, credit notes against some of them, cash sales with their cash
+// counts and a cash book, proformas and received orders, documents between units and returns,
+// all posted through the program's own operations.
 
 namespace zborn {
 
@@ -19,6 +19,8 @@ struct DemoDocumentCounts {
     int supplierReturns = 0;
     int proformas = 0;
     int orders = 0;
+    int cashCounts = 0;
+    int cashBook = 0;
 };
 
 // Posts into the open session's unit; each document is dated back over the last year.

@@ -104,7 +104,9 @@ private:
 
 PrintDocument Builder::build() {
     doc_.continuationTitle = form_.continuation + p_.number;
-    title();
+    if (form_.titleLine) {
+        title();
+    }
     if (!p_.logoFile.isEmpty()) {
         doc_.logoFile = p_.logoFile;
         PrintLine logo;
@@ -116,9 +118,11 @@ PrintDocument Builder::build() {
     supplier();
     doc_.rule();
     doc_.gap(0.2);
-    customer();
-    doc_.rule();
-    doc_.gap(0.2);
+    if (form_.customerBlock) {
+        customer();
+        doc_.rule();
+        doc_.gap(0.2);
+    }
     switch (form_.body) {
         case Body::Invoice:
             terms();
@@ -480,23 +484,26 @@ std::optional<DocumentPrintData> loadDocumentPrintData(TData& d, const PrintedDo
         return std::nullopt;
     }
     p.header = *header;
-    const QString odb = p.header.text(QStringLiteral("HLA_ODB"));
-    const QString odp = p.header.text(QStringLiteral("HLA_ODP"));
-    const auto customer = d.db.selectOne(QStringLiteral("SELECT * FROM {EXT} WHERE EXT_KOD = ?"),
-                                         {odb}, "print document customer");
-    if (!customer) {
-        d.user().message(q("Nelzeleny údaje o plátci"));
-        return std::nullopt;
+    if (doc.withCustomer) {
+        const QString odb = p.header.text(QStringLiteral("HLA_ODB"));
+        const QString odp = p.header.text(QStringLiteral("HLA_ODP"));
+        const auto customer =
+            d.db.selectOne(QStringLiteral("SELECT * FROM {EXT} WHERE EXT_KOD = ?"), {odb},
+                           "print document customer");
+        if (!customer) {
+            d.user().message(q("Nelzeleny údaje o plátci"));
+            return std::nullopt;
+        }
+        const auto branch =
+            d.db.selectOne(QStringLiteral("SELECT * FROM {EXP} WHERE POS_HLA = ? AND POS_KOD = ?"),
+                           {odb, odp}, "print document branch");
+        if (!branch) {
+            d.user().message(q("Nelzeleny údaje o odběrateli"));
+            return std::nullopt;
+        }
+        p.customer = *customer;
+        p.branch = *branch;
     }
-    const auto branch =
-        d.db.selectOne(QStringLiteral("SELECT * FROM {EXP} WHERE POS_HLA = ? AND POS_KOD = ?"),
-                       {odb, odp}, "print document branch");
-    if (!branch) {
-        d.user().message(q("Nelzeleny údaje o odběrateli"));
-        return std::nullopt;
-    }
-    p.customer = *customer;
-    p.branch = *branch;
     if (const auto owner =
             d.db.selectOne(QStringLiteral("SELECT * FROM {VLA}"), {}, "print owner")) {
         p.owner = *owner;
@@ -515,7 +522,9 @@ std::optional<DocumentPrintData> loadDocumentPrintData(TData& d, const PrintedDo
 
     {
         const auto list = findCenik(d, p.header.text(QStringLiteral("HLA_CEN")).trimmed());
-        PriceBasisScope basis(d, list ? list->priceBasis() : d.priceBasis);
+        PriceBasisScope basis(d, doc.priceBasis != 0 ? doc.priceBasis
+                                 : list              ? list->priceBasis()
+                                                     : d.priceBasis);
         p.priceBasis = d.priceBasis;
         doc.loadLines(d, p.lines, p.number);
     }

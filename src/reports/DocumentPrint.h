@@ -47,6 +47,8 @@ struct PrintedDocument {
     const char* table;                           // header table: "FAK", "DOB"
     QString (*notFound)(const QString& number);  // the message for a missing header
     void (*loadLines)(TData& d, DokladObsah& lines, const QString& number);
+    bool withCustomer = true;  // a cash receipt or count has no customer or branch
+    int priceBasis = 0;        // the lines' basis; 0: the document's price list decides
 };
 
 // Collects the document; nullopt after a message when its header, its customer ("Nelzeleny údaje
@@ -82,6 +84,8 @@ struct PrintForm {
     bool recapTotalOnly = false;  // only the closing total, no VAT recap (proforma)
     QString recapNote;            // a line after the recap (order confirmation)
     QString constantSymbol;       // empty: the owner's (VLA_KOS)
+    bool titleLine = true;
+    bool customerBlock = true;
 };
 
 // The page description of one form of a loaded document.

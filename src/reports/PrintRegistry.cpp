@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "counter/CounterPagePrint.h"
+#include "goods/GoodsPrint.h"
 #include "inventory/repricing/RepricingPrint.h"
 #include "inventory/stocktaking/StocktakingPrint.h"
-#include "goods/GoodsPrint.h"
+#include "reports/CashDocumentPrint.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
 #include "reports/ReservationPrint.h"
@@ -40,6 +42,8 @@ const PrintRegistry& printRegistry() {
         registerStocktakingPrints(r);
         registerGoodsPrints(r);
         registerReservationPrints(r);
+        registerCashDocumentPrint(r);
+        registerCounterPrints(r);
         return r;
     }();
     return registry;

@@ -1,5 +1,7 @@
 #include "stock/Document.h"
 
+#include <QDateTime>
+
 #include "core/auth/Login.h"
 #include "core/config/Rounding.h"
 #include "core/config/TData.h"
@@ -93,6 +95,44 @@ DocumentKind makeReservationKind(const char* code, const char* counter, const ch
     return k;
 }
 
+DocumentKind makeCashReceiptKind() {
+    DocumentKind k;
+    k.code = s("UCE");
+    k.table = "UCE";
+    k.counter = "CIS_UCE";
+    k.loaderKind = kDokladUctenka;
+    k.stockSign = -1;
+    k.saleCode = s("005");
+    k.differenceCode = s("300");
+    k.closing = ClosingRule::Receipt;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = QStringLiteral("účtenka");
+    k.prints = {{30, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    k.stampsTime = true;
+    k.totalFromLines = true;
+    return k;
+}
+
+// A cash count's lines are rebuilt from its receipts' journal records, never posted.
+DocumentKind makeCashCountKind() {
+    DocumentKind k;
+    k.code = s("VCT");
+    k.table = "VCT";
+    k.counter = "CIS_VCT";
+    k.loaderKind = kDokladUctenka;
+    k.saleCode = s("005");
+    k.differenceCode = s("300");
+    k.closing = ClosingRule::HalfCrowns;
+    k.rightNew = "";
+    k.rightToday = "";
+    k.rightOlder = "";
+    k.caption = QStringLiteral("výčetka");
+    k.prints = {{39, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    return k;
+}
+
 double netPrice(int basis, double price, double vat) {
     return basis == 2 ? price / (1 + vat / 100) : price;
 }
@@ -124,6 +164,23 @@ HeaderChange goodsChange(const TData& d, const DocumentKind& kind, int basis, do
     return c;
 }
 
+namespace {
+
+// The header values that the kind's header table holds (a receipt has no customer or header
+// discounts, a stock document no bands).
+QVariantMap headerFields(const DocumentKind& kind, const QVariantMap& values) {
+    const TableDef& t = schema::get(QString::fromLatin1(kind.table));
+    QVariantMap kept;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (t.field(it.key())) {
+            kept.insert(it.key(), it.value());
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
 void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number,
                        const HeaderChange& x) {
     if (kind.layout == HeaderLayout::Goods) {
@@ -133,13 +190,20 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
                   {x.pca, x.nca, number}, "document header");
         return;
     }
+    const bool discounts =
+        schema::get(QString::fromLatin1(kind.table)).field(u"HLA_SBD") != nullptr;
+    QVariantList binds{x.cuh, x.pca, x.nca};
+    if (discounts) {
+        binds << x.sbd;
+    }
+    binds << x.z00 << x.z05 << x.z22 << x.d05 << x.d22 << number;
     d.db.exec(QStringLiteral("UPDATE {%1} SET HLA_CUH = HLA_CUH + ?, HLA_PCA = HLA_PCA + ?, "
-                             "HLA_NCA = HLA_NCA + ?, HLA_SBD = HLA_SBD + ?, HLA_Z00 = HLA_Z00 + ?, "
+                             "HLA_NCA = HLA_NCA + ?, %2HLA_Z00 = HLA_Z00 + ?, "
                              "HLA_Z05 = HLA_Z05 + ?, HLA_Z22 = HLA_Z22 + ?, HLA_D05 = HLA_D05 + ?, "
                              "HLA_D22 = HLA_D22 + ? WHERE HLA_DO1 = ?")
-                  .arg(QLatin1String(kind.table)),
-              {x.cuh, x.pca, x.nca, x.sbd, x.z00, x.z05, x.z22, x.d05, x.d22, number},
-              "document header");
+                  .arg(QLatin1String(kind.table),
+                       discounts ? QStringLiteral("HLA_SBD = HLA_SBD + ?, ") : QString()),
+              binds, "document header");
     if (kind.payments && x.cuh != 0) {
         storePaidState(d, kind, number);
     }
@@ -229,16 +293,23 @@ void mergeLine(DokladObsah& lines, const DokladRadek& add) {
     }
 }
 
-// The closing rule on the header's bands: the rounded total and its rounding difference.
-void applyClosing(const DocumentKind& kind, DocumentHeader& h, bool roundBands) {
+// The closing rule on the header's bands (or its lines' gross sum): the rounded total and its
+// rounding difference.
+void applyClosing(const TData& d, const DocumentKind& kind, DocumentHeader& h, bool roundBands) {
     if (roundBands) {
         for (double* x : {&h.HLA_Z00, &h.HLA_Z05, &h.HLA_Z22, &h.HLA_D05, &h.HLA_D22, &h.HLA_SBD}) {
             *x = RoundTo(*x, 2);
         }
     }
-    const double total = h.HLA_Z00 + h.HLA_Z05 + h.HLA_Z22 + h.HLA_D05 + h.HLA_D22 - h.HLA_SBD;
-    const double rounded =
-        kind.closing == ClosingRule::HalfCrowns ? RoundToHalfCrowns(total) : RoundUpToCrowns(total);
+    const double total =
+        kind.totalFromLines ? h.HLA_PCA
+                            : h.HLA_Z00 + h.HLA_Z05 + h.HLA_Z22 + h.HLA_D05 + h.HLA_D22 - h.HLA_SBD;
+    double rounded = RoundUpToCrowns(total);
+    if (kind.closing == ClosingRule::HalfCrowns) {
+        rounded = RoundToHalfCrowns(total);
+    } else if (kind.closing == ClosingRule::Receipt) {
+        rounded = roundReceiptTotal(d.settings.uctenkyZaokrouhleni, h.HLA_FUH, total);
+    }
     h.HLA_CUH = rounded;
     h.HLA_FHV = rounded - total;
 }
@@ -286,6 +357,23 @@ const DocumentKind& orderKind() {
         "OBJ", "CIS_OBJ", "OBP", QStringLiteral("objednávka"),
         {28, QStringLiteral("Počet tisků objednávky"), CopyKind::Objednavka, 1});
     return k;
+}
+
+const DocumentKind& cashReceiptKind() {
+    static const DocumentKind k = makeCashReceiptKind();
+    return k;
+}
+
+const DocumentKind& cashCountKind() {
+    static const DocumentKind k = makeCashCountKind();
+    return k;
+}
+
+double roundReceiptTotal(int cashRounding, const QString& paymentForm, double total) {
+    if (cashRounding != 1) {
+        return RoundToHalfCrowns(total);
+    }
+    return paymentForm == kPaymentCash ? RoundTo(total, 0) : total;
 }
 
 void HeaderChange::addBand(const TData& d, double rate, double base, double vat) {
@@ -339,21 +427,14 @@ QVariantMap DocumentHeader::values() const {
 
 QVariantMap DocumentHeader::values(const DocumentKind& kind) const {
     if (kind.layout == HeaderLayout::Sales) {
-        return values();
+        return headerFields(kind, values());
     }
     const QVariantMap all{{s("HLA_DO1"), HLA_DO1}, {s("HLA_DAT"), HLA_DAT}, {s("HLA_DO2"), HLA_DO2},
                           {s("HLA_DO3"), HLA_DO3}, {s("HLA_TYP"), HLA_TYP}, {s("HLA_ODB"), HLA_ODB},
                           {s("HLA_ORG"), HLA_ORG}, {s("HLA_NAC"), HLA_NAC}, {s("HLA_DDO"), HLA_DDO},
                           {s("HLA_DVY"), HLA_DVY}, {s("HLA_FAC"), HLA_FAC}, {s("HLA_PCA"), HLA_PCA},
                           {s("HLA_NCA"), HLA_NCA}};
-    const TableDef& table = schema::get(QString::fromLatin1(kind.table));
-    QVariantMap out;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (table.field(it.key())) {
-            out.insert(it.key(), it.value());
-        }
-    }
-    return out;
+    return headerFields(kind, all);
 }
 
 DocumentHeader DocumentHeader::fromRecord(const Record& r) {
@@ -485,7 +566,11 @@ bool numberDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
         numbered.HLA_DO1 = n;
         numbered.HLA_DAT = QDate::currentDate();
         numbered.HLA_REF = d.currentUser.USR_INI;
-        d.db.insert(kind.table, numbered.values(kind), "document number");
+        QVariantMap values = numbered.values(kind);
+        if (kind.stampsTime) {
+            values[s("HLA_DAT")] = QDateTime::currentDateTime();
+        }
+        d.db.insert(kind.table, values, "document number");
         if (also) {
             also(n);
         }
@@ -519,15 +604,15 @@ bool saveDocumentHeader(TData& d, const DocumentKind& kind, const DocumentHeader
             return true;
         }
         d.db.update(kind.table,
-                    {{s("HLA_DVS"), h.HLA_DVS},
-                     {s("HLA_DZP"), h.HLA_DZP},
-                     {s("HLA_DSP"), h.HLA_DSP},
-                     {s("HLA_ODB"), h.HLA_ODB},
-                     {s("HLA_ODP"), h.HLA_ODP},
-                     {s("HLA_NAC"), h.HLA_NAC},
-                     {s("HLA_FUH"), h.HLA_FUH},
-                     {s("HLA_FDO"), h.HLA_FDO},
-                     {s("HLA_DO2"), h.HLA_DO2}},
+                    headerFields(kind, {{s("HLA_DVS"), h.HLA_DVS},
+                                        {s("HLA_DZP"), h.HLA_DZP},
+                                        {s("HLA_DSP"), h.HLA_DSP},
+                                        {s("HLA_ODB"), h.HLA_ODB},
+                                        {s("HLA_ODP"), h.HLA_ODP},
+                                        {s("HLA_NAC"), h.HLA_NAC},
+                                        {s("HLA_FUH"), h.HLA_FUH},
+                                        {s("HLA_FDO"), h.HLA_FDO},
+                                        {s("HLA_DO2"), h.HLA_DO2}}),
                     QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "document header");
         return true;
     } catch (const StoreError& e) {
@@ -669,16 +754,14 @@ bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool 
         return true;
     }
     if (h.isNew()) {
-        applyClosing(kind, h, inEditor && kind.editorRoundsBands);
+        applyClosing(d, kind, h, inEditor && kind.editorRoundsBands);
         return true;
     }
     QString failure;
     try {
         Transaction tx(d.db);
         const auto r = d.db.selectOne(
-            QStringLiteral("SELECT HLA_Z00, HLA_Z05, HLA_Z22, HLA_D05, HLA_D22, HLA_SBD FROM {%1} "
-                           "WHERE HLA_DO1 = ?")
-                    .arg(QLatin1String(kind.table)) +
+            QStringLiteral("SELECT * FROM {%1} WHERE HLA_DO1 = ?").arg(QLatin1String(kind.table)) +
                 d.db.forUpdate(),
             {h.HLA_DO1}, "document totals");
         if (!r) {
@@ -690,9 +773,11 @@ bool finishDocument(TData& d, const DocumentKind& kind, DocumentHeader& h, bool 
         stored.HLA_Z22 = r->number(s("HLA_Z22"));
         stored.HLA_D05 = r->number(s("HLA_D05"));
         stored.HLA_D22 = r->number(s("HLA_D22"));
-        stored.HLA_SBD = r->number(s("HLA_SBD"));
+        stored.HLA_SBD = r->contains(s("HLA_SBD")) ? r->number(s("HLA_SBD")) : 0;
+        stored.HLA_PCA = r->number(s("HLA_PCA"));
+        stored.HLA_FUH = r->text(s("HLA_FUH"));
         const bool roundBands = inEditor && kind.editorRoundsBands;
-        applyClosing(kind, stored, roundBands);
+        applyClosing(d, kind, stored, roundBands);
         QVariantMap values{{s("HLA_FHV"), stored.HLA_FHV}, {s("HLA_CUH"), stored.HLA_CUH}};
         if (roundBands) {
             values.insert({{s("HLA_Z00"), stored.HLA_Z00},

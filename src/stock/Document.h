@@ -22,6 +22,7 @@ class Record;
 enum class ClosingRule {
     Crowns,      // up to whole crowns (invoice, credit note)
     HalfCrowns,  // to half crowns (cash receipt)
+    Receipt,     // cash receipt by the cash-rounding setting and the payment form
 };
 
 // Which header fields a kind's table keeps: the sales documents' customer, terms, bands and
@@ -77,12 +78,24 @@ struct DocumentKind {
     // The card's counter its open line quantities are kept in: "SOR_BLO" (the lines reserve
     // stock) or "SOR_REQ" (ordered quantities).
     const char* cardCounter = nullptr;
+    bool stampsTime = false;      // the number is issued with the date and time of issue
+    bool totalFromLines = false;  // the total to pay is the lines' gross sum, not the bands'
 };
 
 const DocumentKind& invoiceKind();
 const DocumentKind& creditNoteKind();
 const DocumentKind& proformaKind();
 const DocumentKind& orderKind();
+const DocumentKind& cashReceiptKind();
+const DocumentKind& cashCountKind();
+
+// Payment forms of the cash receipts that the counter and its rounding tell apart.
+inline const QString kPaymentCash = QStringLiteral("1");
+inline const QString kPaymentCard = QStringLiteral("4");
+
+// A cash receipt's total to pay: half crowns; with the cash-rounding setting at 1, cash to whole
+// crowns (half up) and every other payment form unrounded.
+double roundReceiptTotal(int cashRounding, const QString& paymentForm, double total);
 
 // The header fields the editor keeps while it works; the record of the kind's header table. The
 // price basis belongs to the document (from its price list), never to the session.

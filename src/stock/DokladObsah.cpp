@@ -56,7 +56,9 @@ int DokladObsah::append(DokladRadek line) {
         return int(lines_.size() - 1);
     }
     const auto at = std::upper_bound(lines_.begin(), lines_.end(), line, lineBefore);
-    return int(lines_.insert(at, std::move(line)) - lines_.begin());
+    // begin() only after the insert: a reallocation would leave an earlier one dangling.
+    const auto inserted = lines_.insert(at, std::move(line));
+    return int(inserted - lines_.begin());
 }
 
 int DokladObsah::post(const DokladRadek& line) {

@@ -119,9 +119,10 @@ HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind)
             finishWithDiscounts(d, number, h, bands);
             return h;
         case kDokladUctenka: {
-            GetDoklad(d, obsah, number, sale, kDokladFaktura, rabat, mnozstvi,
-                      QStringLiteral("104"));
+            GetDoklad(d, obsah, number, sale + QStringLiteral(",005"), kDokladFaktura, rabat,
+                      mnozstvi, QStringLiteral("104"));
             const double gross = saleLines(d, obsah, h, bands);
+            h.HLA_PCA = gross;
             setBands(h, bands);
             h.HLA_CUH = RoundToHalfCrowns(gross);
             h.HLA_FHV = h.HLA_CUH - bands.sum();
@@ -183,6 +184,19 @@ bool OpravaHlavicky(TData& d, const QString& number, int kind) {
         if (kind == kDokladPrijemka) {
             values = {{QStringLiteral("HLA_NCA"), h.HLA_NCA},
                       {QStringLiteral("HLA_PCA"), h.HLA_CUH}};
+        } else if (kind == kDokladUctenka) {
+            // The amount to pay is the lines' gross sum, closed by the receipt's rule.
+            const double total = roundReceiptTotal(
+                d.settings.uctenkyZaokrouhleni, header->text(QStringLiteral("HLA_FUH")), h.HLA_PCA);
+            values = {{QStringLiteral("HLA_CUH"), total},
+                      {QStringLiteral("HLA_FHV"), total - h.HLA_PCA},
+                      {QStringLiteral("HLA_PCA"), h.HLA_PCA},
+                      {QStringLiteral("HLA_NCA"), h.HLA_NCA},
+                      {QStringLiteral("HLA_Z00"), h.HLA_Z00},
+                      {QStringLiteral("HLA_Z05"), h.HLA_Z05},
+                      {QStringLiteral("HLA_Z22"), h.HLA_Z22},
+                      {QStringLiteral("HLA_D22"), h.HLA_D22},
+                      {QStringLiteral("HLA_D05"), h.HLA_D05}};
         } else {
             values = {
                 {QStringLiteral("HLA_CUH"), h.HLA_CUH}, {QStringLiteral("HLA_FHV"), h.HLA_FHV},

@@ -24,6 +24,7 @@ struct HlaHodnoty {
     double HLA_Z22 = 0;
     double HLA_CUH = 0;  // total (supplier receipts: the selling value)
     double HLA_NCA = 0;  // stock value
+    double HLA_PCA = 0;  // cash receipt: the lines' gross sum before rounding
 };
 
 // Empties `obsah`, loads the document of that kind into it and totals it. Kinds 1, 2, 3, 5, 6
@@ -32,7 +33,8 @@ HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind)
 HlaHodnoty HlaHod(TData& d, const QString& number, int kind);
 
 // Recomputes and stores the totals of the header with that number: kind 3 PRD0001 (HLA_NCA,
-// HLA_PCA), 5 FAK0001, 6 UCE0001, 7 DOB0001 (HLA_CUH, HLA_FHV and the bands). One transaction;
+// HLA_PCA), 5 FAK0001, 6 UCE0001 (also HLA_PCA and HLA_NCA, the total by the receipt's closing
+// rule), 7 DOB0001 (HLA_CUH, HLA_FHV and the bands). One transaction;
 // a failure leaves the header as it was and is shown to the user. False when nothing was stored.
 bool OpravaHlavicky(TData& d, const QString& number, int kind);
 

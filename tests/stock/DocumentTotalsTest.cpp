@@ -443,3 +443,20 @@ TEST_P(DocumentTotals, NotesKeepTheirRecords) {
                            QString(5, u'x'), QStringLiteral("d")}));
     EXPECT_TRUE(GetPoznamky(d(), QStringLiteral("2300000002")).isEmpty());
 }
+
+// A line that sorts before the others lands in place and its index is right, also when the
+// insert has to grow the storage.
+TEST(DokladObsahOrder, AppendBeforeTheLastReturnsItsIndex) {
+    DokladObsah lines;
+    for (const char* kav : {"300000", "200000", "100000", "250000"}) {
+        DokladRadek line;
+        line.DOK_KAV = QLatin1String(kav);
+        line.DOK_IND = QStringLiteral("01");
+        const int at = lines.append(line);
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines.at(at).DOK_KAV, QLatin1String(kav));
+    }
+    EXPECT_EQ(lines.at(0).DOK_KAV, QStringLiteral("100000"));
+    EXPECT_EQ(lines.at(3).DOK_KAV, QStringLiteral("300000"));
+}

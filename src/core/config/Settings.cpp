@@ -161,6 +161,8 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.text("ServerName", serverName, true);
     r.text("StationName", stationName, true);
     r.integer("ParagonovaTiskarna", paragonovaTiskarna);
+    r.text("ParagonovaCesta", paragonovaCesta, true);
+    r.integer("ZaokrouhleniUctenek", uctenkyZaokrouhleni);
     r.text("TypImportu", typImportu);
     for (size_t i = 0; i < kCopyKeys.size(); ++i) {
         r.integer(kCopyKeys[i], pocetTisku[i]);
@@ -214,6 +216,8 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("ServerName", serverName);
     add("StationName", stationName);
     add("ParagonovaTiskarna", n(paragonovaTiskarna));
+    add("ParagonovaCesta", paragonovaCesta);
+    add("ZaokrouhleniUctenek", n(uctenkyZaokrouhleni));
     add("TypImportu", typImportu);
     for (size_t i = 0; i < kCopyKeys.size(); ++i) {
         add(kCopyKeys[i], n(pocetTisku[i]));

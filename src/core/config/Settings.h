@@ -49,6 +49,10 @@ struct Settings {
     QString serverName = QStringLiteral("ACC");
     QString stationName = QStringLiteral("USER");
     int paragonovaTiskarna = 1;
+    // The receipt printer as a device ("/dev/usb/lp0") or "socket://host:port"; before the index.
+    QString paragonovaCesta;
+    // Closing of a cash receipt: 0 half crowns; 1 cash to whole crowns, card unrounded.
+    int uctenkyZaokrouhleni = 0;
     QString typImportu = QStringLiteral("AVD");
     std::array<int, 10> pocetTisku{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     QString uctKodInt = QStringLiteral("2301");

@@ -1,0 +1,32 @@
+#pragma once
+// "Přehled účtenek  ": the cash receipts, newest last; new receipt, open, reprint, search, the
+// drawer and the repair of a receipt's header from the journal.
+
+#include "core/ui/OverviewDialog.h"
+
+namespace zborn {
+
+class TPrehledUctenek final : public OverviewDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPrehledUctenek)
+
+public:
+    explicit TPrehledUctenek(TData& d, QWidget* parent = nullptr);
+
+    QString currentNumber() const;
+    void newReceipt();
+    void openReceipt();
+    void reprint();
+    void repairHeader();
+    // 0 receipt number, 1 count number, 2 date ("dd.mm.yyyy").
+    void searchBy(int choice, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The counter's screens in the main window's menu.
+void registerCounterScreens(TData& d, QWidget* mainWindow,
+                            const std::function<void(const char*, std::function<void()>)>& wire);
+
+}  // namespace zborn

@@ -1,0 +1,154 @@
+// zborn-admin run as a user would at the counter: the receipt printer's bytes of a stored
+// receipt and of the drawer, and the cash document of an expense printed to PDF and read back.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include "core/config/TData.h"
+#include "counter/CashBook.h"
+#include "counter/CashCount.h"
+#include "counter/CashReceipt.h"
+#include "counter/CounterUnit.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+class CounterAdmin : public CounterUnit {
+protected:
+    int admin(const QStringList& args, QByteArray* out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *out = p.readAllStandardOutput();
+        errors = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+    QString errors;
+};
+
+INSTANTIATE_TEST_SUITE_P(Admin, CounterAdmin, ::testing::Values(Engine::Sqlite), EngineName());
+
+}  // namespace
+
+TEST_P(CounterAdmin, RawBytesOfReceiptAndDrawer) {
+    d().db.update("VLA", {{QStringLiteral("VLA_FIR"), QStringLiteral("Kramářství")}}, {}, {});
+    card(QStringLiteral("100001"), {10}, 12.5, 20, 0, QStringLiteral("Hřebík"));
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    ASSERT_EQ(DoDirectProdej(d(), h, lines, QStringLiteral("100001"), 2).sold, 2);
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+
+    QByteArray out;
+    ASSERT_EQ(admin({QStringLiteral("raw"), QStringLiteral("--receipt"), h.HLA_DO1,
+                     QStringLiteral("--out"), QStringLiteral("-")},
+                    &out),
+              0)
+        << errors.toStdString();
+    // The owner in code page 1250, the item in 852, two pieces on two lines, the drawer at the end.
+    const QByteArray owner = QByteArray(14, ' ') + "Kram\xe1\xf8stv\xed" + QByteArray(15, ' ');
+    EXPECT_TRUE(out.startsWith(owner + "\x0a\x0d")) << out.left(60).toHex().toStdString();
+    EXPECT_TRUE(out.contains(QByteArray("H\xfd\x65\x62\xa1k") + QByteArray(26, ' ') +
+                             "12,50  \x0a\x0d"
+                             "2 ks" +
+                             QByteArray(28, ' ') + "25,00 *\x0a\x0d"))
+        << out.toHex().toStdString();
+    EXPECT_TRUE(
+        out.contains("\x1bh1Celkem k uhrade" + QByteArray(17, ' ') + "25,00 Kc\x1bh0\x0a\x0d"));
+    EXPECT_TRUE(out.endsWith(QByteArray("\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x1b\x64\x30\x07\x0a\x0d")));
+
+    const QString file = home() + QStringLiteral("/drawer.bin");
+    ASSERT_EQ(
+        admin({QStringLiteral("raw"), QStringLiteral("--drawer"), QStringLiteral("--out"), file},
+              &out),
+        0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\x07\x0a\x0d"));
+
+    EXPECT_EQ(admin({QStringLiteral("raw"), QStringLiteral("--receipt"), QStringLiteral("1"),
+                     QStringLiteral("--out"), QStringLiteral("-")},
+                    &out),
+              1);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Účtenka 1 nebyla nalezena.")));
+}
+
+TEST_P(CounterAdmin, CashDocumentOfAnExpense) {
+    ASSERT_TRUE(saveOperationType(d(), QStringLiteral("101"), QStringLiteral("Nákup"), true, true));
+    CashBookEntry e;
+    e.PLA_DAT = QDate(2026, 12, 10);
+    e.PLA_TYP = QStringLiteral("101");
+    e.PLA_KDO = QStringLiteral("Jan Dvořák");
+    e.PLA_ROC = QStringLiteral("7001011234");
+    e.amount = 1234.90;
+    const QString number = addCashBookEntry(d(), e);
+    ASSERT_FALSE(number.isEmpty());
+    const QString pdf = home() + QStringLiteral("/cash.pdf");
+    QByteArray out;
+    ASSERT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QStringLiteral("20"),
+                     QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
+                    &out),
+              0)
+        << errors.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(
+        text.count(QStringLiteral("Pokladní doklad číslo ") + number + QStringLiteral(" výdajový")),
+        3)
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Vydáno komu")), 3);
+    EXPECT_EQ(text.count(QStringLiteral("( jeden tisíc dvěstě třicet čtyři Kč )")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("1234,90")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Vydaná částka Kč")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ze dne 10.12.2026")));
+    EXPECT_FALSE(text.contains(QStringLiteral("příjmový")));
+}
+
+// Without a receipt printer: the receipt (kind 30) and its count (kind 39) on pages.
+TEST_P(CounterAdmin, ReceiptAndCountOnThePagePrinter) {
+    card(QStringLiteral("100001"), {10}, 99.74, 20, 0, QStringLiteral("Kladivo tesařské"));
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    ASSERT_EQ(DoDirectProdej(d(), h, lines, QStringLiteral("100001"), 1).sold, 1);
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+
+    const auto printed = [&](int kind, const QString& number) {
+        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
+        QByteArray out;
+        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
+                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
+                        &out),
+                  0)
+            << errors.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString receipt = printed(30, h.HLA_DO1);
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Daňový doklad - Účtenka za hotové")))
+        << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Kladivo tesařské")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("83,12")));  // 99,74 / 1,2 without VAT
+    EXPECT_TRUE(receipt.contains(QStringLiteral("-0,24")));  // closed to 99,50
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Celková částka zboží k úhradě")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("99,50")));
+    EXPECT_FALSE(receipt.contains(QStringLiteral("Odběratel")));
+
+    const QString countText = printed(39, count->HLA_DO1);
+    EXPECT_FALSE(countText.contains(QStringLiteral("Daňový doklad"))) << countText.toStdString();
+    EXPECT_TRUE(countText.contains(QStringLiteral("Kladivo tesařské")));
+    EXPECT_TRUE(countText.contains(QStringLiteral("Celková částka vyčetky")));
+}
