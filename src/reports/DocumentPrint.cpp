@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "core/checks/CzechIds.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "reports/QrPayment.h"
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
@@ -87,6 +89,7 @@ private:
     void discounts();
     void notesAndMessages();
     void recap();
+    void qrPayment(double toPay);
     void signatures();
     void request();
     void footer();
@@ -355,6 +358,7 @@ void Builder::recap() {
     const double z00 = hn("HLA_Z00"), z05 = hn("HLA_Z05"), z22 = hn("HLA_Z22");
     const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
     doc_.gap(0.3);
+    qrPayment(z00 + z05 + z22 + d05 + d22 + fhv - sbd);
     total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
     // Bands compare in hellers: a band emptied by a return prints nothing.
     if (compareAmounts(z05, 0) > 0) {
@@ -376,6 +380,24 @@ void Builder::recap() {
     total(q("Haléřové vyrovnání"), fhv);
     doc_.rule();
     total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
+}
+
+void Builder::qrPayment(double toPay) {
+    const QString iban = o("VLA_IBA");
+    if (!form_.qrPayment || iban.isEmpty() || !czid::ibanProblem(iban).isEmpty() ||
+        compareAmounts(toPay, 0) <= 0) {
+        return;
+    }
+    const QrSymbol symbol = encodeQr(spaydText(iban, toPay, p_.number));
+    if (symbol.empty()) {
+        return;
+    }
+    doc_.qrWidth = symbol.width;
+    doc_.qrDark = symbol.dark;
+    doc_.qrCaption = q("QR platba");
+    PrintLine line;
+    line.kind = PrintLine::Kind::QrCode;
+    doc_.lines.push_back(line);
 }
 
 void Builder::signatures() {

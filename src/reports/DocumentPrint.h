@@ -78,7 +78,8 @@ struct PrintForm {
     QString valueTotal;         // the item table's total (Body::Invoice)
     bool valueCredits = false;  // lines of quantity 0 carrying a value print as a price credit
     RecapLabels recap;
-    QString footerLabel;  // empty: the program's name with the database version
+    QString footerLabel;     // empty: the program's name with the database version
+    bool qrPayment = false;  // the QR payment beside the recap, for the owner's IBAN
 };
 
 // The page description of one form of a loaded document.

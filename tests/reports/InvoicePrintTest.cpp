@@ -12,11 +12,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/numbering/Numbering.h"
 #include "reports/InvoicePrintData.h"
 #include "reports/PrintUnit.h"
+#include "reports/QrPayment.h"
 #include "reports/ui/TReportCanvas.h"
 #include "reports/ui/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
@@ -498,6 +500,82 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     ASSERT_TRUE(reactivate(&single));
     QTest::keyClick(&single, Qt::Key_Escape);
     EXPECT_EQ(single.result(), QDialog::Rejected);
+}
+
+// The QR payment beside the recap decodes from the page image to the payment of the printed
+// amount to pay; without the owner's IBAN or with nothing to pay there is no symbol.
+TEST_P(InvoicePdf, QrPaymentReadsBackFromThePage) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,10}$")).match(n).hasMatch())
+        << n.toStdString();
+    const QString png = home() + QStringLiteral("/page");
+    auto decoded = [&](const QString& number) {
+        TSestavy engine(d());
+        EXPECT_TRUE(engine.prepareInvoice(number));
+        engine.destination = PrintDestination::File;
+        engine.fileName = pdf();
+        engine.reportKind = kSestavaFaktura;
+        engine.copies = 1;
+        EXPECT_TRUE(engine.run());
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf(), png});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        EXPECT_EQ(render.exitCode(), 0);
+        QProcess scan;
+        scan.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--raw"), QStringLiteral("-q"), png + QStringLiteral(".png")});
+        EXPECT_TRUE(scan.waitForFinished(60000));
+        return QString::fromUtf8(scan.readAllStandardOutput()).trimmed();
+    };
+    const struct {
+        const char* iban;
+        const char* expected;  // after the number's own parts
+    } cases[] = {
+        {"CZ6508000000192000145399", "SPD*1.0*ACC:CZ6508000000192000145399*AM:274.00*CC:CZK"},
+        {"CZ65 0800 0000 1920 0014 5399", "SPD*1.0*ACC:CZ6508000000192000145399*AM:274.00*CC:CZK"},
+        {"", ""},
+        {"CZ6608000000192000145399", ""},  // a wrong IBAN pays nowhere
+    };
+    for (const auto& c : cases) {
+        d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u(c.iban)}}, {}, {});
+        const QString want =
+            *c.expected ? u(c.expected) + u("*X-VS:") + n + u("*MSG:FAKTURA ") + n : QString();
+        EXPECT_EQ(decoded(n), want) << c.iban;
+        EXPECT_TRUE(pages(pdf()).value(0).contains(u("QR platba")) == !want.isEmpty()) << c.iban;
+    }
+    // Nothing to pay: every line returned.
+    d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u("CZ6508000000192000145399")}}, {}, {});
+    const QString empty = invoice(QDate(2024, 5, 6));
+    sell(empty, QStringLiteral("000100"), 1, 100, 90, 20);
+    sell(empty, QStringLiteral("000100"), -1, 100, 90, 20);
+    ASSERT_TRUE(OpravaHlavicky(d(), empty, 5));
+    EXPECT_EQ(decoded(empty), QString());
+}
+
+TEST(QrPayment, SpaydValuesAreUpperCaseWithoutDiacriticsOrStars) {
+    const struct {
+        const char* iban;
+        double amount;
+        const char* number;
+        const char* expected;
+    } cases[] = {
+        {"CZ6508000000192000145399", 1234.5, "2026000015",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:1234.50*CC:CZK*X-VS:2026000015*MSG:FAKTURA "
+         "2026000015"},
+        {"cz65 0800 0000 1920 0014 5399", 0.005, "fv-2026/15*č",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:0.01*CC:CZK*X-VS:202615*MSG:FAKTURA FV-2026/15 "
+         "C"},
+        {"CZ6508000000192000145399", 10, "120260000015",  // a variable symbol keeps ten digits
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:10.00*CC:CZK*X-VS:0260000015*MSG:FAKTURA "
+         "120260000015"},
+        {"CZ6508000000192000145399", 10, "Č.",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:10.00*CC:CZK*MSG:FAKTURA C."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spaydText(u(c.iban), c.amount, u(c.number)), u(c.expected)) << c.number;
+    }
 }
 
 }  // namespace

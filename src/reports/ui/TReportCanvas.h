@@ -38,12 +38,14 @@ private:
     void drawText(const QString& text, const QFont& font, double x, double width, Align align,
                   double top, double height, double margin);
     void drawLogo(const QString& file);
+    void drawQr(const PrintDocument& doc);
 
     QPainter& painter_;
     QPagedPaintDevice& device_;
     double dpi_;
     double y_ = 0;  // device pixels from the top of the page
     int pages_ = 1;
+    double besideBottom_ = 0;  // the bottom of a picture drawn beside the lines
 };
 
 }  // namespace zborn
