@@ -19,6 +19,7 @@
 #include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
 #include "demo/DemoDocuments.h"
+#include "reports/IsdocExport.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -48,7 +49,9 @@ int usage() {
         "  restore --alias ALIAS --from SOUBOR [--replace]\n"
         "                                 obnoví sklad ze zálohy (--replace přes existující,\n"
         "                                 po zapsání čerstvé zálohy stávajících dat)\n"
-        "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n");
+        "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n"
+        "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
+        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n");
     return 2;
 }
 
@@ -356,6 +359,34 @@ int runRestore(TData& d, const QStringList& args) {
     return reportCheck(d, params);
 }
 
+int runIsdoc(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("kind"), QStringLiteral("kind"), QStringLiteral("kind")});
+    p.addOption(
+        {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
+    p.addOption({QStringLiteral("out"), QStringLiteral("out"), QStringLiteral("out")});
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    const QString document = p.value(QStringLiteral("document")).trimmed();
+    const QString file = p.value(QStringLiteral("out"));
+    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty() || file.isEmpty()) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    if (!exportIsdoc(d, kind, document, QDir::current().absoluteFilePath(file))) {
+        return 1;
+    }
+    out(QStringLiteral("Doklad %1 zapsán jako ISDOC do %2.").arg(document, file));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -394,6 +425,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("restore")) {
         return runRestore(d, rest);
+    }
+    if (command == QLatin1String("isdoc")) {
+        return runIsdoc(d, rest);
     }
     return usage();
 }

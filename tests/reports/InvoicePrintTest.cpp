@@ -16,7 +16,10 @@
 #include <QTest>
 
 #include "core/numbering/Numbering.h"
+#include "core/store/Ddl.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/IsdocCheck.h"
+#include "reports/IsdocExport.h"
 #include "reports/PrintUnit.h"
 #include "reports/QrPayment.h"
 #include "reports/ui/TReportCanvas.h"
@@ -576,6 +579,120 @@ TEST(QrPayment, SpaydValuesAreUpperCaseWithoutDiacriticsOrStars) {
     for (const auto& c : cases) {
         EXPECT_EQ(spaydText(u(c.iban), c.amount, u(c.number)), u(c.expected)) << c.number;
     }
+}
+
+// The invoice as an ISDOC file, on both engines: it validates, its VAT summary is the header's
+// bands, its sums hold and end in the printed amount to pay, and it keeps its UUID.
+class IsdocInvoice : public InvoicePrint {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IsdocInvoice, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
+    d().db.update("VLA",
+                  {{QStringLiteral("VLA_UCE"), QStringLiteral("19-2000145399/0800")},
+                   {QStringLiteral("VLA_IBA"), QStringLiteral("CZ6508000000192000145399")}},
+                  {}, {});
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    const QString file = home() + QStringLiteral("/faktura.isdoc");
+    ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file))
+        << user.messages.join(u'\n').toStdString();
+    EXPECT_EQ(isdocSchemaErrors(file), QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    const auto v = isdocTexts(xml);
+    EXPECT_EQ(v.value(u("DocumentType")), QStringList{u("1")});
+    EXPECT_EQ(v.value(u("ID")), QStringList{n});
+    // Bands by hand: 2 × 90 at 20 %, 50,30 at 14 %; 273,34 rounded up to 274.
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxableAmount")),
+              (QStringList{u("180.00"), u("50.30")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxAmount")), (QStringList{u("36.00"), u("7.04")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxCategory/Percent")),
+              (QStringList{u("20"), u("14")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxAmount")), QStringList{u("43.04")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/TaxExclusiveAmount")), QStringList{u("230.30")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/DifferenceTaxInclusiveAmount")),
+              QStringList{u("273.34")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableRoundingAmount")), QStringList{u("0.66")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PaidDepositsAmount")), QStringList{u("0.00")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableAmount")), QStringList{u("274.00")});
+    // The lines: the returned one is left out.
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/SellersItemIdentification/ID")),
+              (QStringList{u("000100"), u("000200")}));
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPrice")),
+              (QStringList{u("90.0000"), u("50.3000")}));
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
+              (QStringList{u("36.00"), u("7.04")}));
+    // A transfer to the owner's account with the number as the variable symbol.
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/PaymentMeansCode")), QStringList{u("42")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/ID")), QStringList{u("19-2000145399")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/BankCode")), QStringList{u("0800")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/IBAN")),
+              QStringList{u("CZ6508000000192000145399")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/VariableSymbol")), QStringList{n});
+
+    // The same document exports with the same UUID, the one its header keeps.
+    const QString uuid = v.value(u("UUID")).value(0);
+    EXPECT_TRUE(
+        QRegularExpression(u("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+            .match(uuid)
+            .hasMatch())
+        << uuid.toStdString();
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT HLA_UID FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+                  .toString()
+                  .trimmed(),
+              uuid);
+    const auto again = isdocDocument(d(), kSestavaFaktura, n);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(isdocTexts(*again).value(u("UUID")), QStringList{uuid});
+    // Another invoice has another.
+    const QString other = invoice(QDate(2024, 5, 7));
+    const auto second = isdocDocument(d(), kSestavaFaktura, other);
+    ASSERT_TRUE(second);
+    EXPECT_NE(isdocTexts(*second).value(u("UUID")).value(0), uuid);
+
+    user.messages.clear();
+    EXPECT_FALSE(exportIsdoc(d(), kSestavaFaktura, u("999"), file + u("2")));
+    EXPECT_EQ(user.messages, QStringList{u("Faktura 999 nebyla nalezena.")});
+    EXPECT_FALSE(QFile::exists(file + u("2")));
+}
+
+// A unit created before documents kept a UUID gains the field when a station opens it.
+TEST_P(IsdocInvoice, AnOlderUnitGainsTheUuidField) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    for (const char* table : {"FAK", "DOB"}) {
+        d().db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN HLA_UID")
+                        .arg(d().db.names().name(QString::fromLatin1(table))));
+    }
+    upgradeUnitSchema(d().db);
+    const auto xml = isdocDocument(d(), kSestavaFaktura, n);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT HLA_UID FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+                  .toString(),
+              isdocTexts(*xml).value(u("UUID")).value(0));
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT COUNT(HLA_UID) FROM {DOB}")).toInt(), 0);
+}
+
+TEST_P(InvoicePdf, AdminCommandExportsIsdoc) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    const QString file = home() + QStringLiteral("/out.isdoc");
+    auto admin = [&](const QString& number) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN),
+                {QStringLiteral("isdoc"), QStringLiteral("--kind"), QStringLiteral("3"),
+                 QStringLiteral("--document"), number, QStringLiteral("--out"), file});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(admin(n), 0);
+    EXPECT_EQ(isdocSchemaErrors(file), QString());
+    QFile::remove(file);
+    EXPECT_EQ(admin(u("999")), 1);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace

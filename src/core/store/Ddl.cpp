@@ -185,6 +185,39 @@ QStringList serverRoutineStatements(Engine engine, const TableNames& names) {
     return {names.expand(QString::fromLatin1(kPostingRoutine).arg(postingRoutineName(names)))};
 }
 
+namespace {
+
+// Fields declared after a unit was created join its tables, empty, when a station opens it.
+void addMissingColumns(Database& db) {
+    const bool pg = db.engine() == Engine::Postgres;
+    for (const TableDef& t : schema::tables()) {
+        const QString name = db.names().name(t.prefix);
+        QSet<QString> present;
+        Rows q = pg ? db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                             "WHERE table_schema = current_schema() AND "
+                                             "table_name = ?"),
+                              {name.toLower()}, "upgrade")
+                    : db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name},
+                              "upgrade");
+        while (q.next()) {
+            present.insert(q.value(0).toString().toUpper());
+        }
+        q = Rows();
+        if (present.isEmpty()) {
+            continue;  // a table this unit does not keep
+        }
+        for (const FieldDef& f : t.fields) {
+            if (!f.isCalculated() && !present.contains(QString::fromLatin1(f.name).toUpper())) {
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(name, f.qname(), columnType(db.engine(), f)),
+                        {}, "upgrade");
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void upgradeUnitSchema(Database& db) {
     if (db.inTransaction()) {
         return;
@@ -209,6 +242,7 @@ void upgradeUnitSchema(Database& db) {
                 }
             }
         }
+        addMissingColumns(db);
         if (db.engine() == Engine::Postgres && !db.hasRoutine(postingRoutineName(db.names()))) {
             for (const QString& statement : serverRoutineStatements(db.engine(), db.names())) {
                 db.exec(statement, {}, "upgrade");
