@@ -243,14 +243,14 @@ void Writer::lines() {
 }
 
 double Writer::bandRate(VatBand band) const {
-    for (const DokladRadek& r : p_.lines) {
-        if (r.DOK_KUS != 0 && vatBandOf(d_, r.DOK_DAN) == band) {
-            return r.DOK_DAN;
-        }
+    // The rate the band's lines carry, else the one configured for it.
+    if (band == VatBand::Standard) {
+        return p_.standardRate != 0 ? p_.standardRate : d_.settings.dan22;
     }
-    return band == VatBand::Standard  ? d_.settings.dan22
-           : band == VatBand::Reduced ? d_.settings.dan05
-                                      : d_.settings.dan00;
+    if (band == VatBand::Reduced) {
+        return p_.reducedRate != 0 ? p_.reducedRate : d_.settings.dan05;
+    }
+    return d_.settings.dan00;
 }
 
 void Writer::taxTotal() {

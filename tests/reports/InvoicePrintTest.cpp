@@ -136,6 +136,37 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
     EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
 }
 
+// The recap names a band by the rate its lines carry: today's 21 % and 12 %; the rates of former
+// years keep the form's labels.
+TEST_P(InvoicePrint, BandLabelsFollowTheRatesOfTheLines) {
+    d().settings.dan22 = 21;
+    d().settings.dan05 = 12;
+    d().settings.danOld22 = 20;
+    d().settings.danOld05 = 14;
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+    const QDateTime at(QDate(2026, 3, 2), QTime(14, 5, 9));
+    const struct {
+        double standard, reduced;
+        const char* standardLabel;
+        const char* reducedLabel;
+    } cases[] = {{21, 12, "21%", "12%"}, {20, 14, "20%", "10%"}};
+    for (const auto& c : cases) {
+        const QString n = invoice(QDate(2026, 2, 2));
+        sell(n, QStringLiteral("000100"), 1, 100, 100, c.standard);
+        sell(n, QStringLiteral("000200"), 1, 50, 50, c.reduced);
+        ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+        const auto p = loadInvoicePrintData(d(), n);
+        ASSERT_TRUE(p);
+        const QStringList lines = texts(invoiceDocument(*p, kSestavaFaktura, at));
+        for (const char* label : {c.standardLabel, c.reducedLabel}) {
+            EXPECT_EQ(lines.filter(u("sazba ") + u(label) + QStringLiteral("\t")).size(), 2)
+                << label << "\n"
+                << lines.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_P(InvoicePrint, DiscountSpreadOverTheLinesPrintsInTheLineValues) {
     stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
     const QString n = invoice(QDate(2024, 5, 6));
