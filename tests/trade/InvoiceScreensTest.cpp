@@ -495,12 +495,12 @@ TEST_P(InvoiceScreens, NewCustomerFromThePickListIsPicked) {
                     EXPECT_EQ(ed->windowTitle(), u("Editace odběratele"));
                     ASSERT_TRUE(QApplication::focusWidget());
                     EXPECT_EQ(QApplication::focusWidget()->objectName(), u("EXT_ICO"));
-                    QTest::keyClicks(QApplication::focusWidget(), u("12ab3456c78"));
+                    QTest::keyClicks(QApplication::focusWidget(), u("12ab3456c79"));
                     auto* ico = qobject_cast<QLineEdit*>(ed->widget(u("EXT_ICO")));
-                    EXPECT_EQ(ico->text(), u("12345678"));
+                    EXPECT_EQ(ico->text(), u("12345679"));  // a good check digit
                     QTest::keyClick(ico, Qt::Key_Tab);
                     auto* dic = qobject_cast<QLineEdit*>(ed->widget(u("EXT_DIC")));
-                    EXPECT_EQ(dic->text(), u("CZ12345678"));
+                    EXPECT_EQ(dic->text(), u("CZ12345679"));
                     ed->widget(u("EXT_NAC"))->setFocus();
                     QTest::keyClicks(ed->widget(u("EXT_NAC")), u("Firma Nova"));
                     ed->widget(u("EXT_FAX"))->setFocus();
