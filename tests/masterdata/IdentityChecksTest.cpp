@@ -10,7 +10,9 @@
 #include "core/ui/RecordEditor.h"
 #include "core/ui/TFirma.h"
 #include "masterdata/Partners.h"
+#include "masterdata/ui/TDodavatele.h"
 #include "masterdata/ui/TOdberatele.h"
+#include "masterdata/ui/TSortiment.h"
 #include "ui/UiSupport.h"
 
 namespace zborn::test {
@@ -156,6 +158,51 @@ TEST_P(IdentityChecks, CustomerWithAnOldIcoSavesAndATypedOneIsChecked) {
     const auto changed = data->db.selectOne(s("SELECT * FROM {EXT} WHERE EXT_KOD = ?"), {code});
     EXPECT_EQ(changed->text(s("EXT_ICO")), s("26168685"));
     EXPECT_EQ(changed->text(s("EXT_DIC")), s("SK2020317068"));
+}
+
+// The item's EAN and the supplier's IČO and DIČ are checked as they are left.
+TEST_P(IdentityChecks, ItemEanAndSupplierIcoAreChecked) {
+    TEditaceSortimentu item(*data, true);
+    ASSERT_TRUE(showActive(item));
+    auto* ean = item.findChild<QLineEdit*>(s("SOR_EAN"));
+    typeAndLeave(item.findChild<QLineEdit*>(s("SOR_KAV")), "999001");
+    const struct {
+        const char* typed;
+        const char* message;
+    } eans[] = {
+        {"4006381333932", "Pole „EAN“: EAN má chybnou kontrolní číslici."},
+        {"123456789012", "Pole „EAN“: EAN musí mít 13 nebo 8 číslic."},
+        {"96385074", ""},
+        {"4006381333931", ""},
+    };
+    for (const auto& c : eans) {
+        user.messages.clear();
+        typeAndLeave(ean, c.typed);
+        EXPECT_EQ(user.messages, *c.message ? QStringList{s(c.message)} : QStringList{}) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget() == ean, *c.message != 0) << c.typed;
+    }
+    item.reject();
+
+    TDodavatele suppliers(*data);
+    ASSERT_TRUE(showActive(suppliers));
+    whenModal(
+        [&](QWidget* editor) {
+            auto* ico = editor->findChild<QLineEdit*>(s("DOD_ICO"));
+            auto* dic = editor->findChild<QLineEdit*>(s("DOD_DIC"));
+            user.messages.clear();
+            typeAndLeave(ico, "00006948");
+            EXPECT_EQ(user.messages,
+                      QStringList{s("Pole „IČO dodavatele“: IČO má chybnou kontrolní číslici.")});
+            EXPECT_EQ(QApplication::focusWidget(), ico);
+            typeAndLeave(ico, "00006947");
+            user.messages.clear();
+            typeAndLeave(dic, "CZ00006948");
+            EXPECT_EQ(user.messages,
+                      QStringList{s("Pole „DIČ dodavatele“: DIČ firmy musí být CZ a její IČO.")});
+            EXPECT_EQ(QApplication::focusWidget(), dic);
+            static_cast<QDialog*>(editor)->reject();
+        },
+        [&] { QTest::keyClick(suppliers.grid(), Qt::Key_F2); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, IdentityChecks, ::testing::Values(Engine::Sqlite), EngineName());
