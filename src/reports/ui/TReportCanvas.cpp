@@ -57,8 +57,11 @@ void TReportCanvas::draw(const PrintDocument& doc) {
                 break;
             case PrintLine::Kind::Rule:
                 painter_.setPen(QPen(Qt::black, px(0.02)));
-                painter_.drawLine(QPointF(px(kBandLeft), y_ + px(0.05)),
-                                  QPointF(px(kBandRight), y_ + px(0.05)));
+                // A rule beside the QR symbol stops short of its quiet zone.
+                painter_.drawLine(
+                    QPointF(px(kBandLeft), y_ + px(0.05)),
+                    QPointF(y_ < besideBottom_ ? besideLeft_ - px(0.1) : px(kBandRight),
+                            y_ + px(0.05)));
                 y_ += px(0.12);
                 break;
             case PrintLine::Kind::Logo:
@@ -285,6 +288,7 @@ void TReportCanvas::drawQr(const PrintDocument& doc) {
     drawText(doc.qrCaption, captionFont, left, px(kSide), Align::Left, y_ + px(kSide), px(kCaption),
              std::max((px(kSide) - advance) / 2 - 1, 0.0));
     besideBottom_ = y_ + px(kSide + kCaption);
+    besideLeft_ = left;
 }
 
 void TReportCanvas::drawLogo(const QString& file) {

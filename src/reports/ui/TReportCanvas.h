@@ -46,6 +46,7 @@ private:
     double y_ = 0;  // device pixels from the top of the page
     int pages_ = 1;
     double besideBottom_ = 0;  // the bottom of a picture drawn beside the lines
+    double besideLeft_ = 0;    // and its left edge
 };
 
 }  // namespace zborn
