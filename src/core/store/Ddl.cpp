@@ -1,5 +1,6 @@
 #include "core/store/Ddl.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -190,24 +191,33 @@ namespace {
 // Fields declared after a unit was created join its tables, empty, when a station opens it.
 void addMissingColumns(Database& db) {
     const bool pg = db.engine() == Engine::Postgres;
+    // Table (lower case) to its columns (upper case); PostgreSQL answers for all tables at once.
+    QHash<QString, QSet<QString>> present;
+    auto read = [&present](Rows q) {
+        while (q.next()) {
+            present[q.value(0).toString().toLower()].insert(q.value(1).toString().toUpper());
+        }
+    };
+    if (pg) {
+        read(
+            db.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                   "WHERE table_schema = current_schema()"),
+                    {}, "upgrade"));
+    } else {
+        for (const TableDef& t : schema::tables()) {
+            const QString name = db.names().name(t.prefix);
+            read(db.exec(QStringLiteral("SELECT ?, name FROM pragma_table_info(?)"), {name, name},
+                         "upgrade"));
+        }
+    }
     for (const TableDef& t : schema::tables()) {
         const QString name = db.names().name(t.prefix);
-        QSet<QString> present;
-        Rows q = pg ? db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                             "WHERE table_schema = current_schema() AND "
-                                             "table_name = ?"),
-                              {name.toLower()}, "upgrade")
-                    : db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name},
-                              "upgrade");
-        while (q.next()) {
-            present.insert(q.value(0).toString().toUpper());
-        }
-        q = Rows();
-        if (present.isEmpty()) {
+        const QSet<QString> columns = present.value(name.toLower());
+        if (columns.isEmpty()) {
             continue;  // a table this unit does not keep
         }
         for (const FieldDef& f : t.fields) {
-            if (!f.isCalculated() && !present.contains(QString::fromLatin1(f.name).toUpper())) {
+            if (!f.isCalculated() && !columns.contains(f.qname().toUpper())) {
                 db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(name, f.qname(), columnType(db.engine(), f)),
                         {}, "upgrade");
