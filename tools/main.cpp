@@ -23,6 +23,7 @@
 #include "counter/ReceiptLayout.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
+#include "reports/IsdocExport.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -62,7 +63,9 @@ int usage() {
         "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n"
         "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
-        "                                 dotisk, výčetka, otevření šuplíku)\n");
+        "                                 dotisk, výčetka, otevření šuplíku)\n"
+        "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
+        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n");
     return 2;
 }
 
@@ -440,6 +443,34 @@ int runRaw(TData& d, const QStringList& args) {
     return 0;
 }
 
+int runIsdoc(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("kind"), QStringLiteral("kind"), QStringLiteral("kind")});
+    p.addOption(
+        {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
+    p.addOption({QStringLiteral("out"), QStringLiteral("out"), QStringLiteral("out")});
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    const QString document = p.value(QStringLiteral("document")).trimmed();
+    const QString file = p.value(QStringLiteral("out"));
+    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty() || file.isEmpty()) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    if (!exportIsdoc(d, kind, document, QDir::current().absoluteFilePath(file))) {
+        return 1;
+    }
+    out(QStringLiteral("Doklad %1 zapsán jako ISDOC do %2.").arg(document, file));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -481,6 +512,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("raw")) {
         return runRaw(d, rest);
+    }
+    if (command == QLatin1String("isdoc")) {
+        return runIsdoc(d, rest);
     }
     return usage();
 }

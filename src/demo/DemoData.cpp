@@ -254,8 +254,8 @@ void writeDemoData(Database& db, const QString& suffix) {
 
     db.update("VLA",
               {{QStringLiteral("VLA_KOD"), QStringLiteral("000001")},
-               {QStringLiteral("VLA_ICO"), QStringLiteral("25634512")},
-               {QStringLiteral("VLA_DIC"), QStringLiteral("CZ25634512")},
+               {QStringLiteral("VLA_ICO"), QStringLiteral("25634518")},
+               {QStringLiteral("VLA_DIC"), QStringLiteral("CZ25634518")},
                {QStringLiteral("VLA_JED"), suffix},
                {QStringLiteral("VLA_FIR"), s("Zborn obchod s.r.o.")},
                {QStringLiteral("VLA_KRA"), s("Zborn")},
@@ -267,11 +267,11 @@ void writeDemoData(Database& db, const QString& suffix) {
                {QStringLiteral("VLA_TEL"), s("+420 543 210 987")},
                {QStringLiteral("VLA_EML"), s("obchod@zborn.example")},
                {QStringLiteral("VLA_JME"), s("Ing. Jana Zbořilová")},
-               {QStringLiteral("VLA_UCE"), s("2400123456/2010")},
+               {QStringLiteral("VLA_UCE"), s("2400123463/2010")},
                {QStringLiteral("VLA_BAN"), s("Fio banka, a.s.")},
                {QStringLiteral("VLA_ZAP"), s("C 45678 vedená u Krajského soudu v Brně")},
                {QStringLiteral("VLA_KOS"), s("0308")},
-               {QStringLiteral("VLA_IBA"), s("CZ6520100000002400123456")},
+               {QStringLiteral("VLA_IBA"), s("CZ6520100000002400123463")},
                {QStringLiteral("VLA_PRO"), s("Vídeňská 112, Brno")}},
               {}, {}, "demo");
 

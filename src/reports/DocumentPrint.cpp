@@ -1,14 +1,18 @@
 #include "reports/DocumentPrint.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "core/checks/CzechIds.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "reports/QrPayment.h"
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
+#include "stock/VatBands.h"
 
 namespace zborn {
 
@@ -87,6 +91,7 @@ private:
     void discounts();
     void notesAndMessages();
     void recap();
+    void qrPayment(double toPay);
     void signatures();
     void request();
     void footer();
@@ -361,6 +366,7 @@ void Builder::recap() {
     const double z00 = hn("HLA_Z00"), z05 = hn("HLA_Z05"), z22 = hn("HLA_Z22");
     const double d05 = hn("HLA_D05"), d22 = hn("HLA_D22"), fhv = hn("HLA_FHV"), sbd = hn("HLA_SBD");
     doc_.gap(0.3);
+    qrPayment(z00 + z05 + z22 + d05 + d22 + fhv - sbd);
     if (form_.recapTotalOnly) {
         total(labels.total, z00 + z05 + z22 + d05 + d22 + fhv - sbd, true).size = 11;
         return;
@@ -368,15 +374,17 @@ void Builder::recap() {
     total(q("Celková cena zboží bez daně z přidané hodnoty"), z00 + z05 + z22);
     // Bands compare in hellers: a band emptied by a return prints nothing.
     if (compareAmounts(z05, 0) > 0) {
-        total(q("Základ daně z přidané hodnoty sazba ") + labels.reduced, z05);
-        total(q("Částka daně z přidané hodnoty sazba ") + labels.reduced, d05);
+        const QString band = bandLabel(p_.reducedRate, labels.reduced);
+        total(q("Základ daně z přidané hodnoty sazba ") + band, z05);
+        total(q("Částka daně z přidané hodnoty sazba ") + band, d05);
     }
     if (compareAmounts(z22, 0) > 0) {
         QDate supply = p_.header.date(QStringLiteral("HLA_DZP"));
         if (!supply.isValid()) {
             supply = p_.header.date(QStringLiteral("HLA_DVS"));
         }
-        const QString band = standardBandLabel(labels, supply.isValid() ? supply : at_.date());
+        const QString band = bandLabel(
+            p_.standardRate, standardBandLabel(labels, supply.isValid() ? supply : at_.date()));
         total(q("Základ daně z přidané hodnoty sazba ") + band, z22);
         total(q("Částka daně z přidané hodnoty sazba ") + band, d22);
     }
@@ -390,6 +398,24 @@ void Builder::recap() {
         doc_.gap(0.2);
         doc_.text(form_.recapNote, -1, 10);
     }
+}
+
+void Builder::qrPayment(double toPay) {
+    const QString iban = o("VLA_IBA");
+    if (!form_.qrPayment || iban.isEmpty() || !czid::ibanProblem(iban).isEmpty() ||
+        compareAmounts(toPay, 0) <= 0) {
+        return;
+    }
+    const QrSymbol symbol = encodeQr(spaydText(iban, toPay, p_.number));
+    if (symbol.empty()) {
+        return;
+    }
+    doc_.qrWidth = symbol.width;
+    doc_.qrDark = symbol.dark;
+    doc_.qrCaption = q("QR platba");
+    PrintLine line;
+    line.kind = PrintLine::Kind::QrCode;
+    doc_.lines.push_back(line);
 }
 
 void Builder::signatures() {
@@ -463,6 +489,17 @@ QString standardBandLabel(const RecapLabels& labels, const QDate& taxableSupply)
     return taxableSupply <= QDate(2009, 12, 31) ? labels.standardUntil2009 : labels.standard;
 }
 
+QString bandLabel(double lineRate, const QString& formLabel) {
+    // The Czech rates up to 2023, which the forms' labels were written for.
+    static const int kFormer[] = {5, 9, 10, 14, 15, 19, 20, 22};
+    const double rate = RoundTo(lineRate, 0);
+    if (rate <= 0 ||
+        std::find(std::begin(kFormer), std::end(kFormer), int(rate)) != std::end(kFormer)) {
+        return formLabel;
+    }
+    return QString::number(int(rate)) + u'%';
+}
+
 const PrintForm* findForm(const std::vector<PrintForm>& forms, int kind) {
     for (const PrintForm& f : forms) {
         if (f.kind == kind) {
@@ -527,6 +564,19 @@ std::optional<DocumentPrintData> loadDocumentPrintData(TData& d, const PrintedDo
                                                      : d.priceBasis);
         p.priceBasis = d.priceBasis;
         doc.loadLines(d, p.lines, p.number);
+    }
+    for (const DokladRadek& r : p.lines) {
+        if (r.DOK_KUS == 0 && r.DOK_PCC == 0) {
+            continue;
+        }
+        // The first line of a band names its rate.
+        const VatBand band = vatBandOf(d, r.DOK_DAN);
+        double* rate = band == VatBand::Standard  ? &p.standardRate
+                       : band == VatBand::Reduced ? &p.reducedRate
+                                                  : nullptr;
+        if (rate && *rate == 0) {
+            *rate = r.DOK_DAN;
+        }
     }
     p.discounts = d.db.select(QStringLiteral("SELECT * FROM {FAS} WHERE FAS_FAK = ?"), {p.number},
                               "print document discounts");

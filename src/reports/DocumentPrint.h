@@ -40,6 +40,8 @@ struct DocumentPrintData {
     QString databaseVersion;
     QString userName;
     QString logoFile;  // empty without a logo
+    // The rate the lines of the standard and the reduced band carry; 0 for a band without lines.
+    double standardRate = 0, reducedRate = 0;
 };
 
 // Where one document kind keeps its header and lines.
@@ -86,6 +88,7 @@ struct PrintForm {
     QString constantSymbol;       // empty: the owner's (VLA_KOS)
     bool titleLine = true;
     bool customerBlock = true;
+    bool qrPayment = false;  // the QR payment beside the recap, for the owner's IBAN
 };
 
 // The page description of one form of a loaded document.
@@ -94,6 +97,10 @@ PrintDocument buildDocument(const DocumentPrintData& p, const PrintForm& form,
 
 // The label of the standard band for a date of taxable supply.
 QString standardBandLabel(const RecapLabels& labels, const QDate& taxableSupply);
+
+// The label of a band: the rate its lines carry, except for the rates of former years, which
+// keep the form's own label.
+QString bandLabel(double lineRate, const QString& formLabel);
 
 // Registers the forms of one document with one loader; false when a kind is taken.
 bool registerDocumentForms(PrintRegistry& registry, const QString& name, const PrintedDocument& doc,

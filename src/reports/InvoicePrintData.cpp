@@ -40,6 +40,7 @@ const std::vector<PrintForm>& invoicePrintForms() {
         invoice.continuation = q("Pokračování faktury ");
         invoice.valueTotal = q("Celkem součet hodnoty fakturovaného zboží");
         invoice.recap = invoiceRecap();
+        invoice.qrPayment = true;
 
         PrintForm note;
         note.kind = kSestavaDodaciList;

@@ -36,6 +36,7 @@ struct PrintLine {
         Gap,     // vertical space of `gap` cm
         Rule,    // a horizontal line across the band
         Footer,  // text on the last line of the page
+        QrCode,  // the document's QR symbol at the right edge, beside the lines that follow
     };
     Kind kind = Kind::Text;
     QString text;
@@ -58,6 +59,10 @@ struct PrintDocument {
     bool hasContinuationHeading = false;
     QString logoFile;  // empty: no logo
     bool landscape = false;
+    // The QR symbol of a QrCode line: modules row by row and the caption under it.
+    int qrWidth = 0;
+    std::vector<bool> qrDark;
+    QString qrCaption;
 
     int addTabs(TabSet set);
     PrintLine& text(const QString& text, int tabs, double size = 11, bool bold = false);

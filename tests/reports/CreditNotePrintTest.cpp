@@ -16,6 +16,8 @@
 #include "core/numbering/Numbering.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/IsdocCheck.h"
+#include "reports/IsdocExport.h"
 #include "reports/PrintRegistry.h"
 #include "reports/PrintUnit.h"
 #include "reports/ui/TSestavy.h"
@@ -495,6 +497,51 @@ TEST_P(CreditNotePdf, AdminCommandPrintsBothKinds) {
               1);
     EXPECT_TRUE(out.contains(u("Nelzeleny údaje o odběrateli"))) << out.toStdString();
     EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// The credit note as an ISDOC file, from a net and from a gross price list: document type 2
+// referring to its invoice, lines without VAT, bands and sums of its header, and it validates.
+TEST_P(CreditNotePrint, IsdocExportRefersToTheInvoice) {
+    d().db.insert("FAK", {{QStringLiteral("HLA_DO1"), kInvoiceNumber},
+                          {QStringLiteral("HLA_DVS"), QDate(2024, 4, 2)},
+                          {QStringLiteral("HLA_UID"), u("0f8fad5b-d9cb-469f-a165-70867728950e")}});
+    for (const char* list : {"Q", "S"}) {
+        SCOPED_TRACE(list);
+        d().db.remove("SOR", {}, {});
+        d().db.remove("SKL", {}, {});
+        const QString n = creditNote(QDate(2024, 5, 6), QString::fromLatin1(list));
+        const QString file = home() + QStringLiteral("/dobropis.isdoc");
+        ASSERT_TRUE(exportIsdoc(d(), kSestavaDobropis, n, file));
+        EXPECT_EQ(isdocSchemaErrors(file), QString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto v = isdocTexts(f.readAll());
+        EXPECT_EQ(v.value(u("DocumentType")), QStringList{u("2")});
+        EXPECT_EQ(v.value(u("OriginalDocumentReferences/OriginalDocumentReference/ID")),
+                  QStringList{kInvoiceNumber});
+        EXPECT_EQ(v.value(u("OriginalDocumentReferences/OriginalDocumentReference/IssueDate")),
+                  QStringList{u("2024-04-02")});
+        EXPECT_EQ(v.value(u("OriginalDocumentReferences/OriginalDocumentReference/UUID")),
+                  QStringList{u("0f8fad5b-d9cb-469f-a165-70867728950e")});
+        EXPECT_NE(v.value(u("UUID")).value(0), u("0f8fad5b-d9cb-469f-a165-70867728950e"));
+        // 2 × 90 and 50,30 returned, 100 credited on a price, all without VAT in either basis.
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/SellersItemIdentification/ID")),
+                  (QStringList{u("000100"), u("000200"), u("000300")}));
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionAmount")),
+                  (QStringList{u("180.00"), u("50.30"), u("100.00")}));
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
+                  (QStringList{u("36.00"), u("7.04"), u("20.00")}));
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPrice")).value(0), u("90.0000"));
+        // 280 + 56 and 50,30 + 7,042: 393,34 written, 0,66 of rounding, 394 to pay.
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxableAmount")),
+                  (QStringList{u("280.00"), u("50.30")}));
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxAmount")),
+                  (QStringList{u("56.00"), u("7.04")}));
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/DifferenceTaxInclusiveAmount")),
+                  QStringList{u("393.34")});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableRoundingAmount")), QStringList{u("0.66")});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableAmount")), QStringList{u("394.00")});
+    }
 }
 
 }  // namespace

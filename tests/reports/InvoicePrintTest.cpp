@@ -12,11 +12,16 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/numbering/Numbering.h"
+#include "core/store/Ddl.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/IsdocCheck.h"
+#include "reports/IsdocExport.h"
 #include "reports/PrintUnit.h"
+#include "reports/QrPayment.h"
 #include "reports/ui/TReportCanvas.h"
 #include "reports/ui/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
@@ -129,6 +134,37 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
     const auto p = loadInvoicePrintData(d(), last);
     ASSERT_TRUE(p);
     EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
+}
+
+// The recap names a band by the rate its lines carry: today's 21 % and 12 %; the rates of former
+// years keep the form's labels.
+TEST_P(InvoicePrint, BandLabelsFollowTheRatesOfTheLines) {
+    d().settings.dan22 = 21;
+    d().settings.dan05 = 12;
+    d().settings.danOld22 = 20;
+    d().settings.danOld05 = 14;
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+    const QDateTime at(QDate(2026, 3, 2), QTime(14, 5, 9));
+    const struct {
+        double standard, reduced;
+        const char* standardLabel;
+        const char* reducedLabel;
+    } cases[] = {{21, 12, "21%", "12%"}, {20, 14, "20%", "10%"}};
+    for (const auto& c : cases) {
+        const QString n = invoice(QDate(2026, 2, 2));
+        sell(n, QStringLiteral("000100"), 1, 100, 100, c.standard);
+        sell(n, QStringLiteral("000200"), 1, 50, 50, c.reduced);
+        ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+        const auto p = loadInvoicePrintData(d(), n);
+        ASSERT_TRUE(p);
+        const QStringList lines = texts(invoiceDocument(*p, kSestavaFaktura, at));
+        for (const char* label : {c.standardLabel, c.reducedLabel}) {
+            EXPECT_EQ(lines.filter(u("sazba ") + u(label) + QStringLiteral("\t")).size(), 2)
+                << label << "\n"
+                << lines.join(u'\n').toStdString();
+        }
+    }
 }
 
 TEST_P(InvoicePrint, DiscountSpreadOverTheLinesPrintsInTheLineValues) {
@@ -498,6 +534,196 @@ TEST_P(InvoicePdf, PrintDialogKeysAndCopies) {
     ASSERT_TRUE(reactivate(&single));
     QTest::keyClick(&single, Qt::Key_Escape);
     EXPECT_EQ(single.result(), QDialog::Rejected);
+}
+
+// The QR payment beside the recap decodes from the page image to the payment of the printed
+// amount to pay; without the owner's IBAN or with nothing to pay there is no symbol.
+TEST_P(InvoicePdf, QrPaymentReadsBackFromThePage) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,10}$")).match(n).hasMatch())
+        << n.toStdString();
+    const QString png = home() + QStringLiteral("/page");
+    auto decoded = [&](const QString& number) {
+        TSestavy engine(d());
+        EXPECT_TRUE(engine.prepareInvoice(number));
+        engine.destination = PrintDestination::File;
+        engine.fileName = pdf();
+        engine.reportKind = kSestavaFaktura;
+        engine.copies = 1;
+        EXPECT_TRUE(engine.run());
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf(), png});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        EXPECT_EQ(render.exitCode(), 0);
+        QProcess scan;
+        scan.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--raw"), QStringLiteral("-q"), png + QStringLiteral(".png")});
+        EXPECT_TRUE(scan.waitForFinished(60000));
+        return QString::fromUtf8(scan.readAllStandardOutput()).trimmed();
+    };
+    const struct {
+        const char* iban;
+        const char* expected;  // after the number's own parts
+    } cases[] = {
+        {"CZ6508000000192000145399", "SPD*1.0*ACC:CZ6508000000192000145399*AM:274.00*CC:CZK"},
+        {"CZ65 0800 0000 1920 0014 5399", "SPD*1.0*ACC:CZ6508000000192000145399*AM:274.00*CC:CZK"},
+        {"", ""},
+        {"CZ6608000000192000145399", ""},  // a wrong IBAN pays nowhere
+    };
+    for (const auto& c : cases) {
+        d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u(c.iban)}}, {}, {});
+        const QString want =
+            *c.expected ? u(c.expected) + u("*X-VS:") + n + u("*MSG:FAKTURA ") + n : QString();
+        EXPECT_EQ(decoded(n), want) << c.iban;
+        EXPECT_TRUE(pages(pdf()).value(0).contains(u("QR platba")) == !want.isEmpty()) << c.iban;
+    }
+    // Nothing to pay: every line returned.
+    d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u("CZ6508000000192000145399")}}, {}, {});
+    const QString empty = invoice(QDate(2024, 5, 6));
+    sell(empty, QStringLiteral("000100"), 1, 100, 90, 20);
+    sell(empty, QStringLiteral("000100"), -1, 100, 90, 20);
+    ASSERT_TRUE(OpravaHlavicky(d(), empty, 5));
+    EXPECT_EQ(decoded(empty), QString());
+}
+
+TEST(QrPayment, SpaydValuesAreUpperCaseWithoutDiacriticsOrStars) {
+    const struct {
+        const char* iban;
+        double amount;
+        const char* number;
+        const char* expected;
+    } cases[] = {
+        {"CZ6508000000192000145399", 1234.5, "2026000015",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:1234.50*CC:CZK*X-VS:2026000015*MSG:FAKTURA "
+         "2026000015"},
+        {"cz65 0800 0000 1920 0014 5399", 0.005, "fv-2026/15*č",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:0.01*CC:CZK*X-VS:202615*MSG:FAKTURA FV-2026/15 "
+         "C"},
+        {"CZ6508000000192000145399", 10, "120260000015",  // a variable symbol keeps ten digits
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:10.00*CC:CZK*X-VS:0260000015*MSG:FAKTURA "
+         "120260000015"},
+        {"CZ6508000000192000145399", 10, "Č.",
+         "SPD*1.0*ACC:CZ6508000000192000145399*AM:10.00*CC:CZK*MSG:FAKTURA C."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spaydText(u(c.iban), c.amount, u(c.number)), u(c.expected)) << c.number;
+    }
+}
+
+// The invoice as an ISDOC file, on both engines: it validates, its VAT summary is the header's
+// bands, its sums hold and end in the printed amount to pay, and it keeps its UUID.
+class IsdocInvoice : public InvoicePrint {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IsdocInvoice, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
+    d().db.update("VLA",
+                  {{QStringLiteral("VLA_UCE"), QStringLiteral("19-2000145399/0800")},
+                   {QStringLiteral("VLA_IBA"), QStringLiteral("CZ6508000000192000145399")}},
+                  {}, {});
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    const QString file = home() + QStringLiteral("/faktura.isdoc");
+    ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file))
+        << user.messages.join(u'\n').toStdString();
+    EXPECT_EQ(isdocSchemaErrors(file), QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    const auto v = isdocTexts(xml);
+    EXPECT_EQ(v.value(u("DocumentType")), QStringList{u("1")});
+    EXPECT_EQ(v.value(u("ID")), QStringList{n});
+    // Bands by hand: 2 × 90 at 20 %, 50,30 at 14 %; 273,34 rounded up to 274.
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxableAmount")),
+              (QStringList{u("180.00"), u("50.30")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxAmount")), (QStringList{u("36.00"), u("7.04")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxCategory/Percent")),
+              (QStringList{u("20"), u("14")}));
+    EXPECT_EQ(v.value(u("TaxTotal/TaxAmount")), QStringList{u("43.04")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/TaxExclusiveAmount")), QStringList{u("230.30")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/DifferenceTaxInclusiveAmount")),
+              QStringList{u("273.34")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableRoundingAmount")), QStringList{u("0.66")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PaidDepositsAmount")), QStringList{u("0.00")});
+    EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableAmount")), QStringList{u("274.00")});
+    // The lines: the returned one is left out.
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/SellersItemIdentification/ID")),
+              (QStringList{u("000100"), u("000200")}));
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPrice")),
+              (QStringList{u("90.0000"), u("50.3000")}));
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
+              (QStringList{u("36.00"), u("7.04")}));
+    // A transfer to the owner's account with the number as the variable symbol.
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/PaymentMeansCode")), QStringList{u("42")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/ID")), QStringList{u("19-2000145399")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/BankCode")), QStringList{u("0800")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/IBAN")),
+              QStringList{u("CZ6508000000192000145399")});
+    EXPECT_EQ(v.value(u("PaymentMeans/Payment/Details/VariableSymbol")), QStringList{n});
+
+    // The same document exports with the same UUID, the one its header keeps.
+    const QString uuid = v.value(u("UUID")).value(0);
+    EXPECT_TRUE(
+        QRegularExpression(u("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+            .match(uuid)
+            .hasMatch())
+        << uuid.toStdString();
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT HLA_UID FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+                  .toString()
+                  .trimmed(),
+              uuid);
+    const auto again = isdocDocument(d(), kSestavaFaktura, n);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(isdocTexts(*again).value(u("UUID")), QStringList{uuid});
+    // Another invoice has another.
+    const QString other = invoice(QDate(2024, 5, 7));
+    const auto second = isdocDocument(d(), kSestavaFaktura, other);
+    ASSERT_TRUE(second);
+    EXPECT_NE(isdocTexts(*second).value(u("UUID")).value(0), uuid);
+
+    user.messages.clear();
+    EXPECT_FALSE(exportIsdoc(d(), kSestavaFaktura, u("999"), file + u("2")));
+    EXPECT_EQ(user.messages, QStringList{u("Faktura 999 nebyla nalezena.")});
+    EXPECT_FALSE(QFile::exists(file + u("2")));
+}
+
+// A unit created before documents kept a UUID gains the field when a station opens it.
+TEST_P(IsdocInvoice, AnOlderUnitGainsTheUuidField) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    for (const char* table : {"FAK", "DOB"}) {
+        d().db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN HLA_UID")
+                        .arg(d().db.names().name(QString::fromLatin1(table))));
+    }
+    upgradeUnitSchema(d().db);
+    const auto xml = isdocDocument(d(), kSestavaFaktura, n);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT HLA_UID FROM {FAK} WHERE HLA_DO1 = ?"), {n})
+                  .toString(),
+              isdocTexts(*xml).value(u("UUID")).value(0));
+    EXPECT_EQ(d().db.scalar(QStringLiteral("SELECT COUNT(HLA_UID) FROM {DOB}")).toInt(), 0);
+}
+
+TEST_P(InvoicePdf, AdminCommandExportsIsdoc) {
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    const QString file = home() + QStringLiteral("/out.isdoc");
+    auto admin = [&](const QString& number) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN),
+                {QStringLiteral("isdoc"), QStringLiteral("--kind"), QStringLiteral("3"),
+                 QStringLiteral("--document"), number, QStringLiteral("--out"), file});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(admin(n), 0);
+    EXPECT_EQ(isdocSchemaErrors(file), QString());
+    QFile::remove(file);
+    EXPECT_EQ(admin(u("999")), 1);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace

@@ -495,12 +495,12 @@ TEST_P(InvoiceScreens, NewCustomerFromThePickListIsPicked) {
                     EXPECT_EQ(ed->windowTitle(), u("Editace odběratele"));
                     ASSERT_TRUE(QApplication::focusWidget());
                     EXPECT_EQ(QApplication::focusWidget()->objectName(), u("EXT_ICO"));
-                    QTest::keyClicks(QApplication::focusWidget(), u("12ab3456c78"));
+                    QTest::keyClicks(QApplication::focusWidget(), u("12ab3456c79"));
                     auto* ico = qobject_cast<QLineEdit*>(ed->widget(u("EXT_ICO")));
-                    EXPECT_EQ(ico->text(), u("12345678"));
+                    EXPECT_EQ(ico->text(), u("12345679"));  // a good check digit
                     QTest::keyClick(ico, Qt::Key_Tab);
                     auto* dic = qobject_cast<QLineEdit*>(ed->widget(u("EXT_DIC")));
-                    EXPECT_EQ(dic->text(), u("CZ12345678"));
+                    EXPECT_EQ(dic->text(), u("CZ12345679"));
                     ed->widget(u("EXT_NAC"))->setFocus();
                     QTest::keyClicks(ed->widget(u("EXT_NAC")), u("Firma Nova"));
                     ed->widget(u("EXT_FAX"))->setFocus();
@@ -694,4 +694,36 @@ TEST_P(InvoiceScreens, LineGridNameColumnTakesTheFreeWidth) {
 INSTANTIATE_TEST_SUITE_P(Ui, InvoiceScreens, ::testing::Values(Engine::Sqlite), EngineName());
 
 }  // namespace
+// "Export ISDOC" of the overview writes the current invoice where the file dialog is told.
+TEST_P(InvoiceScreens, OverviewExportsTheCurrentInvoiceAsIsdoc) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    TFakturyPrehled overview(*data);
+    ASSERT_TRUE(showActive(overview));
+    auto* action = overview.findChild<QAction*>(u("isdocExport"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), u("Export ISDOC"));
+    const QString file = home() + u("/export.isdoc");
+    whenModal(
+        [&](QWidget* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(u("fileNameEdit"));
+            ASSERT_TRUE(name);
+            EXPECT_EQ(name->text(), h.HLA_DO1 + u(".isdoc"));
+            name->selectAll();
+            QTest::keyClicks(name, file);
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        [&] { action->trigger(); });
+    EXPECT_EQ(user.messages.value(user.messages.size() - 1),
+              u("Doklad ") + h.HLA_DO1 + u(" zapsán do ") + file + u("."));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(
+        xml.contains("<Invoice xmlns=\"http://isdoc.cz/namespace/2013\" version=\"6.0.2\">"));
+    EXPECT_TRUE(xml.contains("<ID>" + h.HLA_DO1.toUtf8() + "</ID>"));
+}
+
 }  // namespace zborn::test

@@ -676,6 +676,7 @@ std::vector<TableDef> declare() {
              {"HLA_DO5", FieldType::Text, 10, "Prov. dok.", ""},
              {"HLA_BDP", FieldType::Date, 0, "Zapl. dne", "dd.mm.yyyy"},
              {"HLA_BPL", FieldType::Float, 0, "Zapl. Kč", "#,##0.00"},
+             {"HLA_UID", FieldType::Text, 36, "UUID", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
@@ -765,6 +766,7 @@ std::vector<TableDef> declare() {
              {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
              {"HLA_OBC", FieldType::Text, 3, "Obch.", ""},
              {"HLA_DO4", FieldType::Text, 10, "Zakázka", ""},
+             {"HLA_UID", FieldType::Text, 36, "UUID", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},

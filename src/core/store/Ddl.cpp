@@ -1,5 +1,6 @@
 #include "core/store/Ddl.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -185,6 +186,48 @@ QStringList serverRoutineStatements(Engine engine, const TableNames& names) {
     return {names.expand(QString::fromLatin1(kPostingRoutine).arg(postingRoutineName(names)))};
 }
 
+namespace {
+
+// Fields declared after a unit was created join its tables, empty, when a station opens it.
+void addMissingColumns(Database& db) {
+    const bool pg = db.engine() == Engine::Postgres;
+    // Table (lower case) to its columns (upper case); PostgreSQL answers for all tables at once.
+    QHash<QString, QSet<QString>> present;
+    auto read = [&present](Rows q) {
+        while (q.next()) {
+            present[q.value(0).toString().toLower()].insert(q.value(1).toString().toUpper());
+        }
+    };
+    if (pg) {
+        read(
+            db.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                   "WHERE table_schema = current_schema()"),
+                    {}, "upgrade"));
+    } else {
+        for (const TableDef& t : schema::tables()) {
+            const QString name = db.names().name(t.prefix);
+            read(db.exec(QStringLiteral("SELECT ?, name FROM pragma_table_info(?)"), {name, name},
+                         "upgrade"));
+        }
+    }
+    for (const TableDef& t : schema::tables()) {
+        const QString name = db.names().name(t.prefix);
+        const QSet<QString> columns = present.value(name.toLower());
+        if (columns.isEmpty()) {
+            continue;  // a table this unit does not keep
+        }
+        for (const FieldDef& f : t.fields) {
+            if (!f.isCalculated() && !columns.contains(f.qname().toUpper())) {
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(name, f.qname(), columnType(db.engine(), f)),
+                        {}, "upgrade");
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void upgradeUnitSchema(Database& db) {
     if (db.inTransaction()) {
         return;
@@ -209,6 +252,7 @@ void upgradeUnitSchema(Database& db) {
                 }
             }
         }
+        addMissingColumns(db);
         if (db.engine() == Engine::Postgres && !db.hasRoutine(postingRoutineName(db.names()))) {
             for (const QString& statement : serverRoutineStatements(db.engine(), db.names())) {
                 db.exec(statement, {}, "upgrade");

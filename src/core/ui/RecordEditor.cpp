@@ -193,6 +193,7 @@ void RecordEditor::setValues(const QVariantMap& values) {
             const FieldDef* f = table_.field(it.key());
             edit->setText(f && f->type != FieldType::Text ? formatValue(*f, v).remove(u'\u00a0')
                                                           : v.toString().trimmed());
+            loaded_.insert(it.key(), edit->text().trimmed());
         }
     }
 }

@@ -65,6 +65,8 @@ public:
     void setRecord(const QSqlRecord& record);
     QVariantMap values() const;
     QWidget* widget(const QString& field) const { return widgets_.value(field); }
+    // The text a field was given by setValues (the record as it was opened).
+    QString loadedText(const QString& field) const { return loaded_.value(field); }
     void setSaver(Saver saver) { saver_ = std::move(saver); }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -83,6 +85,7 @@ private:
     QFormLayout* form_ = nullptr;
     QMap<QString, QWidget*> widgets_;
     QMap<QString, QList<QLineEdit*>> mirrors_;
+    QMap<QString, QString> loaded_;
     std::vector<LeaveCheck*> checks_;
     Saver saver_;
     QPushButton* save_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/company/Company.h"
 #include "core/config/TData.h"
+#include "core/ui/IdentityChecks.h"
 #include "core/ui/TJednotky.h"
 
 namespace zborn {
@@ -33,10 +34,15 @@ TFirma::TFirma(TData& data, QWidget* parent)
         },
         [this, &data](const QString& text) { return pickUnit(data, text, this); }, true)
         ->setClearWhenRefused(true);
-    addText(QStringLiteral("IČO firmy"), QStringLiteral("VLA_ICO"));
-    addText(QStringLiteral("DIČ firmy"), QStringLiteral("VLA_DIC"));
-    addText(QStringLiteral("Číslo bankovního účtu"), QStringLiteral("VLA_UCE"));
-    addText(QStringLiteral("IBAN"), QStringLiteral("VLA_IBA"));
+    QLineEdit* ico = addText(QStringLiteral("IČO firmy"), QStringLiteral("VLA_ICO"));
+    QLineEdit* dic = addText(QStringLiteral("DIČ firmy"), QStringLiteral("VLA_DIC"));
+    QLineEdit* account =
+        addText(QStringLiteral("Číslo bankovního účtu"), QStringLiteral("VLA_UCE"));
+    QLineEdit* iban = addText(QStringLiteral("IBAN"), QStringLiteral("VLA_IBA"));
+    addIcoCheck(data, *this, ico, QStringLiteral("IČO firmy"));
+    addDicCheck(data, *this, dic, ico, QStringLiteral("DIČ firmy"));
+    addAccountCheck(data, *this, account, iban, QStringLiteral("Číslo bankovního účtu"));
+    addIbanCheck(data, *this, iban, account, QStringLiteral("IBAN"));
     addText(QStringLiteral("Název banky"), QStringLiteral("VLA_BAN"));
     addReadOnly(QStringLiteral("Verze databáze"),
                 owner ? owner->text(QStringLiteral("VLA_VER")) : QString());

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "core/ui/IdentityChecks.h"
 #include "core/ui/RecordEditor.h"
 #include "masterdata/Partners.h"
 #include "masterdata/ui/THledej.h"
@@ -76,8 +77,10 @@ void TDodavatele::edit(bool isNew) {
     }
     RecordEditor editor(d, QStringLiteral("Editace dodavatele"), "DOD", this);
     editor.addTab(QStringLiteral("&Základní údaje"));
-    editor.addText(QStringLiteral("IČO dodavatele"), QStringLiteral("DOD_ICO"));
-    editor.addText(QStringLiteral("DIČ dodavatele"), QStringLiteral("DOD_DIC"));
+    QLineEdit* ico = editor.addText(QStringLiteral("IČO dodavatele"), QStringLiteral("DOD_ICO"));
+    QLineEdit* dic = editor.addText(QStringLiteral("DIČ dodavatele"), QStringLiteral("DOD_DIC"));
+    addIcoCheck(d, editor, ico, QStringLiteral("IČO dodavatele"));
+    addDicCheck(d, editor, dic, ico, QStringLiteral("DIČ dodavatele"));
     editor.addHeading(QStringLiteral("Adresa"));
     editor.addText(QStringLiteral("Název 1ř."), QStringLiteral("DOD_FIR"));
     editor.addText(QStringLiteral("Název 2ř."), QStringLiteral("DOD_NAC"));

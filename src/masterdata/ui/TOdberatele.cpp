@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/auth/Login.h"
+#include "core/checks/CzechIds.h"
 #include "core/config/TData.h"
+#include "core/ui/IdentityChecks.h"
 #include "core/ui/RecordEditor.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/Partners.h"
@@ -136,10 +138,14 @@ public:
         ico->setValidator(new QRegularExpressionValidator(QRegularExpression(s("[0-9]*")), ico));
         connect(ico, &QLineEdit::inputRejected, this, []() { QApplication::beep(); });
         QLineEdit* dic = addText(s("DIČ"), s("EXT_DIC"));
-        addCheck(ico, [ico, dic]() {
+        addCheck(ico, [this, &d, ico, dic]() {
+            if (!checkTyped(d, *this, ico, s("IČO"), czid::icoProblem)) {
+                return false;
+            }
             dic->setText(dicFromIco(ico->text(), dic->text()));
             return true;
         });
+        addDicCheck(d, *this, dic, ico, s("DIČ"));
         QLineEdit* name = addText(s("Oficiální název firmy"), s("EXT_NAC"));
         addCheck(name, [&d, name]() { return checkCustomerName(d, name->text()); });
         addText(s("Ulice"), s("EXT_ULI"));
@@ -152,7 +158,9 @@ public:
         addText(s("Mobilní telefon"), s("EXT_MOB"));
         QLineEdit* fax = addText(s("Fax"), s("EXT_FAX"));
         addTab(s("Obchodní údaje"));
-        continueAt(fax, addText(s("Bankovní účet"), s("EXT_UCE")));
+        QLineEdit* account = addText(s("Bankovní účet"), s("EXT_UCE"));
+        continueAt(fax, account);
+        addAccountCheck(d, *this, account, nullptr, s("Bankovní účet"));
         addText(s("Veden u banky"), s("EXT_BAN"));
         addText(s("Odkaz WWW"), s("EXT_WWW"));
         addNumber(s("Splatnost faktur ve dnech"), s("EXT_SPL"));

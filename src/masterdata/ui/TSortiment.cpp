@@ -13,6 +13,7 @@
 #include "core/config/TData.h"
 #include "core/store/RecordLocks.h"
 #include "core/ui/Formats.h"
+#include "core/ui/IdentityChecks.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/TCiselniky.h"
@@ -89,7 +90,7 @@ TEditaceSortimentu::TEditaceSortimentu(TData& data, bool isNew, QWidget* parent)
     addCodeListField(data, *this, s("Druh sortimentu"), s("SOR_DRU"), "SDR");
     addCodeListField(data, *this, s("Skupina sortimentu"), s("SOR_SKU"), "SSK");
     addCodeListField(data, *this, s("Podskupina"), s("SOR_PSK"), "SPK");
-    addText(s("EAN"), s("SOR_EAN"));
+    addEanCheck(data, *this, addText(s("EAN"), s("SOR_EAN")), s("EAN"));
     addCheck(s("Skladová položka"), s("SOR_SKL"))->setEnabled(isNew);
     addCheck(s("Vyřazeno z prodeje"), s("SOR_OLD"));
     addCheck(s("Komisní zboží"), s("SOR_KOM"));

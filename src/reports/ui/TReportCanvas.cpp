@@ -61,15 +61,21 @@ void TReportCanvas::draw(const PrintDocument& doc) {
                 break;
             case PrintLine::Kind::Rule:
                 painter_.setPen(QPen(Qt::black, px(0.02)));
-                painter_.drawLine(QPointF(px(kBandLeft), y_ + px(0.05)),
-                                  QPointF(px(bandRight_), y_ + px(0.05)));
+                // A rule beside the QR symbol stops short of its quiet zone.
+                painter_.drawLine(
+                    QPointF(px(kBandLeft), y_ + px(0.05)),
+                    QPointF(y_ < besideBottom_ ? besideLeft_ - px(0.1) : px(bandRight_),
+                            y_ + px(0.05)));
                 y_ += px(0.12);
                 break;
             case PrintLine::Kind::Logo:
                 drawLogo(doc.logoFile);
                 break;
+            case PrintLine::Kind::QrCode:
+                drawQr(doc);
+                break;
             case PrintLine::Kind::Footer: {
-                const double top = std::max(y_, px(footerTop_));
+                const double top = std::max({y_, besideBottom_, px(footerTop_)});
                 drawCells(doc, line, top, rowHeight(line));
                 y_ = top + rowHeight(line);
                 break;
@@ -250,6 +256,43 @@ void TReportCanvas::drawText(const QString& raw, const QFont& f, double x, doubl
     painter_.scale(scale, 1.0);
     painter_.drawText(QPointF(0, 0), shown);
     painter_.restore();
+}
+
+void TReportCanvas::drawQr(const PrintDocument& doc) {
+    constexpr double kSide = 3.0;      // cm, with the quiet zone
+    constexpr double kCaption = 0.45;  // cm
+    constexpr int kQuiet = 4;          // modules
+    if (doc.qrWidth <= 0) {
+        return;
+    }
+    if (px(contentBottom_) - y_ < px(kSide + kCaption)) {
+        overflow(doc, false);
+    }
+    const double left = px(bandRight_ - kSide);
+    const double module = px(kSide) / (doc.qrWidth + 2 * kQuiet);
+    painter_.save();
+    painter_.fillRect(QRectF(left, y_, px(kSide), px(kSide)), Qt::white);
+    for (int row = 0; row < doc.qrWidth; ++row) {
+        for (int col = 0; col < doc.qrWidth; ++col) {
+            if (doc.qrDark[size_t(row) * size_t(doc.qrWidth) + size_t(col)]) {
+                // A hair wider than a module so that neighbours join without seams.
+                painter_.fillRect(QRectF(left + (col + kQuiet) * module,
+                                         y_ + (row + kQuiet) * module, module + 0.5, module + 0.5),
+                                  Qt::black);
+            }
+        }
+    }
+    painter_.setPen(QPen(Qt::black, px(0.02)));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(QRectF(left, y_, px(kSide), px(kSide)));
+    painter_.restore();
+    // The caption centred under the symbol.
+    const QFont captionFont = font(FontRole::Body, 8, false);
+    const double advance = QFontMetricsF(captionFont, &device_).horizontalAdvance(doc.qrCaption);
+    drawText(doc.qrCaption, captionFont, left, px(kSide), Align::Left, y_ + px(kSide), px(kCaption),
+             std::max((px(kSide) - advance) / 2 - 1, 0.0));
+    besideBottom_ = y_ + px(kSide + kCaption);
+    besideLeft_ = left;
 }
 
 void TReportCanvas::drawLogo(const QString& file) {

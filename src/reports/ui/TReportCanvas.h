@@ -38,6 +38,7 @@ private:
     void drawText(const QString& text, const QFont& font, double x, double width, Align align,
                   double top, double height, double margin);
     void drawLogo(const QString& file);
+    void drawQr(const PrintDocument& doc);
 
     QPainter& painter_;
     QPagedPaintDevice& device_;
@@ -48,6 +49,8 @@ private:
     double footerTop_ = 28.4;
     double y_ = 0;  // device pixels from the top of the page
     int pages_ = 1;
+    double besideBottom_ = 0;  // the bottom of a picture drawn beside the lines
+    double besideLeft_ = 0;    // and its left edge
 };
 
 }  // namespace zborn

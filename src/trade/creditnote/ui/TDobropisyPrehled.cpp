@@ -1,9 +1,11 @@
 #include "trade/creditnote/ui/TDobropisyPrehled.h"
 
 #include "core/config/TData.h"
+#include "reports/CreditNotePrint.h"
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
 #include "trade/creditnote/ui/TDokladDobropis.h"
+#include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 
 namespace zborn {
@@ -23,7 +25,9 @@ TDobropisyPrehled::TDobropisyPrehled(TData& d, QWidget* parent)
                         execAccepted<TDopDoplForm>,
                         {},
                         {}},
-                       parent) {}
+                       parent) {
+    addIsdocExport(d, this, menus(), quitAction(), kSestavaDobropis);
+}
 
 TDobHle::TDobHle(QWidget* parent)
     : TFakHle(

@@ -14,8 +14,10 @@
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "reports/InvoicePrintData.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
+#include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
@@ -96,6 +98,7 @@ TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
     reports->addAction(QStringLiteral("Přehled faktur"))->setEnabled(false);
     reports->addAction(QStringLiteral("Přehled plateb "))->setEnabled(false);
     menus()->insertMenu(quitAction(), reports);
+    addIsdocExport(d, this, menus(), quitAction(), kSestavaFaktura);
 }
 
 // ---- search
