@@ -18,6 +18,7 @@
 #include "app/LockKeys.h"
 #include "core/config/TData.h"
 #include "core/store/Warehouse.h"
+#include "core/ui/ModalScreen.h"
 #include "core/ui/TCiselneRady.h"
 #include "core/ui/TFirma.h"
 #include "core/ui/THelpWindow.h"
@@ -218,14 +219,15 @@ void TZakladniForm::buildMenus() {
     wire("Výběr &skladu", &TZakladniForm::chooseWarehouse);
     // The store keeps its indexes itself; the item reports success and does nothing.
     wire("Indexace souborů", [] {});
-    wire("Vnitřní jednotky vlastníka", [this] { openModal<TJednotky>(); });
-    wire("Přehled uživatelů", [this] { openModal<TUzivatele>(); });
-    wire("Přehled skupin uživatelů", [this] { openModal<TSkupinyUzivatelu>(); });
-    wire("Údaje o firmě", [this] { openModal<TFirma>(); });
-    wire("Nastavení zařízení", [this] { openModal<TNastaveniSystemu>(); });
-    wire("Číselné řady dokladů", [this] { openModal<TCiselneRady>(); });
-    wire("Záloha dat", [this] { openModal<TZalohaDat>(); });
-    wire("Obnova dat", [this] { openModal<TObnovaDat>(); });
+    wire("Vnitřní jednotky vlastníka", modalScreen<TJednotky>(data_, static_cast<QWidget*>(this)));
+    wire("Přehled uživatelů", modalScreen<TUzivatele>(data_, static_cast<QWidget*>(this)));
+    wire("Přehled skupin uživatelů",
+         modalScreen<TSkupinyUzivatelu>(data_, static_cast<QWidget*>(this)));
+    wire("Údaje o firmě", modalScreen<TFirma>(data_, static_cast<QWidget*>(this)));
+    wire("Nastavení zařízení", modalScreen<TNastaveniSystemu>(data_, static_cast<QWidget*>(this)));
+    wire("Číselné řady dokladů", modalScreen<TCiselneRady>(data_, static_cast<QWidget*>(this)));
+    wire("Záloha dat", modalScreen<TZalohaDat>(data_, static_cast<QWidget*>(this)));
+    wire("Obnova dat", modalScreen<TObnovaDat>(data_, static_cast<QWidget*>(this)));
     const auto wireScreen = [&wire](const char* caption, std::function<void()> f) {
         wire(caption, f);
     };
@@ -236,16 +238,6 @@ void TZakladniForm::buildMenus() {
     registerCounterScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-}
-
-template <class Screen>
-void TZakladniForm::openModal() {
-    try {
-        Screen screen(data_, this);
-        screen.exec();
-    } catch (const StoreError& e) {
-        data_.user().message(e.userMessage());
-    }
 }
 
 void TZakladniForm::buildToolbar() {

@@ -35,8 +35,6 @@ private:
     void buildTray();
     void openHelp();
     // Shows a screen modally; it opens what it needs and closes it again.
-    template <class Screen>
-    void openModal();
     void refreshCaption();
     void refreshStatus();
 

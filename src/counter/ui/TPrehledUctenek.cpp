@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "core/config/TData.h"
+#include "core/ui/ModalScreen.h"
 #include "counter/CounterPrint.h"
 #include "counter/ui/TDokladUctenka.h"
 #include "counter/ui/TPokl.h"
@@ -142,18 +143,9 @@ void TPrehledUctenek::keyPressEvent(QKeyEvent* event) {
 
 void registerCounterScreens(TData& d, QWidget* mainWindow,
                             const std::function<void(const char*, std::function<void()>)>& wire) {
-    wire("Účtenky", [&d, mainWindow] {
-        TPrehledUctenek screen(d, mainWindow);
-        screen.exec();
-    });
-    wire("Pokladní deník", [&d, mainWindow] {
-        TPokl screen(d, mainWindow);
-        screen.exec();
-    });
-    wire("Pokladní výčetky", [&d, mainWindow] {
-        TPrehledVycetek screen(d, mainWindow);
-        screen.exec();
-    });
+    wire("Účtenky", modalScreen<TPrehledUctenek>(d, mainWindow));
+    wire("Pokladní deník", modalScreen<TPokl>(d, mainWindow));
+    wire("Pokladní výčetky", modalScreen<TPrehledVycetek>(d, mainWindow));
 }
 
 }  // namespace zborn

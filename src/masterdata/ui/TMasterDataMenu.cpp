@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/config/TData.h"
+#include "core/ui/ModalScreen.h"
 #include "core/ui/WidgetUser.h"
 #include "masterdata/CardMaintenance.h"
 #include "masterdata/ui/TCiselniky.h"
@@ -15,30 +16,13 @@
 
 namespace zborn {
 
-namespace {
-
-// A screen's store error reaches the user instead of ending the program.
-template <class Screen, class... Args>
-std::function<void()> modal(TData& d, QWidget* parent, Args... args) {
-    return [&d, parent, args...]() {
-        try {
-            Screen screen(d, parent, args...);
-            screen.exec();
-        } catch (const StoreError& e) {
-            d.user().message(e.userMessage());
-        }
-    };
-}
-
-}  // namespace
-
 void registerMasterDataScreens(
     TData& d, QWidget* mainWindow,
     const std::function<void(const char*, std::function<void()>)>& wire) {
-    wire("Přehled skladu", modal<TPrehledSkladu>(d, mainWindow, true));
-    wire("Přehled odběratelů", modal<TOdberatele>(d, mainWindow, false));
-    wire("Přehled dodavatelů", modal<TDodavatele>(d, mainWindow, false));
-    wire("Skladové pohyby", modal<TPohybySkladu>(d, mainWindow));
+    wire("Přehled skladu", modalScreen<TPrehledSkladu>(d, mainWindow, true));
+    wire("Přehled odběratelů", modalScreen<TOdberatele>(d, mainWindow, false));
+    wire("Přehled dodavatelů", modalScreen<TDodavatele>(d, mainWindow, false));
+    wire("Skladové pohyby", modalScreen<TPohybySkladu>(d, mainWindow));
     const std::pair<const char*, const char*> lists[] = {
         {"Druhy sortimentu", "SDR"},      {"Skupiny sortimentu", "SSK"},
         {"Podskupiny sortimentu", "SPK"}, {"Výrobci ", "SVR"},
@@ -48,8 +32,8 @@ void registerMasterDataScreens(
         const char* p = prefix;
         wire(caption, [&d, mainWindow, p]() { openCodeList(d, mainWindow, p); });
     }
-    wire("Změna čísla karty skladu ", modal<TZmenaCislaForm>(d, mainWindow));
-    wire("Odstarnění karty sortimentu", modal<TKartaDelForm>(d, mainWindow));
+    wire("Změna čísla karty skladu ", modalScreen<TZmenaCislaForm>(d, mainWindow));
+    wire("Odstarnění karty sortimentu", modalScreen<TKartaDelForm>(d, mainWindow));
     wire("Odstranění vyřazených karet", [&d]() { OdstraneniVyrazenychKaret(d); });
     if (auto* seam = dynamic_cast<WidgetUser*>(&d.user())) {
         seam->setCardPicker([&d, mainWindow](const QString& start, QString* kav) {
