@@ -19,14 +19,6 @@ QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-TabStop stop(double width, Align align = Align::Left, unsigned box = BoxNone) {
-    TabStop s;
-    s.width = width;
-    s.align = align;
-    s.box = box;
-    return s;
-}
-
 struct GoodsForm {
     int kind;
     const DocumentKind& (*documentKind)();
@@ -146,7 +138,7 @@ PrintDocument goodsDocument(const GoodsPrintData& p, const QDateTime& printedAt)
 
     // Our company on the left, the partner on the right.
     TabSet block;
-    block.stops = {stop(3.0), stop(6.5), stop(3.0), stop(6.5)};
+    block.stops = {tabStop(3.0), tabStop(6.5), tabStop(3.0), tabStop(6.5)};
     const int b = doc.addTabs(block);
     const QString partnerLabel = supplier ? q("Dodavatel:") : q("Pobočka:");
     const QString partnerName =
@@ -178,8 +170,8 @@ PrintDocument goodsDocument(const GoodsPrintData& p, const QDateTime& printedAt)
         {2.2, Align::Left},  {5.6, Align::Left},  {2.1, Align::Right}, {1.6, Align::Right},
         {2.5, Align::Right}, {2.1, Align::Right}, {2.5, Align::Right}};
     for (const auto& [w, a] : widths) {
-        head.stops.push_back(stop(w, a, BoxAll));
-        line.stops.push_back(stop(w, a));
+        head.stops.push_back(tabStop(w, a, BoxAll));
+        line.stops.push_back(tabStop(w, a));
     }
     const int headTabs = doc.addTabs(head);
     const int lineTabs = doc.addTabs(line);
@@ -213,23 +205,16 @@ PrintDocument goodsDocument(const GoodsPrintData& p, const QDateTime& printedAt)
     doc.text(q("\tCelkový součet hodnoty v PC\t\t\t\t") + amount12(pc), lineTabs, 10, true);
 
     TabSet signatures;
-    signatures.stops = {stop(9.5), stop(9.5)};
+    signatures.stops = {tabStop(9.5), tabStop(9.5)};
     const int s = doc.addTabs(signatures);
     doc.gap(0.8);
     doc.text(q("\tZboží vydal, razítko a podpis :\tZboží přijal, razítko a podpis :"), s, 10);
     doc.gap(0.8);
     doc.text(q("\tDne :\tDne :"), s, 10);
 
-    TabSet footer;
-    footer.stops = {stop(19.0)};
-    PrintLine& last =
-        doc.text(q("\tZBORN ") + p.databaseVersion + q(" Vytištěno dne ") +
-                     printedAt.date().toString(QStringLiteral("dd.MM.yyyy")) + q(" v ") +
-                     printedAt.time().toString(QStringLiteral("hh:mm:ss")) + q(", vypracoval(a) ") +
-                     p.userName,
-                 doc.addTabs(footer), 8);
-    last.kind = PrintLine::Kind::Footer;
-    last.font = FontRole::Footer;
+    doc.footer(q("\tZBORN ") + p.databaseVersion + q(" Vytištěno dne ") + printedAtText(printedAt) +
+                   q(", vypracoval(a) ") + p.userName,
+               19.0);
     return doc;
 }
 

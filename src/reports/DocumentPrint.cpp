@@ -32,14 +32,6 @@ QString codeName(TData& d, const char* sql, const QString& code) {
     return r ? r->value(QStringLiteral("NAC")).toString().trimmed() : QString();
 }
 
-TabStop stop(double width, Align align = Align::Left, unsigned box = BoxNone) {
-    TabStop s;
-    s.width = width;
-    s.align = align;
-    s.box = box;
-    return s;
-}
-
 // The item table: widths, alignments and heading texts of one layout.
 struct ItemColumns {
     std::vector<std::pair<double, Align>> widths;
@@ -50,8 +42,8 @@ void addItemTabs(PrintDocument& doc, const ItemColumns& cols, int* headTabs, int
     TabSet head, line;
     head.shade = true;
     for (const auto& [w, a] : cols.widths) {
-        head.stops.push_back(stop(w, a, BoxAll));
-        line.stops.push_back(stop(w, a));
+        head.stops.push_back(tabStop(w, a, BoxAll));
+        line.stops.push_back(tabStop(w, a));
     }
     *headTabs = doc.addTabs(head);
     *lineTabs = doc.addTabs(line);
@@ -166,7 +158,7 @@ void Builder::title() {
         doc_.text(form_.title + u'\t' + o("VLA_KRA"), doc_.addTabs(set), 16, true).redCell = 0;
     } else if (type == 1) {
         TabSet set;
-        set.stops = {stop(9.5, Align::Left, BoxAll), stop(9.5, Align::Right, BoxAll)};
+        set.stops = {tabStop(9.5, Align::Left, BoxAll), tabStop(9.5, Align::Right, BoxAll)};
         doc_.text(u'\t' + form_.title + u'\t' + o("VLA_KRA"), doc_.addTabs(set), 16, true).redCell =
             1;
     }
@@ -174,7 +166,7 @@ void Builder::title() {
 
 void Builder::supplier() {
     TabSet set;
-    set.stops = {stop(7.3), stop(1.2), stop(3.5), stop(3.0), stop(4.0)};
+    set.stops = {tabStop(7.3), tabStop(1.2), tabStop(3.5), tabStop(3.0), tabStop(4.0)};
     const int t = doc_.addTabs(set);
     doc_.text(q("\tDodavatel:\tIČO:\t") + o("VLA_ICO") + form_.numberLabel + p_.number, t).bold =
         true;
@@ -191,7 +183,8 @@ void Builder::supplier() {
 
 void Builder::customer() {
     TabSet set;
-    set.stops = {stop(2.3), stop(7.2), stop(2.5), stop(0), stop(0), stop(1.3), stop(5.7)};
+    set.stops = {tabStop(2.3), tabStop(7.2), tabStop(2.5), tabStop(0),
+                 tabStop(0),   tabStop(1.3), tabStop(5.7)};
     const int t = doc_.addTabs(set);
     const QString branchTown = b("POS_PSC") + u' ' + b("POS_MES");
     const QString customerTown = c("EXT_PSC") + u' ' + c("EXT_MES");
@@ -212,7 +205,7 @@ void Builder::customer() {
 
 void Builder::terms() {
     TabSet set;
-    set.stops = {stop(4.5), stop(5.0), stop(3.0), stop(6.5)};
+    set.stops = {tabStop(4.5), tabStop(5.0), tabStop(3.0), tabStop(6.5)};
     const int t = doc_.addTabs(set);
     doc_.text(q("\tDatum vystavení:\t") + dateText(p_.header.date(QStringLiteral("HLA_DVS"))), t);
     doc_.text(q("\tDatum zdaň. plnění:\t") + dateText(p_.header.date(QStringLiteral("HLA_DZP"))),
@@ -224,7 +217,7 @@ void Builder::terms() {
 
 void Builder::issue() {
     TabSet set;
-    set.stops = {stop(5.5), stop(13.5)};
+    set.stops = {tabStop(5.5), tabStop(13.5)};
     const int t = doc_.addTabs(set);
     doc_.text(q("\tVystaven dne\t") + dateText(p_.header.date(QStringLiteral("HLA_DVS"))), t);
     doc_.text(q("\tDobropis k faktuře\t") + h("HLA_DO2"), t);
@@ -238,13 +231,13 @@ PrintLine& Builder::total(const QString& label, double value, bool bold) {
 void Builder::totalTabs() {
     // The columns of the invoice's item table, so that amounts line up as on the invoice.
     TabSet set;
-    set.stops = {stop(2.0),
-                 stop(6.0),
-                 stop(2.0, Align::Right),
-                 stop(3.0, Align::Right),
-                 stop(3.0, Align::Right),
-                 stop(2.0, Align::Right),
-                 stop(1.0, Align::Right)};
+    set.stops = {tabStop(2.0),
+                 tabStop(6.0),
+                 tabStop(2.0, Align::Right),
+                 tabStop(3.0, Align::Right),
+                 tabStop(3.0, Align::Right),
+                 tabStop(2.0, Align::Right),
+                 tabStop(1.0, Align::Right)};
     itemLine_ = doc_.addTabs(set);
 }
 
@@ -420,7 +413,7 @@ void Builder::qrPayment(double toPay) {
 
 void Builder::signatures() {
     TabSet set;
-    set.stops = {stop(9.5), stop(9.5)};
+    set.stops = {tabStop(9.5), tabStop(9.5)};
     const int t = doc_.addTabs(set);
     doc_.gap(0.8);
     doc_.text(q("\tZboží přijal, Razítko podpis\tZboží vydal, Razítko podpis"), t, 10);
@@ -437,7 +430,7 @@ void Builder::request() {
     doc_.text(q("nebo na naši adresu. Děkujeme. "), -1, 9);
     doc_.gap(0.4);
     TabSet set;
-    set.stops = {stop(5.5), stop(13.5)};
+    set.stops = {tabStop(5.5), tabStop(13.5)};
     const int t = doc_.addTabs(set);
     doc_.text(q("\tFax\t") + o("VLA_FAX"), t, 10);
     // The accounting office's address when the owner keeps one, else the company's own.
@@ -456,17 +449,12 @@ void Builder::request() {
 }
 
 void Builder::footer() {
-    TabSet set;
-    set.stops = {stop(19.0)};
-    const QString when = q(" Vytištěno dne ") + at_.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                         q(" v ") + at_.time().toString(QStringLiteral("hh:mm:ss")) +
-                         q(", vypracoval(a) ") + p_.userName;
-    const QString text = form_.footerLabel.isEmpty()
-                             ? q("\tZBORN ") + p_.databaseVersion + when + q(" oz.") + h("HLA_OBC")
-                             : u'\t' + form_.footerLabel + q(" 2.42") + when;
-    PrintLine& line = doc_.text(text, doc_.addTabs(set), 8);
-    line.kind = PrintLine::Kind::Footer;
-    line.font = FontRole::Footer;
+    const QString when =
+        q(" Vytištěno dne ") + printedAtText(at_) + q(", vypracoval(a) ") + p_.userName;
+    doc_.footer(form_.footerLabel.isEmpty()
+                    ? q("\tZBORN ") + p_.databaseVersion + when + q(" oz.") + h("HLA_OBC")
+                    : u'\t' + form_.footerLabel + q(" 2.42") + when,
+                19.0);
 }
 
 class DocumentSource final : public PrintSource {

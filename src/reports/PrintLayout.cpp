@@ -49,4 +49,26 @@ QString unitPrice(double value) {
     return printNumber("%10.4f", value, 4);
 }
 
+PrintLine& PrintDocument::footer(const QString& t, double indent) {
+    TabSet set;
+    set.stops = {tabStop(indent)};
+    PrintLine& line = text(t, addTabs(std::move(set)), 8);
+    line.kind = PrintLine::Kind::Footer;
+    line.font = FontRole::Footer;
+    return line;
+}
+
+TabStop tabStop(double width, Align align, unsigned box) {
+    TabStop s;
+    s.width = width;
+    s.align = align;
+    s.box = box;
+    return s;
+}
+
+QString printedAtText(const QDateTime& at) {
+    return at.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" v ") +
+           at.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
 }  // namespace zborn

@@ -2,6 +2,7 @@
 // The description of a printed document that the report engine draws: lines of tab-separated
 // text over tab stops in centimetres, fonts, box lines, shading, the logo and page overflow.
 
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -68,7 +69,14 @@ struct PrintDocument {
     PrintLine& text(const QString& text, int tabs, double size = 11, bool bold = false);
     void gap(double cm);
     void rule();
+    // The page's last line: the text after a tab of `indent` cm, in the footer font.
+    PrintLine& footer(const QString& text, double indent);
 };
+
+// A column of `width` cm.
+TabStop tabStop(double width, Align align = Align::Left, unsigned box = BoxNone);
+// "05.03.2024 v 14:07:09", as the footers say when a page was printed.
+QString printedAtText(const QDateTime& at);
 
 // A number in a C format ("%12.2f", "%10.4f") with the decimal comma; rounded half away from
 // zero first so that a tiny negative remainder never prints as "-0,00".

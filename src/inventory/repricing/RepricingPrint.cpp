@@ -14,10 +14,6 @@ QString date(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-TabStop col(double width, Align align = Align::Left, unsigned box = BoxNone) {
-    return TabStop{width, align, box, false};
-}
-
 QString change(double from, double to) {
     return amount8(from).trimmed() + QStringLiteral(" → ") + amount8(to).trimmed();
 }
@@ -70,7 +66,7 @@ PrintDocument repricingDocument(const RepricingPrintData& p, const QDateTime& pr
     doc.landscape = true;
     const RepricingHeader& h = p.header;
     TabSet titleSet;
-    titleSet.stops = {col(18.0), col(4.5), col(5.2, Align::Right)};
+    titleSet.stops = {tabStop(18.0), tabStop(4.5), tabStop(5.2, Align::Right)};
     const int title = doc.addTabs(titleSet);
     doc.text(QStringLiteral("\tDoklad přecenění položek skladu\tPřecenění číslo\t") + h.PRH_DO1,
              title, 14, true);
@@ -83,12 +79,12 @@ PrintDocument repricingDocument(const RepricingPrintData& p, const QDateTime& pr
 
     TabSet columns;
     columns.shade = true;
-    columns.stops = {col(1.5, Align::Left, BoxAll),  col(0.9, Align::Left, BoxAll),
-                     col(5.6, Align::Left, BoxAll),  col(1.6, Align::Right, BoxAll),
-                     col(1.1, Align::Right, BoxAll), col(2.0, Align::Right, BoxAll),
-                     col(2.0, Align::Right, BoxAll), col(2.3, Align::Right, BoxAll),
-                     col(3.2, Align::Right, BoxAll), col(3.2, Align::Right, BoxAll),
-                     col(3.2, Align::Right, BoxAll)};
+    columns.stops = {tabStop(1.5, Align::Left, BoxAll),  tabStop(0.9, Align::Left, BoxAll),
+                     tabStop(5.6, Align::Left, BoxAll),  tabStop(1.6, Align::Right, BoxAll),
+                     tabStop(1.1, Align::Right, BoxAll), tabStop(2.0, Align::Right, BoxAll),
+                     tabStop(2.0, Align::Right, BoxAll), tabStop(2.3, Align::Right, BoxAll),
+                     tabStop(3.2, Align::Right, BoxAll), tabStop(3.2, Align::Right, BoxAll),
+                     tabStop(3.2, Align::Right, BoxAll)};
     const int heading = doc.addTabs(columns);
     columns.shade = false;
     const int body = doc.addTabs(columns);
@@ -112,21 +108,14 @@ PrintDocument repricingDocument(const RepricingPrintData& p, const QDateTime& pr
     }
     doc.gap(0.3);
     TabSet totals;
-    totals.stops = {col(12.7), col(4.0), col(3.0, Align::Right)};
+    totals.stops = {tabStop(12.7), tabStop(4.0), tabStop(3.0, Align::Right)};
     const int t = doc.addTabs(totals);
     doc.text(QStringLiteral("\tPoložek přecenění: ") + QString::number(p.lines.size()) +
                  QStringLiteral("\tCelkem v PC\t") + amount12(h.PRH_ZPC).trimmed(),
              t, 10, true);
     doc.text(QStringLiteral("\t\tZměna NC\t") + amount12(h.PRH_ZNC).trimmed(), t, 10);
-    TabSet footerSet;
-    footerSet.stops = {col(27.0)};
-    PrintLine& footer =
-        doc.text(QStringLiteral("\tZborn přecenění, vytištěno dne ") +
-                     printedAt.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                     QStringLiteral(" v ") + printedAt.time().toString(QStringLiteral("hh:mm:ss")),
-                 doc.addTabs(footerSet), 8);
-    footer.kind = PrintLine::Kind::Footer;
-    footer.font = FontRole::Footer;
+    doc.footer(QStringLiteral("\tZborn přecenění, vytištěno dne ") + printedAtText(printedAt),
+               27.0);
     return doc;
 }
 

@@ -14,10 +14,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-TabStop col(double width, Align align = Align::Left, unsigned box = BoxNone) {
-    return TabStop{width, align, box, false};
-}
-
 QString listingTitle(StocktakingListing listing) {
     switch (listing) {
         case StocktakingListing::Differences:
@@ -129,7 +125,7 @@ PrintDocument stocktakingDocument(const StocktakingPrintData& p, int subKind,
     const StocktakingHeader& h = p.header;
     PrintDocument doc;
     TabSet titleSet;
-    titleSet.stops = {col(11.0), col(4.0), col(4.0, Align::Right)};
+    titleSet.stops = {tabStop(11.0), tabStop(4.0), tabStop(4.0, Align::Right)};
     const int title = doc.addTabs(titleSet);
     doc.text(QStringLiteral("\tInventura skladu\tInventura číslo\t") + h.HLA_DO1, title, 14, true);
     doc.text(u'\t' + p.company, title, 10);
@@ -146,10 +142,10 @@ PrintDocument stocktakingDocument(const StocktakingPrintData& p, int subKind,
 
     TabSet columns;
     columns.shade = true;
-    columns.stops = {col(1.5, Align::Left, BoxAll),  col(6.0, Align::Left, BoxAll),
-                     col(2.0, Align::Right, BoxAll), col(1.8, Align::Right, BoxAll),
-                     col(1.8, Align::Right, BoxAll), col(1.8, Align::Right, BoxAll),
-                     col(2.2, Align::Right, BoxAll), col(1.9, Align::Right, BoxAll)};
+    columns.stops = {tabStop(1.5, Align::Left, BoxAll),  tabStop(6.0, Align::Left, BoxAll),
+                     tabStop(2.0, Align::Right, BoxAll), tabStop(1.8, Align::Right, BoxAll),
+                     tabStop(1.8, Align::Right, BoxAll), tabStop(1.8, Align::Right, BoxAll),
+                     tabStop(2.2, Align::Right, BoxAll), tabStop(1.9, Align::Right, BoxAll)};
     const int heading = doc.addTabs(columns);
     columns.shade = false;
     const int body = doc.addTabs(columns);
@@ -185,7 +181,7 @@ PrintDocument stocktakingDocument(const StocktakingPrintData& p, int subKind,
     }
     doc.gap(0.3);
     TabSet totals;
-    totals.stops = {col(9.0), col(6.0), col(4.0, Align::Right)};
+    totals.stops = {tabStop(9.0), tabStop(6.0), tabStop(4.0, Align::Right)};
     const int t = doc.addTabs(totals);
     doc.text(QStringLiteral("\tPoložek: ") + QString::number(count) +
                  QStringLiteral("\tHodnota výkazově\t") + amount12(bookValue).trimmed(),
@@ -199,15 +195,8 @@ PrintDocument stocktakingDocument(const StocktakingPrintData& p, int subKind,
     for (const QString& text : unresolved) {
         doc.text(u'\t' + text, title, 10).wrap = true;
     }
-    TabSet footerSet;
-    footerSet.stops = {col(19.0)};
-    PrintLine& footer =
-        doc.text(QStringLiteral("\tZborn inventura, vytištěno dne ") +
-                     printedAt.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                     QStringLiteral(" v ") + printedAt.time().toString(QStringLiteral("hh:mm:ss")),
-                 doc.addTabs(footerSet), 8);
-    footer.kind = PrintLine::Kind::Footer;
-    footer.font = FontRole::Footer;
+    doc.footer(QStringLiteral("\tZborn inventura, vytištěno dne ") + printedAtText(printedAt),
+               19.0);
     return doc;
 }
 
