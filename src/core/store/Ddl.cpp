@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace zborn {
 
@@ -198,18 +199,12 @@ void addMissingColumns(Database& db) {
             present[q.value(0).toString().toLower()].insert(q.value(1).toString().toUpper());
         }
     };
-    if (pg) {
-        read(
-            db.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                   "WHERE table_schema = current_schema()"),
-                    {}, "upgrade"));
-    } else {
-        for (const TableDef& t : schema::tables()) {
-            const QString name = db.names().name(t.prefix);
-            read(db.exec(QStringLiteral("SELECT ?, name FROM pragma_table_info(?)"), {name, name},
-                         "upgrade"));
-        }
-    }
+    read(db.exec(pg ? QStringLiteral("SELECT table_name, column_name FROM "
+                                     "information_schema.columns WHERE table_schema = "
+                                     "current_schema()")
+                    : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN "
+                                     "pragma_table_info(m.name) p WHERE m.type = 'table'"),
+                 {}, "upgrade"));
     for (const TableDef& t : schema::tables()) {
         const QString name = db.names().name(t.prefix);
         const QSet<QString> columns = present.value(name.toLower());
@@ -232,7 +227,15 @@ void upgradeUnitSchema(Database& db) {
     if (db.inTransaction()) {
         return;
     }
-    try {
+    // Each step on its own: a login that may not change the schema keeps a unit that works as
+    // it is (an index too many, posting from the client), and one refused step skips no other.
+    const auto attempt = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const StoreError&) {
+        }
+    };
+    attempt([&db] {
         QSet<QString> present;
         Rows q =
             db.exec(db.engine() == Engine::Postgres
@@ -252,17 +255,17 @@ void upgradeUnitSchema(Database& db) {
                 }
             }
         }
-        addMissingColumns(db);
+    });
+    attempt([&db] { addMissingColumns(db); });
+    attempt([&db] {
         if (db.engine() == Engine::Postgres && !db.hasRoutine(postingRoutineName(db.names()))) {
             for (const QString& statement : serverRoutineStatements(db.engine(), db.names())) {
                 db.exec(statement, {}, "upgrade");
             }
+            // Asked again at the first posting.
+            db.forgetRoutines();
         }
-    } catch (const StoreError&) {
-        // Both steps only save work: a unit whose schema this login may not change works as it
-        // is, posting from the client.
-    }
-    db.forgetRoutines();
+    });
 }
 
 QString selectList(const TableNames& names, const TableDef& table) {

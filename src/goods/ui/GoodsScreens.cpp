@@ -244,9 +244,8 @@ DocumentOverviewSetup overviewSetup(const DocumentKind& kind) {
 DocumentOverviewOptions overviewOptions(const DocumentKind& kind) {
     const GoodsScreens& g = screensOf(kind);
     DocumentOverviewOptions o;
-    if (g.exchange.empty()) {
-        o.f9 = [](TData&, const QString&, QWidget*) {};
-    } else {
+    // A kind without exchange (the return) has no F9: it has no payments either.
+    if (!g.exchange.empty()) {
         o.f9Caption = kind.code == QLatin1String("VYD") ? QStringLiteral("F9 Export")
                                                         : QStringLiteral("F9 Import");
         const DocumentKind* k = &kind;
