@@ -112,6 +112,7 @@ DocumentKind makeCashReceiptKind() {
     k.prints = {{30, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
     k.stampsTime = true;
     k.totalFromLines = true;
+    k.partner = false;
     return k;
 }
 
@@ -130,6 +131,7 @@ DocumentKind makeCashCountKind() {
     k.rightOlder = "";
     k.caption = QStringLiteral("výčetka");
     k.prints = {{39, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
+    k.partner = false;
     return k;
 }
 

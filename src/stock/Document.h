@@ -80,6 +80,7 @@ struct DocumentKind {
     const char* cardCounter = nullptr;
     bool stampsTime = false;      // the number is issued with the date and time of issue
     bool totalFromLines = false;  // the total to pay is the lines' gross sum, not the bands'
+    bool partner = true;          // its header names a customer, supplier or unit
 };
 
 const DocumentKind& invoiceKind();

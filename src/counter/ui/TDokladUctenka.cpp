@@ -2,13 +2,11 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
@@ -21,7 +19,6 @@
 #include "counter/CounterPrint.h"
 #include "counter/ui/TUctenkaPolozka.h"
 #include "stock/Prices.h"
-#include "trade/document/ui/DocumentEditor.h"
 
 namespace zborn {
 
@@ -47,32 +44,30 @@ std::optional<QString> pickReceiptPayment(TData& d, QWidget* parent, const QStri
     return r->value(QStringLiteral("FUH_FUH")).toString();
 }
 
+namespace {
+
+DocumentEditorSetup receiptSetup() {
+    DocumentEditorSetup s;
+    s.kind = &cashReceiptKind();
+    s.objectName = QStringLiteral("TDokladUctenka");
+    s.caption = QStringLiteral("Účtenka - prodej za hotové");
+    s.numberLabel = QStringLiteral("Účtenka číslo");
+    s.fields = {{HeaderField::PriceList, QStringLiteral("Ceník")}};
+    s.lineKeysAlwaysOn = true;
+    s.numberedIsEdit = true;
+    s.totalLabel = QStringLiteral("Celkem");
+    s.total = &DocumentHeader::HLA_PCA;
+    s.discounts = false;
+    s.escCaption = QStringLiteral("Ukončení");
+    // F11 and F12 drive the drawer.
+    s.notesAndSupplementary = false;
+    return s;
+}
+
+}  // namespace
+
 TDokladUctenka::TDokladUctenka(TData& d, const QString& number, QWidget* parent)
-    : QDialog(parent), d_(d) {
-    setObjectName(QStringLiteral("TDokladUctenka"));
-    setWindowTitle(QStringLiteral("Účtenka - prodej za hotové"));
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    layout->addLayout(top);
-    auto* form = new QFormLayout;
-    top->addLayout(form);
-    number_ = new QLabel(this);
-    number_->setObjectName(QStringLiteral("number"));
-    form->addRow(QStringLiteral("Účtenka číslo"), number_);
-    priceList_ = new CodeField(
-        [this](const QString& text) {
-            const auto list = findCenik(d_, text.trimmed());
-            if (!list) {
-                return false;
-            }
-            h_.HLA_CEN = list->CEN_KOD;
-            h_.priceBasis = list->priceBasis();
-            return true;
-        },
-        [](const QString&) -> std::optional<QString> { return std::nullopt; }, this);
-    priceList_->setObjectName(QStringLiteral("HLA_CEN"));
-    priceList_->setMaxLength(1);
-    form->addRow(QStringLiteral("Ceník"), priceList_);
+    : DocumentEditor(d, receiptSetup(), parent) {
     payment_ = new CodeField(
         [this](const QString& text) {
             const auto name = receiptPaymentName(d_, text.trimmed());
@@ -92,7 +87,7 @@ TDokladUctenka::TDokladUctenka(TData& d, const QString& number, QWidget* parent)
     auto* paymentRow = new QHBoxLayout;
     paymentRow->addWidget(payment_);
     paymentRow->addWidget(paymentName_, 1);
-    form->addRow(QStringLiteral("Forma úhrady"), paymentRow);
+    headerForm()->addRow(QStringLiteral("Forma úhrady"), paymentRow);
     connect(payment_, &QLineEdit::editingFinished, this, &TDokladUctenka::paymentConfirmed);
 
     display_ = new QLabel(this);
@@ -100,79 +95,47 @@ TDokladUctenka::TDokladUctenka(TData& d, const QString& number, QWidget* parent)
     QFont big = display_->font();
     big.setPointSize(big.pointSize() * 2);
     display_->setFont(big);
-    top->addWidget(display_, 1);
-    auto* sums = new QFormLayout;
-    total_ = new QLabel(this);
-    total_->setObjectName(QStringLiteral("total"));
-    sums->addRow(QStringLiteral("Celkem"), total_);
-    top->addLayout(sums);
+    topRow()->insertWidget(1, display_, 1);
+    grid()->installEventFilter(this);
 
-    model_ = new DocumentLinesModel(lines_, this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("lines"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->installEventFilter(this);
-    layout->addWidget(grid_, 1);
-
-    auto* keys = new QHBoxLayout;
-    layout->addLayout(keys);
-    const auto button = [this, keys](const QString& caption, std::function<void()> action) {
-        auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, std::move(action));
-        keys->addWidget(b);
-        return b;
-    };
-    add_ = button(QStringLiteral("F2 Nová"), [this] { addLine(); });
-    change_ = button(QStringLiteral("F4 Oprava"), [this] { changeLine(); });
-    button(QStringLiteral("F8 Tisk"), [this] { printReceipt(); });
-    keys->addStretch(1);
-    QPushButton* esc = button(QStringLiteral("Ukončení"), [this] { Ukonceni(); });
-    markEscape(esc);
-
+    QWidget* priceList = field(HeaderField::PriceList);
     if (number.isEmpty()) {
         h_ = newReceiptHeader(d_);
-        priceList_->setEnabled(HasRight(d_, QStringLiteral("043")));
+        open({});
+        priceList->setEnabled(HasRight(d_, QStringLiteral("043")));
     } else {
-        loaded_ = storeChecked(d_, [&] { return loadReceipt(d_, number, h_, lines_); }) &&
-                  lockDocument(d_, cashReceiptKind(), number);
-        locked_ = loaded_;
-        priceList_->setEnabled(false);
-        add_->setEnabled(!receiptClosedByCount(h_));
-        change_->setEnabled(!receiptClosedByCount(h_));
+        open(number);
+        priceList->setEnabled(false);
+        addButton()->setEnabled(!receiptClosedByCount(h_));
+        changeButton()->setEnabled(!receiptClosedByCount(h_));
     }
-    priceList_->setText(h_.HLA_CEN);
     payment_->setText(h_.HLA_FUH);
     if (const auto name = receiptPaymentName(d_, h_.HLA_FUH)) {
         paymentName_->setText(*name);
     }
-    refresh();
+    refreshReceipt();
     resize(820, 520);
-    grid_->setFocus();
+    grid()->setFocus();
+}
+
+bool TDokladUctenka::load(const QString& number) {
+    // An unknown price list opens the receipt with prices including VAT.
+    return storeChecked(d_, [&] { return loadReceipt(d_, number, h_, lines_); });
 }
 
 QLineEdit* TDokladUctenka::paymentField() const {
     return payment_;
 }
 
-void TDokladUctenka::refresh() {
-    model_->refresh();
-    number_->setText(h_.HLA_DO1);
-    total_->setText(money(h_.HLA_PCA));
+void TDokladUctenka::refreshReceipt() {
+    refresh();
     display_->setText(entry_.display());
 }
 
 void TDokladUctenka::afterNumbering() {
     if (!h_.isNew()) {
-        priceList_->setEnabled(false);
-        if (!locked_) {
-            locked_ = lockDocument(d_, cashReceiptKind(), h_.HLA_DO1);
-        }
+        field(HeaderField::PriceList)->setEnabled(false);
+        lockNumbered();
     }
 }
 
@@ -183,10 +146,10 @@ void TDokladUctenka::sell(const QString& card, double quantity) {
         d_.user().message(QStringLiteral("Osetreni vyjimky"));
     }
     afterNumbering();
-    refresh();
-    grid_->setFocus();
+    refreshReceipt();
+    grid()->setFocus();
     if (!lines_.isEmpty()) {
-        grid_->selectRow(lines_.size() - 1);
+        grid()->selectRow(lines_.size() - 1);
     }
 }
 
@@ -196,12 +159,12 @@ bool TDokladUctenka::quickKey(QKeyEvent* event) {
         event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (mods == Qt::NoModifier && key >= Qt::Key_0 && key <= Qt::Key_9) {
         entry_.digit(QChar(u'0' + (key - Qt::Key_0)));
-        refresh();
+        refreshReceipt();
         return true;
     }
     if (mods == Qt::NoModifier && (key == Qt::Key_Asterisk || key == Qt::Key_multiply)) {
         entry_.multiply();
-        refresh();
+        refreshReceipt();
         return true;
     }
     if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -211,7 +174,7 @@ bool TDokladUctenka::quickKey(QKeyEvent* event) {
             return true;
         }
         const auto sale = entry_.enter(d_);
-        refresh();
+        refreshReceipt();
         if (sale) {
             sell(sale->card, sale->quantity);
         }
@@ -221,35 +184,26 @@ bool TDokladUctenka::quickKey(QKeyEvent* event) {
 }
 
 bool TDokladUctenka::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+    if (watched == grid() && event->type() == QEvent::KeyPress &&
         quickKey(static_cast<QKeyEvent*>(event))) {
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return DocumentEditor::eventFilter(watched, event);
 }
 
 void TDokladUctenka::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool altOnly = event->modifiers() == Qt::AltModifier;
     switch (event->key()) {
-        case Qt::Key_F2:
-            addLine();
-            return;
-        case Qt::Key_F4:
-            if (!altOnly) {
-                changeLine();
-            }
-            return;
-        case Qt::Key_F8:
-            printReceipt();
-            return;
-        case Qt::Key_F11:
-            if (ctrl && priceList_->isEnabled()) {
-                priceList_->setFocus();
+        case Qt::Key_F11: {
+            auto* priceList = static_cast<CodeField*>(field(HeaderField::PriceList));
+            if (ctrl && priceList->isEnabled()) {
+                priceList->setFocus();
+                priceList->pickNow();
             } else {
                 openCashDrawer(d_);
             }
             return;
+        }
         case Qt::Key_F12:
             if (ctrl) {
                 entry_.eanMode();
@@ -260,17 +214,14 @@ void TDokladUctenka::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    if (focusWidget() == grid_ && quickKey(event)) {
+    if (focusWidget() == grid() && quickKey(event)) {
         return;
     }
-    if (enterMovesOn(this, event)) {
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    DocumentEditor::keyPressEvent(event);
 }
 
 void TDokladUctenka::addLine() {
-    if (!add_->isEnabled()) {
+    if (!addButton()->isEnabled()) {
         return;
     }
     if (receiptClosedByCount(h_)) {
@@ -287,19 +238,19 @@ void TDokladUctenka::addLine() {
         }
         afterNumbering();
     }
-    refresh();
-    grid_->setFocus();
+    refreshReceipt();
+    grid()->setFocus();
 }
 
 void TDokladUctenka::changeLine() {
-    if (!change_->isEnabled()) {
+    if (!changeButton()->isEnabled()) {
         return;
     }
     if (receiptClosedByCount(h_)) {
         d_.user().message(QStringLiteral("Účtenka uzavřena výčetkou, nelze opravit"));
         return;
     }
-    const int row = grid_->currentIndex().row();
+    const int row = grid()->currentIndex().row();
     if (row < 0 || row >= lines_.size()) {
         payment_->setFocus();
         return;
@@ -312,9 +263,9 @@ void TDokladUctenka::changeLine() {
             d_.user().message(QStringLiteral("Osetreni vyjimky"));
         }
     }
-    refresh();
-    grid_->setFocus();
-    grid_->selectRow(std::min(row, lines_.size() - 1));
+    refreshReceipt();
+    grid()->setFocus();
+    grid()->selectRow(std::min(row, lines_.size() - 1));
 }
 
 void TDokladUctenka::paymentConfirmed() {
@@ -327,10 +278,10 @@ void TDokladUctenka::paymentConfirmed() {
         TZaplacenoForm change(d_, h_, this);
         change.exec();
     }
-    grid_->setFocus();
+    grid()->setFocus();
 }
 
-void TDokladUctenka::Ukonceni() {
+void TDokladUctenka::closeEditor() {
     if (h_.isNew()) {
         done(QDialog::Rejected);
         return;
@@ -339,7 +290,7 @@ void TDokladUctenka::Ukonceni() {
     done(QDialog::Accepted);
 }
 
-void TDokladUctenka::printReceipt() {
+void TDokladUctenka::printFromEditor(bool) {
     if (h_.isNew()) {
         done(QDialog::Rejected);
         return;
@@ -347,10 +298,6 @@ void TDokladUctenka::printReceipt() {
     UkonceniUctenky(d_, h_);
     printStoredReceipt(d_, this, h_.HLA_DO1, false);
     done(QDialog::Accepted);
-}
-
-void TDokladUctenka::reject() {
-    Ukonceni();
 }
 
 TZaplacenoForm::TZaplacenoForm(TData& d, DocumentHeader& h, QWidget* parent)

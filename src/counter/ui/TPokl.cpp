@@ -128,28 +128,31 @@ void TPokl::searchBy(int choice, const QString& text) {
         case 1: {
             const QDate day = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
             if (day.isValid()) {
-                seek(QStringLiteral("PLA_DAT, ROW_ID"), QStringLiteral("PLA_DAT >= ?"), {day},
-                     kNumber);
+                seek(QStringLiteral("ORDER BY PLA_DAT, ROW_ID"), QStringLiteral("PLA_DAT >= ?"),
+                     {day}, kNumber);
             }
             return;
         }
         case 2:
-            seek(QStringLiteral("PLA_KOM, ROW_ID"), QStringLiteral("PLA_KOM >= ?"), {t}, kNumber);
+            seek(QStringLiteral("ORDER BY PLA_KOM, ROW_ID"), QStringLiteral("PLA_KOM >= ?"), {t},
+                 kNumber);
             return;
         case 3:
         case 4: {
             double v = 0;
             if (parseNumber(t, &v)) {
-                seek(QStringLiteral("PLA_HOD, ROW_ID"), QStringLiteral("PLA_HOD >= ?"),
+                seek(QStringLiteral("ORDER BY PLA_HOD, ROW_ID"), QStringLiteral("PLA_HOD >= ?"),
                      {choice == 4 ? -v : v}, kNumber);
             }
             return;
         }
         case 5:
-            seek(QStringLiteral("PLA_KDO, ROW_ID"), QStringLiteral("PLA_KDO >= ?"), {t}, kNumber);
+            seek(QStringLiteral("ORDER BY PLA_KDO, ROW_ID"), QStringLiteral("PLA_KDO >= ?"), {t},
+                 kNumber);
             return;
         default:
-            seek(QStringLiteral("PLA_DO1, ROW_ID"), QStringLiteral("PLA_DO1 >= ?"), {t}, kNumber);
+            seek(QStringLiteral("ORDER BY PLA_DO1, ROW_ID"), QStringLiteral("PLA_DO1 >= ?"), {t},
+                 kNumber);
     }
 }
 

@@ -11,8 +11,7 @@
 #include "counter/ui/TPokl.h"
 #include "counter/ui/TPrehledVycetek.h"
 #include "counter/ui/TUctenkaPolozka.h"
-#include "stock/DocumentLoaders.h"
-#include "stock/HeaderTotals.h"
+#include "stock/Document.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 
 namespace zborn {
@@ -21,90 +20,65 @@ namespace {
 
 const QString kNumber = QStringLiteral("HLA_DO1");
 
-}  // namespace
-
-TPrehledUctenek::TPrehledUctenek(TData& d, QWidget* parent)
-    : OverviewDialog(d, QStringLiteral("Přehled účtenek  "), parent) {
-    setObjectName(QStringLiteral("TPrehledUctenek"));
-    GridModel* model = setTable("UCE",
-                                {{QStringLiteral("HLA_DAT"), {}},
-                                 {kNumber, {}},
-                                 {QStringLiteral("HLA_DO2"), {}},
-                                 {QStringLiteral("HLA_CUH"), {}},
-                                 {QStringLiteral("HLA_FHV"), {}},
-                                 {QStringLiteral("HLA_FUH"), {}},
-                                 {QStringLiteral("HLA_PCA"), {}},
-                                 {QStringLiteral("HLA_NCA"), {}},
-                                 {QStringLiteral("HLA_Z22"), {}},
-                                 {QStringLiteral("HLA_D22"), {}},
-                                 {QStringLiteral("HLA_Z05"), {}},
-                                 {QStringLiteral("HLA_D05"), {}},
-                                 {QStringLiteral("HLA_Z00"), {}},
-                                 {QStringLiteral("HLA_REF"), {}}},
-                                QStringLiteral("ORDER BY HLA_DO1"));
-    // Card payments stand out.
-    model->setRowColour([](const QSqlRecord& r) {
-        return r.value(QStringLiteral("HLA_FUH")).toString() == QLatin1String("4")
-                   ? QColor(Qt::yellow)
-                   : QColor();
-    });
-    addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový doklad"), [this] { newReceipt(); });
-    addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava dokladu"),
-           [this] { openReceipt(); });
-    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), [this] {
+DocumentOverviewSetup receiptsSetup() {
+    DocumentOverviewSetup s;
+    s.kind = &cashReceiptKind();
+    s.caption = QStringLiteral("Přehled účtenek  ");
+    s.objectName = QStringLiteral("TPrehledUctenek");
+    s.heightKind = 13;
+    s.editor = [](TData& d, const QString& number,
+                  QWidget* parent) -> std::unique_ptr<DocumentEditor> {
+        return std::make_unique<TDokladUctenka>(d, number, parent);
+    };
+    // The reprint of the stored receipt; the receipt printer has no preview.
+    s.print = [](TData& d, const QString& number, QWidget* parent, bool) {
+        return printStoredReceipt(d, parent, number, true);
+    };
+    s.search = [](QWidget* parent, int* choice, QString* text) {
         TFakHle dialog(
             {QStringLiteral("Hledej dle čísla účtenky"), QStringLiteral("Hledej dle čísla výčetky"),
              QStringLiteral("Hledej dle data vystavení")},
-            this);
+            parent);
         dialog.setObjectName(QStringLiteral("TUctenHle"));
-        if (dialog.exec() == QDialog::Accepted) {
-            searchBy(dialog.choice(), dialog.text());
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
         }
+        *choice = dialog.choice();
+        *text = dialog.text();
+        return true;
+    };
+    s.columns = {{QStringLiteral("HLA_DAT"), {}}, {kNumber, {}},
+                 {QStringLiteral("HLA_DO2"), {}}, {QStringLiteral("HLA_CUH"), {}},
+                 {QStringLiteral("HLA_FHV"), {}}, {QStringLiteral("HLA_FUH"), {}},
+                 {QStringLiteral("HLA_PCA"), {}}, {QStringLiteral("HLA_NCA"), {}},
+                 {QStringLiteral("HLA_Z22"), {}}, {QStringLiteral("HLA_D22"), {}},
+                 {QStringLiteral("HLA_Z05"), {}}, {QStringLiteral("HLA_D05"), {}},
+                 {QStringLiteral("HLA_Z00"), {}}, {QStringLiteral("HLA_REF"), {}}};
+    return s;
+}
+
+DocumentOverviewOptions receiptsOptions() {
+    DocumentOverviewOptions o;
+    o.newCaption = QStringLiteral("F2 Nový doklad");
+    o.openCaption = QStringLiteral("F4 Oprava dokladu");
+    o.printCaption = QStringLiteral("F8 Tisk dokladu");
+    o.preview = false;
+    // A reprint leaves the closed totals as they are.
+    o.finishOnPrint = false;
+    // Ctrl+F12 opens the drawer as well (keyPressEvent).
+    o.headerRepair = false;
+    return o;
+}
+
+}  // namespace
+
+TPrehledUctenek::TPrehledUctenek(TData& d, QWidget* parent)
+    : DocumentOverview(d, receiptsSetup(), receiptsOptions(), parent) {
+    // Card payments stand out.
+    model()->setRowColour([](const QSqlRecord& r) {
+        return r.value(QStringLiteral("HLA_FUH")).toString() == kPaymentCard ? QColor(Qt::yellow)
+                                                                             : QColor();
     });
-    addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk dokladu"), [this] { reprint(); });
-    addKey(QKeySequence(Qt::Key_F11), QStringLiteral("F11 Otevři šuplík"),
-           [this] { openCashDrawer(data()); });
-    setHeightKind(13);
-    goLast();
-}
-
-QString TPrehledUctenek::currentNumber() const {
-    return currentRow() < 0 ? QString() : currentRecord().value(kNumber).toString();
-}
-
-void TPrehledUctenek::newReceipt() {
-    TDokladUctenka screen(data(), {}, this);
-    const int result = screen.exec();
-    if (result == QDialog::Accepted) {
-        reload(kNumber, screen.header().HLA_DO1);
-    }
-}
-
-void TPrehledUctenek::openReceipt() {
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        return;
-    }
-    TDokladUctenka screen(data(), number, this);
-    if (screen.loaded()) {
-        screen.exec();
-    }
-    reload(kNumber, number);
-}
-
-void TPrehledUctenek::reprint() {
-    const QString number = currentNumber();
-    if (!number.isEmpty()) {
-        printStoredReceipt(data(), this, number, true);
-    }
-}
-
-void TPrehledUctenek::repairHeader() {
-    const QString number = currentNumber();
-    if (!number.isEmpty() && OpravaHlavicky(data(), number, kDokladUctenka)) {
-        data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
-        reload(kNumber, number);
-    }
 }
 
 void TPrehledUctenek::searchBy(int choice, const QString& text) {
@@ -114,15 +88,17 @@ void TPrehledUctenek::searchBy(int choice, const QString& text) {
             data().user().message(QStringLiteral("Chybné datum ") + text);
             return;
         }
-        seek(QStringLiteral("HLA_DAT, HLA_DO1"), QStringLiteral("HLA_DAT >= ?"),
+        seek(QStringLiteral("ORDER BY HLA_DAT, HLA_DO1"), QStringLiteral("HLA_DAT >= ?"),
              {QDateTime(day, QTime(0, 0))}, kNumber);
+        updateRights();
         return;
     }
     const QString field = choice == 1 ? QStringLiteral("HLA_DO2") : kNumber;
-    if (!seek(field + QStringLiteral(", HLA_DO1"), field + QStringLiteral(" >= ?"),
-              {text.trimmed()}, kNumber)) {
+    if (!seek(QStringLiteral("ORDER BY ") + field + QStringLiteral(", HLA_DO1"),
+              field + QStringLiteral(" >= ?"), {text.trimmed()}, kNumber)) {
         goLast();
     }
+    updateRights();
 }
 
 void TPrehledUctenek::keyPressEvent(QKeyEvent* event) {
@@ -138,7 +114,7 @@ void TPrehledUctenek::keyPressEvent(QKeyEvent* event) {
         openCashDrawer(data());
         return;
     }
-    OverviewDialog::keyPressEvent(event);
+    DocumentOverview::keyPressEvent(event);
 }
 
 void registerCounterScreens(TData& d, QWidget* mainWindow,

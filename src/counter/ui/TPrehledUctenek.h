@@ -1,25 +1,21 @@
 #pragma once
-// "Přehled účtenek  ": the cash receipts, newest last; new receipt, open, reprint, search, the
-// drawer and the repair of a receipt's header from the journal.
+// "Přehled účtenek  ": the cash receipts, newest last, on the shared document overview; new
+// receipt, open, reprint, search by receipt, count or date, the drawer and the repair of a
+// receipt's header from the journal.
 
-#include "core/ui/OverviewDialog.h"
+#include "trade/document/ui/DocumentOverview.h"
 
 namespace zborn {
 
-class TPrehledUctenek final : public OverviewDialog {
+class TPrehledUctenek final : public DocumentOverview {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPrehledUctenek)
 
 public:
     explicit TPrehledUctenek(TData& d, QWidget* parent = nullptr);
 
-    QString currentNumber() const;
-    void newReceipt();
-    void openReceipt();
-    void reprint();
-    void repairHeader();
     // 0 receipt number, 1 count number, 2 date ("dd.mm.yyyy").
-    void searchBy(int choice, const QString& text);
+    void searchBy(int choice, const QString& text) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +14,6 @@
 #include "counter/CashReceipt.h"
 #include "counter/CounterPrint.h"
 #include "reports/ui/TVyberTisku.h"
-#include "trade/document/ui/DocumentEditor.h"
 
 namespace zborn {
 
@@ -72,87 +70,96 @@ bool printCashCount(TData& d, QWidget* parent, const QString& number) {
     return TiskDokladu(d, dialog, number, {39});
 }
 
-TPrehledVycetek::TPrehledVycetek(TData& d, QWidget* parent)
-    : OverviewDialog(d, QStringLiteral("Přehled výčetek prodeje za hotové"), parent) {
-    setObjectName(QStringLiteral("TPrehledVycetek"));
-    setTable("VCT",
-             {{QStringLiteral("HLA_DAT"), {}},
-              {kNumber, {}},
-              {QStringLiteral("HLA_DO2"), {}},
-              {QStringLiteral("HLA_DO3"), {}},
-              {QStringLiteral("HLA_CUH"), {}},
-              {QStringLiteral("HLA_HOT"), {}},
-              {QStringLiteral("HLA_KAR"), {}},
-              {QStringLiteral("HLA_FHV"), {}},
-              {QStringLiteral("HLA_PCA"), {}},
-              {QStringLiteral("HLA_NCA"), {}},
-              {QStringLiteral("HLA_Z22"), {}},
-              {QStringLiteral("HLA_D22"), {}},
-              {QStringLiteral("HLA_Z05"), {}},
-              {QStringLiteral("HLA_D05"), {}},
-              {QStringLiteral("HLA_Z00"), {}}},
-             QStringLiteral("ORDER BY HLA_DO1"));
-    addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this] { newCount(); });
-    addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this] { openCount(); });
-    addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this] { printCount(); });
-    addKey(QKeySequence(Qt::Key_F9), QStringLiteral("F9 Účtenky výčetky"),
-           [this] { receiptsOfCount(); });
-    goLast();
-}
+namespace {
 
-QString TPrehledVycetek::currentNumber() const {
-    return currentRow() < 0 ? QString() : currentRecord().value(kNumber).toString();
-}
-
-void TPrehledVycetek::newCount() {
-    const OpenReceipts open = collectOpenReceipts(data());
+// The new count: the open receipts summed and shown, then the count built and stamped on
+// "Pokračuj"; nothing when there is no open receipt or the user stops.
+std::unique_ptr<DocumentEditor> newCount(TData& d, QWidget* parent) {
+    const OpenReceipts open = collectOpenReceipts(d);
     if (open.count == 0) {
-        data().user().message(QStringLiteral("Nejsou nové pokladní doklady"));
-        return;
+        d.user().message(QStringLiteral("Nejsou nové pokladní doklady"));
+        return {};
     }
-    TVycetkaPripravaAuto prepare(data(), open, this);
+    TVycetkaPripravaAuto prepare(d, open, parent);
     if (prepare.exec() != QDialog::Accepted) {
-        return;
+        return {};
     }
     DokladObsah lines;
-    const auto count = createCashCount(data(), lines);
+    const auto count = createCashCount(d, lines);
     if (!count) {
-        return;
+        return {};
     }
-    reload(kNumber, count->HLA_DO1);
-    TDokladVycetka screen(data(), *count, lines, this);
-    screen.exec();
+    return std::make_unique<TDokladVycetka>(d, *count, lines, parent);
 }
 
-void TPrehledVycetek::openCount() {
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        return;
-    }
+// A stored count rebuilt from its receipts.
+std::unique_ptr<DocumentEditor> openCount(TData& d, const QString& number, QWidget* parent) {
     DokladObsah lines;
-    if (const auto count = rebuildCashCount(data(), number, lines)) {
-        TDokladVycetka screen(data(), *count, lines, this);
-        screen.exec();
-        reload(kNumber, number);
+    const auto count = rebuildCashCount(d, number, lines);
+    if (!count) {
+        return {};
     }
+    return std::make_unique<TDokladVycetka>(d, *count, lines, parent);
 }
 
-void TPrehledVycetek::printCount() {
-    const QString number = currentNumber();
-    if (!number.isEmpty()) {
-        printCashCount(data(), this, number);
-        reload(kNumber, number);
-    }
+DocumentOverviewSetup countsSetup() {
+    DocumentOverviewSetup s;
+    s.kind = &cashCountKind();
+    s.caption = QStringLiteral("Přehled výčetek prodeje za hotové");
+    s.objectName = QStringLiteral("TPrehledVycetek");
+    s.heightKind = 0;
+    s.editor = [](TData& d, const QString& number, QWidget* parent) {
+        return number.isEmpty() ? newCount(d, parent) : openCount(d, number, parent);
+    };
+    s.print = [](TData& d, const QString& number, QWidget* parent, bool) {
+        return printCashCount(d, parent, number);
+    };
+    s.columns = {{QStringLiteral("HLA_DAT"), {}}, {kNumber, {}},
+                 {QStringLiteral("HLA_DO2"), {}}, {QStringLiteral("HLA_DO3"), {}},
+                 {QStringLiteral("HLA_CUH"), {}}, {QStringLiteral("HLA_HOT"), {}},
+                 {QStringLiteral("HLA_KAR"), {}}, {QStringLiteral("HLA_FHV"), {}},
+                 {QStringLiteral("HLA_PCA"), {}}, {QStringLiteral("HLA_NCA"), {}},
+                 {QStringLiteral("HLA_Z22"), {}}, {QStringLiteral("HLA_D22"), {}},
+                 {QStringLiteral("HLA_Z05"), {}}, {QStringLiteral("HLA_D05"), {}},
+                 {QStringLiteral("HLA_Z00"), {}}};
+    return s;
 }
 
-void TPrehledVycetek::receiptsOfCount() {
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        data().user().message(QStringLiteral("Není co ukázat"));
-        return;
-    }
-    showReceipts(data(), this, QStringLiteral("Přehled účtenek výčetky"), number);
+DocumentOverviewOptions countsOptions() {
+    DocumentOverviewOptions o;
+    o.f9Caption = QStringLiteral("F9 Účtenky výčetky");
+    o.f9 = [](TData& d, const QString& number, QWidget* parent) {
+        if (number.isEmpty()) {
+            d.user().message(QStringLiteral("Není co ukázat"));
+            return;
+        }
+        showReceipts(d, parent, QStringLiteral("Přehled účtenek výčetky"), number);
+    };
+    o.preview = false;
+    // A count's totals are its receipts' sums, never closed again.
+    o.finishOnPrint = false;
+    o.headerRepair = false;
+    return o;
 }
+
+DocumentEditorSetup countSetup() {
+    DocumentEditorSetup s;
+    s.kind = &cashCountKind();
+    s.objectName = QStringLiteral("TDokladVycetka");
+    s.caption = QStringLiteral("Výčetka denního prodeje");
+    s.numberLabel = QStringLiteral("Účtenka číslo");
+    s.totalLabel = QStringLiteral("Celkem v PC");
+    s.lineKeys = false;
+    s.discounts = false;
+    s.notesAndSupplementary = false;
+    s.escCaption = QStringLiteral("Ukončení");
+    return s;
+}
+
+}  // namespace
+
+TPrehledVycetek::TPrehledVycetek(TData& d, QWidget* parent)
+    : DocumentOverview(d, countsSetup(), countsOptions(), parent) {}
 
 TVycetkaPripravaAuto::TVycetkaPripravaAuto(TData& d, const OpenReceipts& open, QWidget* parent)
     : QDialog(parent), d_(d), open_(open) {
@@ -205,46 +212,36 @@ void TVycetkaPripravaAuto::keyPressEvent(QKeyEvent* event) {
 
 TDokladVycetka::TDokladVycetka(TData& d, const CashCountHeader& h, const DokladObsah& lines,
                                QWidget* parent)
-    : QDialog(parent), d_(d), h_(h), lines_(lines) {
-    setObjectName(QStringLiteral("TDokladVycetka"));
-    setWindowTitle(QStringLiteral("Výčetka denního prodeje"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    form->addRow(QStringLiteral("Účtenka číslo"), new QLabel(h_.HLA_DO1, this));
-    auto* total = new QLabel(formatNumber(h_.HLA_CUH, "#,##0.00"), this);
-    total->setObjectName(QStringLiteral("total"));
-    form->addRow(QStringLiteral("Celkem v PC"), total);
-    auto* grid = new QTableView(this);
-    grid->setObjectName(QStringLiteral("lines"));
-    grid->setModel(new DocumentLinesModel(lines_, this));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    layout->addWidget(grid, 1);
-    auto* keys = new QHBoxLayout;
-    layout->addLayout(keys);
-    auto* print = new QPushButton(QStringLiteral("F8 Tisk"), this);
-    print->setAutoDefault(false);
-    connect(print, &QPushButton::clicked, this, [this] { printCashCount(d_, this, h_.HLA_DO1); });
-    keys->addWidget(print);
-    keys->addStretch(1);
-    auto* esc = new QPushButton(QStringLiteral("Ukončení"), this);
-    esc->setAutoDefault(false);
-    connect(esc, &QPushButton::clicked, this, &QDialog::accept);
-    keys->addWidget(esc);
+    : DocumentEditor(d, countSetup(), parent), count_(h), built_(lines) {
+    open(h.HLA_DO1);
     resize(760, 480);
 }
 
-void TDokladVycetka::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F8) {
-        printCashCount(d_, this, h_.HLA_DO1);
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+bool TDokladVycetka::load(const QString&) {
+    h_.HLA_DO1 = count_.HLA_DO1;
+    h_.HLA_DO2 = count_.HLA_DO2;
+    h_.HLA_DO3 = count_.HLA_DO3;
+    h_.HLA_DAT = count_.HLA_DAT;
+    h_.HLA_CUH = count_.HLA_CUH;
+    h_.HLA_FHV = count_.HLA_FHV;
+    h_.HLA_PCA = count_.HLA_PCA;
+    h_.HLA_NCA = count_.HLA_NCA;
+    h_.HLA_Z00 = count_.HLA_Z00;
+    h_.HLA_Z05 = count_.HLA_Z05;
+    h_.HLA_Z22 = count_.HLA_Z22;
+    h_.HLA_D05 = count_.HLA_D05;
+    h_.HLA_D22 = count_.HLA_D22;
+    lines_ = built_;
+    return true;
+}
+
+void TDokladVycetka::closeEditor() {
+    // The count was stored as it was built; nothing to close.
+    done(QDialog::Accepted);
+}
+
+void TDokladVycetka::printFromEditor(bool) {
+    printCashCount(d_, this, h_.HLA_DO1);
 }
 
 }  // namespace zborn

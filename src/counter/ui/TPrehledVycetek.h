@@ -1,26 +1,22 @@
 #pragma once
-// "Přehled výčetek prodeje za hotové": the cash counts with a new count prepared from the open
-// receipts, a count rebuilt and shown, printed, and the receipts of a count.
+// "Přehled výčetek prodeje za hotové": the cash counts on the shared document overview, with a new
+// count prepared from the open receipts, a count rebuilt and shown, printed, and the receipts of
+// a count.
 
-#include "core/ui/OverviewDialog.h"
 #include "counter/CashCount.h"
+#include "trade/document/ui/DocumentEditor.h"
+#include "trade/document/ui/DocumentOverview.h"
 
 class QLabel;
 
 namespace zborn {
 
-class TPrehledVycetek final : public OverviewDialog {
+class TPrehledVycetek final : public DocumentOverview {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPrehledVycetek)
 
 public:
     explicit TPrehledVycetek(TData& d, QWidget* parent = nullptr);
-
-    QString currentNumber() const;
-    void newCount();
-    void openCount();
-    void printCount();
-    void receiptsOfCount();
 };
 
 // "Příprava nové výčetky": the open receipts summed; "Pokračuj" accepts.
@@ -39,8 +35,9 @@ private:
     const OpenReceipts& open_;
 };
 
-// "Výčetka denního prodeje": the count's number, takings and lines; "F8 Tisk" prints.
-class TDokladVycetka final : public QDialog {
+// "Výčetka denního prodeje": the count's number, takings and lines as they were built; "F8 Tisk"
+// prints and the screen stays open.
+class TDokladVycetka final : public DocumentEditor {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TDokladVycetka)
 
@@ -48,13 +45,15 @@ public:
     TDokladVycetka(TData& d, const CashCountHeader& h, const DokladObsah& lines,
                    QWidget* parent = nullptr);
 
+    void closeEditor() override;
+    void printFromEditor(bool preview) override;
+
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool load(const QString& number) override;
 
 private:
-    TData& d_;
-    CashCountHeader h_;
-    DokladObsah lines_;
+    CashCountHeader count_;
+    DokladObsah built_;
 };
 
 // Prints a count: on the receipt printer (MatrixPrinter), otherwise as report kind 39.

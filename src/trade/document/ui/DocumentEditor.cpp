@@ -153,6 +153,8 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     auto* form = new QFormLayout;
     top->addLayout(form);
     layout->addLayout(top);
+    top_ = top;
+    form_ = form;
     for (const auto& [f, label] : setup_.fields) {
         buildField(f, label, form);
     }
@@ -219,12 +221,14 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     button(QStringLiteral("F8 Tisk"), QKeySequence(Qt::Key_F8),
            [this]() { printFromEditor(false); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this]() { printFromEditor(true); });
-    addKey(QKeySequence(Qt::Key_F9), [this]() { openF9(); });
-    addKey(QKeySequence(Qt::Key_F11), [this]() {
-        if (!h_.isNew()) {
-            openSupplementary();
-        }
-    });
+    if (setup_.notesAndSupplementary) {
+        addKey(QKeySequence(Qt::Key_F9), [this]() { openF9(); });
+        addKey(QKeySequence(Qt::Key_F11), [this]() {
+            if (!h_.isNew()) {
+                openSupplementary();
+            }
+        });
+    }
     escButton_ = new QPushButton(setup_.escCaption, this);
     escButton_->setAutoDefault(false);
     markEscape(escButton_);
@@ -232,8 +236,10 @@ DocumentEditor::DocumentEditor(TData& d, DocumentEditorSetup setup, QWidget* par
     keys->addStretch(1);
     keys->addWidget(escButton_);
 
-    addButton_->setEnabled(setup_.lineKeysAlwaysOn);
-    changeButton_->setEnabled(setup_.lineKeysAlwaysOn);
+    addButton_->setEnabled(setup_.lineKeysAlwaysOn && setup_.lineKeys);
+    changeButton_->setEnabled(setup_.lineKeysAlwaysOn && setup_.lineKeys);
+    addButton_->setVisible(setup_.lineKeys);
+    changeButton_->setVisible(setup_.lineKeys);
     discountsButton_->setEnabled(false);
     discountsButton_->setVisible(setup_.discounts);
     resize(980, 600);
@@ -251,7 +257,7 @@ void DocumentEditor::open(const QString& number) {
         loaded_ = lockDocument(d_, kind(), number);
         if (loaded_) {
             locked_ = number;
-            loaded_ = loadDocument(d_, kind(), number, h_, lines_);
+            loaded_ = load(number);
         }
         if (!loaded_) {
             releaseLock();
@@ -274,7 +280,7 @@ void DocumentEditor::open(const QString& number) {
                 field->validate();
             }
         }
-        discountsButton_->setEnabled(true);
+        discountsButton_->setEnabled(setup_.discounts);
     }
     showHeader();
     showPriceList();
@@ -325,6 +331,22 @@ void DocumentEditor::showHeader() {
     if (typedTotal_) {
         typedTotal_->setText(formatNumber(h_.HLA_FAC, "0.00"));
     }
+}
+
+bool DocumentEditor::load(const QString& number) {
+    return loadDocument(d_, kind(), number, h_, lines_);
+}
+
+std::unique_ptr<DocumentLineDialog> DocumentEditor::lineDialog(bool, const LineContext&, bool) {
+    return {};
+}
+
+void DocumentEditor::postNewLine(const DocumentLineDialog&, bool) {}
+
+void DocumentEditor::postChange(int, double, double, bool) {}
+
+bool DocumentEditor::print(bool) {
+    return false;
 }
 
 void DocumentEditor::openF9() {
@@ -800,6 +822,9 @@ void DocumentEditor::OdbPobShow() {
 }
 
 bool DocumentEditor::headerComplete() const {
+    if (!kind().partner) {
+        return !h_.HLA_CEN.trimmed().isEmpty();
+    }
     if (kind().layout == HeaderLayout::Goods) {
         return hasPartner(kind(), h_);
     }
@@ -816,7 +841,10 @@ StockPolicy DocumentEditor::stockPolicy() const {
 void DocumentEditor::refresh() {
     model_->refresh();
     number_->setText(h_.HLA_DO1);
-    total_->setText(formatNumber(setup_.stockTotal ? h_.HLA_NCA : h_.HLA_CUH, "#,##0.00"));
+    const double total = setup_.total        ? h_.*setup_.total
+                         : setup_.stockTotal ? h_.HLA_NCA
+                                             : h_.HLA_CUH;
+    total_->setText(formatNumber(total, "#,##0.00"));
 }
 
 void DocumentEditor::lockHeaderFields() {
@@ -828,17 +856,21 @@ void DocumentEditor::lockHeaderFields() {
     }
 }
 
+void DocumentEditor::lockNumbered() {
+    if (!h_.isNew() && locked_.isEmpty() && lockDocument(d_, kind(), h_.HLA_DO1)) {
+        locked_ = h_.HLA_DO1;
+    }
+}
+
 void DocumentEditor::afterLine() {
     if (h_.isNew()) {
         return;
     }
-    if (locked_.isEmpty() && lockDocument(d_, kind(), h_.HLA_DO1)) {
-        locked_ = h_.HLA_DO1;
-    }
+    lockNumbered();
     if (newDocument_) {
         newDocument_ = false;
         editMode_ = editMode_ || setup_.numberedIsEdit;
-        discountsButton_->setEnabled(true);
+        discountsButton_->setEnabled(setup_.discounts);
     }
     if (!lines_.isEmpty()) {
         lockHeaderFields();
@@ -850,7 +882,9 @@ void DocumentEditor::addLine() {
     if (!headerComplete()) {
         // Not a word in the program's rules, so a beep: the header comes first.
         QApplication::beep();
-        customer_->setFocus();
+        if (customer_) {
+            customer_->setFocus();
+        }
         return;
     }
     try {
@@ -861,7 +895,7 @@ void DocumentEditor::addLine() {
             c.priceBasis = 1;
         }
         const std::unique_ptr<DocumentLineDialog> dialog = lineDialog(markup, c, true);
-        if (dialog->exec() == QDialog::Accepted) {
+        if (dialog && dialog->exec() == QDialog::Accepted) {
             postNewLine(*dialog, markup);
         }
         afterLine();
@@ -877,10 +911,13 @@ void DocumentEditor::changeLine() {
         return;
     }
     const DokladRadek current = lines_.at(row);
-    if (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty() ||
-        current.DOK_KAV.trimmed().isEmpty()) {
+    const bool noPartner =
+        kind().partner && (h_.HLA_ODB.trimmed().isEmpty() || h_.HLA_ODP.trimmed().isEmpty());
+    if (noPartner || current.DOK_KAV.trimmed().isEmpty()) {
         QApplication::beep();
-        customer_->setFocus();
+        if (customer_) {
+            customer_->setFocus();
+        }
         return;
     }
     const bool markup = calcType_ == QStringLiteral("B");
@@ -917,6 +954,9 @@ void DocumentEditor::changeLine() {
             c.priceBasis = 1;
         }
         const std::unique_ptr<DocumentLineDialog> dialog = lineDialog(markup, c, false);
+        if (!dialog) {
+            return;
+        }
         dialog->setChangeMode(current, list, stock, free);
         if (dialog->exec() == QDialog::Accepted) {
             postChange(row, dialog->line.DOK_KUS, list, markup);
@@ -930,6 +970,9 @@ void DocumentEditor::changeLine() {
 }
 
 bool DocumentEditor::partnerSet() const {
+    if (!kind().partner) {
+        return true;
+    }
     if (kind().layout == HeaderLayout::Goods) {
         return hasPartner(kind(), h_);
     }

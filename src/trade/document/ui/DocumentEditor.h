@@ -17,6 +17,7 @@
 class QAction;
 class QDateEdit;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,6 +86,12 @@ struct DocumentEditorSetup {
     bool stockTotal = false;
     bool discounts = true;  // "F7 Slevy"
     QString escCaption = QStringLiteral("Esc");
+    // "F2 Nová" and "F4 Oprava" shown; false for a document whose lines are built elsewhere.
+    bool lineKeys = true;
+    // F9 the notes and F11 the supplementary data; false: the kind handles F9 and F11 itself.
+    bool notesAndSupplementary = true;
+    // The footer's total when it is another field than the two above.
+    double DocumentHeader::*total = nullptr;
 };
 
 class DocumentEditor : public QDialog {
@@ -115,8 +122,8 @@ public:
     void OdbPobShow();
     virtual void addLine();
     virtual void changeLine();
-    void closeEditor();
-    void printFromEditor(bool preview);
+    virtual void closeEditor();
+    virtual void printFromEditor(bool preview);
     // Closing releases the document's record lock.
     void done(int result) override;
 
@@ -126,16 +133,19 @@ protected:
     // empty. Called by the kind's constructor once the editor is built.
     void open(const QString& number);
 
-    // The kind's line dialog for the context, new or for a change.
+    // Reads the stored document into the header and lines; false when it cannot be edited.
+    virtual bool load(const QString& number);
+    // The kind's line dialog for the context, new or for a change; none: no line through the
+    // shared line entry.
     virtual std::unique_ptr<DocumentLineDialog> lineDialog(bool markup, const LineContext& c,
-                                                           bool newLine) = 0;
+                                                           bool newLine);
     // Posts the line the dialog filled (numbering a new document first).
-    virtual void postNewLine(const DocumentLineDialog& dialog, bool markup) = 0;
+    virtual void postNewLine(const DocumentLineDialog& dialog, bool markup);
     // Posts the changed quantity of a line by difference.
-    virtual void postChange(int row, double quantity, double listPrice, bool markup) = 0;
-    virtual void openDiscounts() = 0;
+    virtual void postChange(int row, double quantity, double listPrice, bool markup);
+    virtual void openDiscounts() {}
     // Prints the finished document; false when nothing was printed.
-    virtual bool print(bool preview) = 0;
+    virtual bool print(bool preview);
     // Whether the lines may change now (after the kind's own message when not).
     virtual bool linesMayChange() { return true; }
     // F9: the notes of a numbered document.
@@ -153,6 +163,11 @@ protected:
     void refresh();
     // After a line: the record lock of a newly numbered document, the header fields stored.
     void afterLine();
+    // The record lock of a document numbered by its first line, held until the editor closes.
+    void lockNumbered();
+    // The header's form and the row it sits in, for a kind's own fields and displays.
+    QFormLayout* headerForm() const { return form_; }
+    QHBoxLayout* topRow() const { return top_; }
     void showCustomer(const QString& name, const QString& street, const QString& city,
                       const QString& zip);
     // The partner field of a stock document, checked again (labels refreshed).
@@ -182,6 +197,8 @@ private:
     bool partnerSet() const;
 
     const DocumentEditorSetup setup_;
+    QFormLayout* form_ = nullptr;
+    QHBoxLayout* top_ = nullptr;
     bool newDocument_ = true;
     bool editMode_ = false;
     bool loaded_ = true;

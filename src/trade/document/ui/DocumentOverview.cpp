@@ -56,10 +56,14 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
     // Positioned on the newest document.
     goLast();
 
-    new_ = addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this]() { newDocument(); });
+    const auto caption = [](const QString& own, const char* standard) {
+        return own.isEmpty() ? QString::fromUtf8(standard) : own;
+    };
+    new_ = addKey(QKeySequence(Qt::Key_F2), caption(options_.newCaption, "F2 Nový"),
+                  [this]() { newDocument(); });
     new_->setEnabled(canCreateDocument(d, *setup_.kind));
-    change_ =
-        addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this]() { openDocument(); });
+    change_ = addKey(QKeySequence(Qt::Key_F4), caption(options_.openCaption, "F4 Oprava"),
+                     [this]() { openDocument(); });
     const auto search = [this]() {
         int choice = 0;
         QString text;
@@ -67,9 +71,14 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
             searchBy(choice, text);
         }
     };
-    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
-    addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this]() { print(false); });
-    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
+    if (setup_.search) {
+        addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), search);
+    }
+    addKey(QKeySequence(Qt::Key_F8), caption(options_.printCaption, "F8 Tisk"),
+           [this]() { print(false); });
+    if (options_.preview) {
+        addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), {}, [this]() { print(true); });
+    }
     if (options_.f9) {
         addKey(QKeySequence(Qt::Key_F9), options_.f9Caption,
                [this]() { options_.f9(data(), currentNumber(), this); });
@@ -92,17 +101,11 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
                 reload(l1("HLA_DO1"), number);
             }
         });
-    } else {
+    } else if (setup_.supplementary) {
         addKey(QKeySequence(Qt::Key_F11), {}, supplementary);
     }
-    if (setup_.kind->loaderKind != 0) {
-        addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() {
-            const QString number = currentNumber();
-            if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
-                data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
-                reload(l1("HLA_DO1"), number);
-            }
-        });
+    if (setup_.kind->loaderKind != 0 && options_.headerRepair) {
+        addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), {}, [this]() { repairHeader(); });
     }
     addKey(QKeySequence(Qt::Key_Escape), {}, [this]() { reject(); });
 
@@ -114,7 +117,9 @@ DocumentOverview::DocumentOverview(TData& d, DocumentOverviewSetup setup,
     connect(newAction_, &QAction::triggered, new_, &QPushButton::click);
     changeAction_ = menu->addAction(QStringLiteral("F4 Oprava Dokladu"));
     connect(changeAction_, &QAction::triggered, change_, &QPushButton::click);
-    connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
+    if (setup_.search) {
+        connect(menu->addAction(QStringLiteral("Hledej")), &QAction::triggered, this, search);
+    }
     if (setup_.supplementary) {
         connect(menu->addAction(QStringLiteral("F11 Doplňkové údaje")), &QAction::triggered, this,
                 supplementary);
@@ -141,10 +146,22 @@ void DocumentOverview::updateRights() {
     }
 }
 
+void DocumentOverview::repairHeader() {
+    const QString number = currentNumber();
+    if (!number.isEmpty() && OpravaHlavicky(data(), number, setup_.kind->loaderKind)) {
+        data().user().message(QStringLiteral("Hlavička dokladu rekonstruována"));
+        reload(l1("HLA_DO1"), number);
+    }
+}
+
 void DocumentOverview::newDocument() {
     QString number;
     try {
+        // No editor: the kind refused the new document before showing one.
         const auto editor = setup_.editor(data(), {}, this);
+        if (!editor) {
+            return;
+        }
         editor->exec();
         number = editor->header().HLA_DO1;
     } catch (const StoreError& e) {
@@ -161,7 +178,7 @@ void DocumentOverview::openDocument() {
     }
     try {
         const auto editor = setup_.editor(data(), number, this);
-        if (editor->loaded()) {
+        if (editor && editor->loaded()) {
             editor->exec();
         }
     } catch (const StoreError& e) {
@@ -176,7 +193,9 @@ void DocumentOverview::print(bool preview) {
         return;
     }
     if (setup_.print(data(), number, this, preview)) {
-        finishDocument(data(), *setup_.kind, number, false);
+        if (options_.finishOnPrint) {
+            finishDocument(data(), *setup_.kind, number, false);
+        }
         reload(l1("HLA_DO1"), number);
     }
 }

@@ -44,6 +44,11 @@ struct DocumentOverviewOptions {
     // F9 with its caption; none: the payments of a kind that has them.
     QString f9Caption;
     std::function<void(TData&, const QString&, QWidget*)> f9;
+    // The captions of F2, F4 and F8; empty: "F2 Nový", "F4 Oprava", "F8 Tisk".
+    QString newCaption, openCaption, printCaption;
+    bool preview = true;        // Shift+F8 previews the print
+    bool finishOnPrint = true;  // a printed document gets its final totals
+    bool headerRepair = true;   // Ctrl+F12 rebuilds the header from the journal
 };
 
 class DocumentOverview : public OverviewDialog {
@@ -66,7 +71,9 @@ public:
     void Platby(const QString& number);
     // Moves to the nearest document by the search's choice (0 number, 1 customer name, 2 the
     // kind's second number, 3 proforma, 4 unit); nothing at or after the key gives the last one.
-    void searchBy(int choice, const QString& text);
+    virtual void searchBy(int choice, const QString& text);
+    // The header totals of the current document rebuilt from the journal, with the message.
+    void repairHeader();
 
 protected:
     QMenuBar* menus() const { return bar_; }

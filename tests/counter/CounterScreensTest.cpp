@@ -1,0 +1,347 @@
+// The counter's overviews driven by keys on SQLite: the receipts overview on the shared document
+// overview, the cash counts (prepare, open, rebuild, receipts of a count) and the cash book
+// (entry, correction, the type picker, the operation types).
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../ui/UiSupport.h"
+#include "counter/CashBook.h"
+#include "counter/CashReceipt.h"
+#include "counter/CounterUnit.h"
+#include "counter/ReceiptLayout.h"
+#include "counter/ui/TDokladUctenka.h"
+#include "counter/ui/TPokl.h"
+#include "counter/ui/TPrehledUctenek.h"
+#include "counter/ui/TPrehledVycetek.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
+
+namespace zborn::test {
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class CounterScreens : public CounterUnit {
+protected:
+    // A closed receipt selling `quantity` of the card in the payment form.
+    QString receipt(const QString& kav, double quantity, const QString& form) {
+        DocumentHeader h = newReceiptHeader(d());
+        h.HLA_FUH = form;
+        DokladObsah lines;
+        EXPECT_TRUE(postReceiptLine(d(), h, lines, kav, quantity, 10, 10));
+        EXPECT_TRUE(storeReceiptPayment(d(), h, form, 0));
+        EXPECT_TRUE(UkonceniUctenky(d(), h));
+        return h.HLA_DO1;
+    }
+
+    static void typeAndTab(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    static bool settle(QWidget* w) {
+        QCoreApplication::processEvents();
+        return reactivate(w);
+    }
+
+    static int rows(QWidget* w) {
+        auto* list = qobject_cast<OverviewDialog*>(w);
+        return list ? list->grid()->model()->rowCount() : -1;
+    }
+
+    static QString label(QWidget* w, const char* name) {
+        auto* l = w->findChild<QLabel*>(u(name));
+        return l ? l->text() : u("(none)");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ui, CounterScreens, ::testing::Values(Engine::Sqlite), EngineName());
+
+// F2 prepares a count from the open receipts and shows it; F4 rebuilds it from its receipts;
+// F9 lists the receipts a count closed; nothing open or nothing counted is told.
+TEST_P(CounterScreens, CashCountsPreparedOpenedRebuiltAndTheirReceipts) {
+    card(u("100001"), {10}, 10);
+    TPrehledVycetek overview(d());
+    ASSERT_TRUE(showActive(overview));
+    EXPECT_EQ(overview.windowTitle(), u("Přehled výčetek prodeje za hotové"));
+    QTest::keyClick(overview.grid(), Qt::Key_F9);
+    QTest::keyClick(overview.grid(), Qt::Key_F2);
+    EXPECT_EQ(user.messages, QStringList({u("Není co ukázat"), u("Nejsou nové pokladní doklady")}));
+    user.messages.clear();
+
+    // Two in cash and one by card: 2 + 1 + 1 pieces at 10.
+    const QString first = receipt(u("100001"), 2, kPaymentCash);
+    receipt(u("100001"), 1, kPaymentCash);
+    const QString last = receipt(u("100001"), 1, kPaymentCard);
+
+    QString count;
+    whenModals({[&](QWidget* w) {
+                    EXPECT_EQ(w->objectName(), u("TVycetkaPripravaAuto"));
+                    EXPECT_EQ(w->windowTitle(), u("Příprava nové výčetky"));
+                    EXPECT_EQ(label(w, "total"), u("   40,00"));
+                    // F9: the receipts still open.
+                    whenModal(
+                        [&](QWidget* list) {
+                            EXPECT_EQ(list->objectName(), u("TVycetkaUctenky"));
+                            EXPECT_EQ(rows(list), 3);
+                            QTest::keyClick(list, Qt::Key_Escape);
+                        },
+                        [&] { QTest::keyClick(w, Qt::Key_F9); });
+                    ASSERT_TRUE(settle(w));
+                    for (auto* b : w->findChildren<QPushButton*>()) {
+                        if (b->text() == u("Pokračuj")) {
+                            b->click();
+                        }
+                    }
+                },
+                [&](QWidget* w) {
+                    auto* screen = qobject_cast<TDokladVycetka*>(w);
+                    ASSERT_TRUE(screen);
+                    EXPECT_EQ(screen->windowTitle(), u("Výčetka denního prodeje"));
+                    count = screen->header().HLA_DO1;
+                    // One line for the card: four pieces, 40 with VAT.
+                    ASSERT_EQ(screen->lines().size(), 1);
+                    EXPECT_EQ(screen->lines().at(0).DOK_KUS, 4);
+                    EXPECT_EQ(label(w, "total"), u("40,00"));
+                    EXPECT_FALSE(screen->addButton()->isVisible());
+                    QTest::keyClick(screen, Qt::Key_Escape);
+                }},
+               [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
+    ASSERT_TRUE(settle(&overview));
+    ASSERT_FALSE(count.isEmpty());
+    EXPECT_EQ(overview.currentNumber(), count);
+    EXPECT_EQ(text(u("SELECT HLA_DO2 FROM {VCT} WHERE HLA_DO1 = ?"), {count}), first);
+    EXPECT_EQ(text(u("SELECT HLA_DO3 FROM {VCT} WHERE HLA_DO1 = ?"), {count}), last);
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {UCE} WHERE HLA_DO2 = ?"), {count}), 3);
+
+    // Totals spoilt by hand come back on F4: cash 30, card 10.
+    d().db.exec(u("UPDATE {VCT} SET HLA_CUH = 0, HLA_HOT = 0, HLA_KAR = 0"));
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladVycetka*>(w);
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(label(w, "total"), u("40,00"));
+            EXPECT_EQ(screen->lines().size(), 1);
+            QTest::keyClick(screen, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F4); });
+    ASSERT_TRUE(settle(&overview));
+    EXPECT_EQ(num(u("SELECT HLA_CUH FROM {VCT}")), 40);
+    EXPECT_EQ(num(u("SELECT HLA_HOT FROM {VCT}")), 30);
+    EXPECT_EQ(num(u("SELECT HLA_KAR FROM {VCT}")), 10);
+
+    // F9: the receipts of the count; a receipt made after it is not among them.
+    receipt(u("100001"), 1, kPaymentCash);
+    whenModal(
+        [&](QWidget* list) {
+            EXPECT_EQ(list->windowTitle(), u("Přehled účtenek výčetky"));
+            EXPECT_EQ(rows(list), 3);
+            QTest::keyClick(list, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F9); });
+    ASSERT_TRUE(settle(&overview));
+    EXPECT_TRUE(user.messages.isEmpty());
+}
+
+// The receipts overview: F2 sells on a new receipt, a counted receipt opens with F2 and F4 off,
+// the search by count number, F11 opens the drawer and Ctrl+F12 repairs the header as well.
+TEST_P(CounterScreens, ReceiptsOverviewNewCountedSearchDrawerAndRepair) {
+    card(u("100001"), {10}, 10);
+    const QString counted = receipt(u("100001"), 1, kPaymentCash);
+    DokladObsah countLines;
+    ASSERT_TRUE(createCashCount(d(), countLines).has_value());
+    const QString count = text(u("SELECT HLA_DO1 FROM {VCT}"));
+    d().settings.paragonovaCesta = home() + u("/lp0");
+
+    TPrehledUctenek overview(d());
+    ASSERT_TRUE(showActive(overview));
+    EXPECT_EQ(overview.windowTitle(), u("Přehled účtenek  "));
+    EXPECT_EQ(overview.newButton()->text(), u("F2 Nový doklad"));
+    EXPECT_EQ(overview.changeButton()->text(), u("F4 Oprava dokladu"));
+
+    QString sold;
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladUctenka*>(w);
+            ASSERT_TRUE(screen);
+            for (QChar c : u("100001")) {
+                QTest::keyClick(screen->grid(), Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+            }
+            QTest::keyClick(screen->grid(), Qt::Key_Return);
+            sold = screen->header().HLA_DO1;
+            QTest::keyClick(screen, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F2); });
+    ASSERT_TRUE(settle(&overview));
+    ASSERT_FALSE(sold.isEmpty());
+    EXPECT_EQ(overview.currentNumber(), sold);
+    EXPECT_EQ(num(u("SELECT HLA_CUH FROM {UCE} WHERE HLA_DO1 = ?"), {sold}), 10);
+
+    // The search by count number finds the counted receipt; it opens closed to new lines.
+    whenModal(
+        [&](QWidget* w) {
+            auto* search = qobject_cast<TFakHle*>(w);
+            ASSERT_TRUE(search);
+            EXPECT_EQ(search->objectName(), u("TUctenHle"));
+            QTest::keyClicks(search->textField(), count);
+            // The second choice: the count number.
+            QTest::keyClick(search->textField(), Qt::Key_Tab);
+            QTest::keyClick(search->focusWidget(), Qt::Key_Down);
+            search->searchButton()->click();
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F5); });
+    ASSERT_TRUE(settle(&overview));
+    EXPECT_EQ(overview.currentNumber(), counted);
+    whenModal(
+        [&](QWidget* w) {
+            auto* screen = qobject_cast<TDokladUctenka*>(w);
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(screen->header().HLA_DO1, counted);
+            EXPECT_FALSE(screen->addButton()->isEnabled());
+            EXPECT_FALSE(screen->changeButton()->isEnabled());
+            QTest::keyClick(screen, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(overview.grid(), Qt::Key_F4); });
+    ASSERT_TRUE(settle(&overview));
+
+    // F11 the drawer; Ctrl+F12 the header rebuilt from the journal and the drawer again.
+    const QByteArray drawer = drawerBytes(d().settings.isSerialSuplik);
+    const auto drawerOpened = [&] {
+        QFile device(d().settings.paragonovaCesta);
+        const bool opened = device.open(QIODevice::ReadOnly) && device.readAll() == drawer;
+        device.remove();
+        return opened;
+    };
+    QTest::keyClick(overview.grid(), Qt::Key_F11);
+    EXPECT_TRUE(drawerOpened());
+    d().db.exec(u("UPDATE {UCE} SET HLA_PCA = 0 WHERE HLA_DO1 = ?"), {counted});
+    QTest::keyClick(overview.grid(), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(user.messages, QStringList{u("Hlavička dokladu rekonstruována")});
+    EXPECT_EQ(num(u("SELECT HLA_PCA FROM {UCE} WHERE HLA_DO1 = ?"), {counted}), 10);
+    EXPECT_TRUE(drawerOpened());
+}
+
+// The cash book: an expense chosen in the type picker stores −500, a correction re-chains the
+// later balances, and a type in use cannot be deleted.
+TEST_P(CounterScreens, CashBookEntryPickerCorrectionAndTypes) {
+    ASSERT_TRUE(saveOperationType(d(), u("001"), u("Tržba"), false, true));
+    ASSERT_TRUE(saveOperationType(d(), u("101"), u("Nákup"), true, true));
+    TPokl book(d());
+    ASSERT_TRUE(showActive(book));
+    EXPECT_EQ(book.windowTitle(), u("Pokladní deník "));
+
+    // An unknown code opens "Císelník typů fin. operací"; the second type is picked.
+    const auto entry = [&](const char* type, const char* amount, const char* balance, bool pick) {
+        whenModal(
+            [&](QWidget* w) {
+                auto* editor = qobject_cast<TPokladnaEditace*>(w);
+                ASSERT_TRUE(editor);
+                if (pick) {
+                    whenModal(
+                        [&](QWidget* list) {
+                            EXPECT_EQ(list->objectName(), u("TPokladnaTypy"));
+                            auto* grid = static_cast<OverviewDialog*>(list)->grid();
+                            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+                            QTest::keyClick(grid, Qt::Key_Down);
+                            QTest::keyClick(grid, Qt::Key_Return);
+                        },
+                        [&] { typeAndTab(editor->typeField(), u(type)); });
+                    ASSERT_TRUE(settle(editor));
+                    EXPECT_EQ(editor->typeField()->text(), u("101"));
+                } else {
+                    typeAndTab(editor->typeField(), u(type));
+                }
+                typeAndTab(editor->amountField(), u(amount));
+                EXPECT_EQ(editor->balanceLabel()->text(), u(balance));
+                for (auto* b : editor->findChildren<QPushButton*>()) {
+                    if (b->text() == u("OK")) {
+                        b->click();
+                    }
+                }
+            },
+            [&] { QTest::keyClick(book.grid(), Qt::Key_F2); });
+        ASSERT_TRUE(settle(&book));
+    };
+    entry("999", "500", "-500,00", true);
+    entry("001", "100", "-400,00", false);
+    entry("001", "200", "-200,00", false);
+    const auto balances = [&] {
+        QList<double> out;
+        for (const Record& r :
+             d().db.select(u("SELECT PLA_HOD, PLA_STA FROM {PLA} ORDER BY ROW_ID"))) {
+            out << r.number(u("PLA_HOD")) << r.number(u("PLA_STA"));
+        }
+        return out;
+    };
+    EXPECT_EQ(balances(), QList<double>({-500, -500, 100, -400, 200, -200}));
+
+    // The second entry corrected from 100 to 150: the third's balance rises by 50.
+    QTest::keyClick(book.grid(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(book.grid(), Qt::Key_Down);
+    whenModal(
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TPokladnaEditace*>(w);
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->amountField()->text(), u("100,00"));
+            typeAndTab(editor->amountField(), u("150"));
+            EXPECT_EQ(editor->balanceLabel()->text(), u("-350,00"));
+            for (auto* b : editor->findChildren<QPushButton*>()) {
+                if (b->text() == u("OK")) {
+                    b->click();
+                }
+            }
+        },
+        [&] { QTest::keyClick(book.grid(), Qt::Key_F4); });
+    ASSERT_TRUE(settle(&book));
+    EXPECT_EQ(balances(), QList<double>({-500, -500, 150, -350, 200, -150}));
+
+    // F6: the types; the expense type is used and stays, an unused one goes.
+    ASSERT_TRUE(saveOperationType(d(), u("102"), u("Poštovné"), true, true));
+    whenModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), u("Přehled finančních operací"));
+            auto* grid = static_cast<OverviewDialog*>(w)->grid();
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            EXPECT_EQ(user.messages, QStringList{u("Nelze vymazat - použito v pokladně !")});
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            EXPECT_EQ(rows(w), 2);
+            QTest::keyClick(w, Qt::Key_Escape);
+        },
+        [&] { QTest::keyClick(book.grid(), Qt::Key_F6); });
+    ASSERT_TRUE(settle(&book));
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {FIN} WHERE FIN_TYP = '101'")), 1);
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {FIN} WHERE FIN_TYP = '102'")), 0);
+
+    // F5 "Hledej částku výdeje" 500 finds the expense.
+    whenModal(
+        [&](QWidget* w) {
+            auto* search = qobject_cast<TFakHle*>(w);
+            ASSERT_TRUE(search);
+            EXPECT_EQ(search->objectName(), u("TPokladnaHledej"));
+            QTest::keyClicks(search->textField(), u("500"));
+            QTest::keyClick(search->textField(), Qt::Key_Tab);
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(search->focusWidget(), Qt::Key_Down);
+            }
+            EXPECT_EQ(search->choice(), 4);
+            search->searchButton()->click();
+        },
+        [&] { QTest::keyClick(book.grid(), Qt::Key_F5); });
+    ASSERT_TRUE(settle(&book));
+    EXPECT_EQ(book.currentNumber(), text(u("SELECT PLA_DO1 FROM {PLA} WHERE PLA_HOD < 0")));
+    EXPECT_TRUE(user.messages.size() == 1);
+}
+
+}  // namespace
+}  // namespace zborn::test
