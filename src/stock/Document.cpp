@@ -213,23 +213,11 @@ void storeHeaderChange(TData& d, const DocumentKind& kind, const QString& number
 
 namespace {
 
-// The refusal of a posting of `change` pieces that would leave the stock the kind checks below
-// zero, read under the posting lock; empty when the posting may go ahead.
-QString shortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
-                  double change, double shown) {
-    const auto stock = stockUnderLock(d, kav, ind);
-    if (!stock || (!stock->tracked && kind.stockCheck != StockCheck::EveryItem)) {
-        return {};
-    }
-    if (stock->stock + change < 0) {
-        return QStringLiteral("Na skladě je pouze ") + quantityText(stock->stock + shown) +
-               QStringLiteral(" kusů !");
-    }
-    if (kind.stockCheck == StockCheck::VariantAndFree && stock->free + change < 0) {
-        return QStringLiteral("Na skladě je volných pouze ") + quantityText(stock->free + shown) +
-               QStringLiteral(" kusů !");
-    }
-    return {};
+// The refusal of a line for want of stock, quoting the stock as the user sees it.
+QString shortfallText(bool free, double shown) {
+    return (free ? QStringLiteral("Na skladě je volných pouze ")
+                 : QStringLiteral("Na skladě je pouze ")) +
+           quantityText(shown) + QStringLiteral(" kusů !");
 }
 
 // The card and variant record locks of a line posting, where the kind takes them; released when
@@ -322,13 +310,19 @@ QString postGoods(TData& d, const DocumentKind& kind, const QString& number, con
                   const QString& ind, double listNet, double change, double vat, double saleNet,
                   const HeaderChange& delta, std::optional<double> checkShown) {
     if (checkShown) {
-        const QString refusal = shortfall(d, kind, kav, ind, change, *checkShown);
-        if (!refusal.isEmpty()) {
-            return refusal;
+        // The check and the posting under one lock (one call on the server).
+        const GuardedPosting posting = ZapisPohybuVarProvizeKontrola(
+            d, kav, ind, listNet, change, vat, saleNet, kind.differenceCode, kind.saleCode, number,
+            {kind.stockCheck == StockCheck::VariantAndFree,
+             kind.stockCheck == StockCheck::EveryItem});
+        if (posting.shortOf) {
+            return shortfallText(posting.free, posting.available + *checkShown);
         }
-    }
-    if (!ZapisPohybuVarProvize(d, kav, ind, listNet, change, vat, saleNet, kind.differenceCode,
-                               kind.saleCode, number)) {
+        if (!posting.posted) {
+            return QStringLiteral("Nepotvrzen zápis do karty");
+        }
+    } else if (!ZapisPohybuVarProvize(d, kav, ind, listNet, change, vat, saleNet,
+                                      kind.differenceCode, kind.saleCode, number)) {
         return QStringLiteral("Nepotvrzen zápis do karty");
     }
     storeHeaderChange(d, kind, number, delta);

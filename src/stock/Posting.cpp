@@ -298,10 +298,17 @@ bool postMovement(TData& d, const Movement& m, QString* message) {
     return true;
 }
 
-// Posts on the server when the function is there: true when posted, false for a missing card,
-// nullopt when the client path must post (no function, or the card needs the client's rebuild).
-// Joins the caller's transaction, or runs as one statement of its own. Throws StoreError.
-std::optional<bool> postOnServer(TData& d, const Movement& m) {
+// What the server's posting answered: 0 posted, 1 missing card, 2 the card needs the client's
+// rebuild (nothing written), 3 and 4 short of the variant's or the free stock (`stock` found).
+struct ServerAnswer {
+    int status = 0;
+    double stock = 0;
+};
+
+// Calls the server's posting, with the stock check when `guard` is given; nothing when the unit
+// has no such function. Joins the caller's transaction, or runs as one statement of its own.
+// Throws StoreError.
+std::optional<ServerAnswer> callServer(TData& d, const Movement& m, const StockGuard* guard) {
     const QString routine = postingRoutineName(d.db.names());
     if (!d.db.hasRoutine(routine)) {
         return std::nullopt;
@@ -311,15 +318,33 @@ std::optional<bool> postOnServer(TData& d, const Movement& m) {
     const auto cut = [&](const char* field, const QString& value) {
         return d.db.toStored(*journal.field(QString::fromLatin1(field)), value);
     };
-    const QVariant status = d.db.scalar(
-        QStringLiteral("SELECT %1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?::date, ?::time)").arg(routine),
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT o_status, o_stock FROM %1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?::date, "
+                       "?::time, ?, ?, ?)")
+            .arg(routine),
         QVariantList{cut("DEN_KAV", m.kav), cut("DEN_IND", m.ind), cut("DEN_OPE", m.ope),
                      cut("DEN_DOK", m.dok), m.qty, m.vat, m.price, m.withDifference, m.soldPrice,
                      cut("DEN_OPE", m.diffCode), cut("DEN_REF", d.currentUser.USR_INI),
                      QDate::currentDate().toString(Qt::ISODate),
-                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), guard != nullptr,
+                     guard && guard->freeStock, guard && guard->everyItem},
         "posting");
-    switch (status.toInt()) {
+    if (!r) {
+        throw StoreError(QStringLiteral("posting"), QStringLiteral("no answer"));
+    }
+    return ServerAnswer{int(r->integer(QStringLiteral("o_status"))),
+                        r->number(QStringLiteral("o_stock"))};
+}
+
+// Posts on the server when the function is there: true when posted, false for a missing card,
+// nullopt when the client path must post (no function, or the card needs the client's rebuild).
+// Joins the caller's transaction, or runs as one statement of its own. Throws StoreError.
+std::optional<bool> postOnServer(TData& d, const Movement& m) {
+    const auto answer = callServer(d, m, nullptr);
+    if (!answer) {
+        return std::nullopt;
+    }
+    switch (answer->status) {
         case 0:
             return true;
         case 1:
@@ -415,6 +440,57 @@ bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, dou
         return false;
     }
     return true;
+}
+
+GuardedPosting ZapisPohybuVarProvizeKontrola(TData& d, const QString& kav, const QString& ind,
+                                             double referencePrice, double quantity, double vat,
+                                             double soldPrice, const QString& differenceCode,
+                                             const QString& operation, const QString& document,
+                                             StockGuard guard) {
+    if (!d.db.inTransaction()) {
+        return {};
+    }
+    Movement m{kav,       ind,  operation, document, differenceCode, quantity, vat, referencePrice,
+               soldPrice, true, false};
+    const auto refused = [](bool free, double available) {
+        return GuardedPosting{false, true, free, available};
+    };
+    std::optional<ServerAnswer> answer;
+    try {
+        answer = callServer(d, m, &guard);
+    } catch (const StoreError&) {
+        return {};
+    }
+    if (answer) {
+        switch (answer->status) {
+            case 0:
+                return {true};
+            case 1:
+                return {};
+            case 3:
+                return refused(false, answer->stock);
+            case 4:
+                return refused(true, answer->stock);
+            default:
+                // The card needs the client's rebuild; the check was made under the lock.
+                break;
+        }
+    } else {
+        const auto stock = stockUnderLock(d, kav, ind);
+        if (stock && (stock->tracked || guard.everyItem)) {
+            if (stock->stock + quantity < 0) {
+                return refused(false, stock->stock);
+            }
+            if (guard.freeStock && stock->free + quantity < 0) {
+                return refused(true, stock->free);
+            }
+        }
+    }
+    try {
+        return {postMovement(d, m, nullptr)};
+    } catch (const StoreError&) {
+        return {};
+    }
 }
 
 namespace {

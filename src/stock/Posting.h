@@ -22,6 +22,31 @@ bool ZapisPohybuVarProvize(TData& d, const QString& kav, const QString& ind, dou
                            const QString& differenceCode, const QString& operation,
                            const QString& document);
 
+// The stock check a line posting makes under the posting's own lock, before anything is written:
+// the variant's stock of an item that keeps stock, with `freeStock` also the item's stock less
+// its reservations, with `everyItem` also for an item that keeps none.
+struct StockGuard {
+    bool freeStock = false;
+    bool everyItem = false;
+};
+
+// The answer of a guarded posting: posted, or refused for want of stock (`shortOf` the stock
+// found: the variant's, or the free stock when `free`), or failed (neither).
+struct GuardedPosting {
+    bool posted = false;
+    bool shortOf = false;
+    bool free = false;
+    double available = 0;
+};
+
+// ZapisPohybuVarProvize with the stock check first, in the caller's open transaction; on
+// PostgreSQL check and posting are one call of the server's posting.
+GuardedPosting ZapisPohybuVarProvizeKontrola(TData& d, const QString& kav, const QString& ind,
+                                             double referencePrice, double quantity, double vat,
+                                             double soldPrice, const QString& differenceCode,
+                                             const QString& operation, const QString& document,
+                                             StockGuard guard);
+
 // A value-only record (quantity 0); stock is not touched. Joins the caller's open transaction.
 bool ZapisSleva(TData& d, const QString& kav, const QString& ind, double vat, double stockValue,
                 double saleValue, const QString& operation, const QString& document);

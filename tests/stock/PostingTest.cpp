@@ -545,6 +545,82 @@ TEST_P(Posting, ServerFunctionAndClientPathPostTheSame) {
     EXPECT_EQ(data->db.hasRoutine(routine), pg);
 }
 
+// A document line's stock check rides with the posting under the same lock: on PostgreSQL in the
+// server's function, elsewhere (and without the function) on the client. Both refuse the same
+// lines with the same stock, write nothing for them and post the rest alike; taking the stock to
+// exactly zero is allowed.
+TEST_P(Posting, GuardedPostingChecksStockAlikeOnServerAndClient) {
+    const bool pg = GetParam() == Engine::Postgres;
+    const QString routine = postingRoutineName(data->db.names());
+    ASSERT_EQ(data->db.hasRoutine(routine), pg);
+    struct Case {
+        const char* card;  // "1" tracked 01:3 02:5 with 4 reserved; "2" keeps no stock
+        const char* ind;
+        double quantity;
+        StockGuard guard;
+        bool posted, shortOf, free;
+        double available;
+    };
+    // In this order: stock 01:3 02:5, reserved 4, free 4.
+    const Case cases[] = {
+        {"1", "01", -4, {}, false, true, false, 3},             // more than the variant holds
+        {"1", "02", -5, {true, false}, false, true, true, 4},   // the variant holds it, free not
+        {"1", "02", -4, {true, false}, true, false, false, 0},  // free to exactly zero
+        {"1", "01", -3, {}, true, false, false, 0},             // the variant to exactly zero
+        {"1", "01", -1, {}, false, true, false, 0},             // nothing left
+        {"1", "02", -1, {true, false}, false, true, true, -3},  // reserved more than in stock
+        {"2", "01", -2, {}, true, false, false, 0},             // no stock kept: unchecked
+        {"2", "01", -2, {false, true}, false, true, false, 0},  // unless every item is checked
+        {"3", "01", -1, {}, false, false, false, 0},            // unknown card
+    };
+    const auto run = [&](const QString& series) {
+        addCard(series + QStringLiteral("0001"), true,
+                {{QStringLiteral("01"), 3}, {QStringLiteral("02"), 5}});
+        data->db.exec(QStringLiteral("UPDATE {SOR} SET SOR_BLO = 4 WHERE SOR_KAV = ?"),
+                      {series + QStringLiteral("0001")});
+        addCard(series + QStringLiteral("0002"), false, {{QStringLiteral("01"), 0}});
+        for (const Case& c : cases) {
+            Transaction tx(data->db);
+            const GuardedPosting p = ZapisPohybuVarProvizeKontrola(
+                *data, series + QStringLiteral("000") + QLatin1String(c.card), QLatin1String(c.ind),
+                100, c.quantity, 20, 90, QStringLiteral("108"), QStringLiteral("104"),
+                series + QStringLiteral("000001"), c.guard);
+            tx.commit();
+            const std::string at = series.toStdString() + " card " + c.card + " " + c.ind + " " +
+                                   std::to_string(c.quantity);
+            EXPECT_EQ(p.posted, c.posted) << at;
+            EXPECT_EQ(p.shortOf, c.shortOf) << at;
+            EXPECT_EQ(p.free, c.free) << at;
+            if (c.shortOf) {
+                EXPECT_EQ(p.available, c.available) << at;
+            }
+        }
+        expectInvariants(series + QStringLiteral("0001"));
+        QStringList rows;
+        for (const Record& r : data->db.select(
+                 QStringLiteral("SELECT DEN_KAV, DEN_IND, DEN_OPE, DEN_KUS, DEN_HPC, DEN_ZAS FROM "
+                                "{Den} WHERE DEN_KAV LIKE ? ORDER BY DEN_RAD"),
+                 {series + u'%'})) {
+            rows << QStringList{r.text(QStringLiteral("DEN_KAV")).mid(2),
+                                r.text(QStringLiteral("DEN_IND")),
+                                r.text(QStringLiteral("DEN_OPE")),
+                                QString::number(r.number(QStringLiteral("DEN_KUS"))),
+                                QString::number(r.number(QStringLiteral("DEN_HPC"))),
+                                QString::number(r.number(QStringLiteral("DEN_ZAS")))}
+                        .join(u';');
+        }
+        return rows;
+    };
+    const QStringList server = run(QStringLiteral("11"));
+    // Three postings, each with its difference record.
+    EXPECT_EQ(server.size(), 6) << server.join(u'\n').toStdString();
+    if (pg) {
+        data->db.exec(QStringLiteral("DROP FUNCTION %1").arg(routine));
+        data->db.forgetRoutines();
+    }
+    EXPECT_EQ(run(QStringLiteral("22")), server);
+}
+
 // The journal's index on card and variant only is served by the one that adds the record
 // number; a unit created before that is relieved of it when a station opens it.
 TEST_P(Posting, OpeningAUnitDropsAnIndexAnotherServes) {

@@ -64,14 +64,20 @@ bool servedByAnother(const TableDef& table, const IndexDef& index) {
 // of seven, which is what a station on a shop's network waits for. It does what postMovement
 // does, with the locks in the same order and each read in a fresh snapshot after the lock; a
 // missing card answers 1, and a card whose journal and stock disagree answers 2 with nothing
-// written, for the client path to rebuild it. The version is part of the name.
+// written, for the client path to rebuild it. With p_check it first checks the stock under the
+// same lock as a document line does (the variant's stock, with p_free also the item's free stock,
+// with p_every also for an item that keeps none): a shortfall answers 3 (variant) or 4 (free) with
+// the stock found and nothing written. The version is part of the name.
 const char* const kPostingRoutine = R"(CREATE OR REPLACE FUNCTION %1(
     p_kav varchar, p_ind varchar, p_ope varchar, p_dok varchar, p_kus double precision,
     p_dan double precision, p_price double precision, p_with_diff boolean,
-    p_sold double precision, p_diff_ope varchar, p_ref varchar, p_day date, p_time time)
-RETURNS integer LANGUAGE plpgsql AS $body$
+    p_sold double precision, p_diff_ope varchar, p_ref varchar, p_day date, p_time time,
+    p_check boolean, p_free boolean, p_every boolean,
+    OUT o_status integer, OUT o_stock double precision)
+LANGUAGE plpgsql AS $body$
 DECLARE
     v_tracked boolean;
+    v_free double precision;
     v_has_variant boolean;
     v_sta double precision;
     v_snc double precision;
@@ -81,17 +87,33 @@ DECLARE
     v_hnc double precision;
     v_diff double precision;
 BEGIN
+    o_stock := 0;
     PERFORM 1 FROM {SOR} WHERE SOR_KAV = p_kav FOR UPDATE;
     IF NOT FOUND THEN
-        RETURN 1;
+        o_status := 1;
+        RETURN;
     END IF;
-    SELECT SOR_SKL INTO v_tracked FROM {SOR} WHERE SOR_KAV = p_kav ORDER BY ROW_ID LIMIT 1;
+    SELECT SOR_SKL, COALESCE(SOR_STA, 0) - COALESCE(SOR_BLO, 0) INTO v_tracked, v_free FROM {SOR} WHERE SOR_KAV = p_kav
+        ORDER BY ROW_ID LIMIT 1;
     SELECT SKL_STA, SKL_SNC, SKL_POC INTO v_sta, v_snc, v_poc FROM {SKL}
         WHERE SKL_KAV = p_kav AND SKL_IND = p_ind ORDER BY ROW_ID LIMIT 1;
     v_has_variant := FOUND;
+    IF p_check AND v_has_variant AND (v_tracked OR p_every) THEN
+        IF COALESCE(v_sta, 0) + p_kus < 0 THEN
+            o_status := 3;
+            o_stock := COALESCE(v_sta, 0);
+            RETURN;
+        END IF;
+        IF p_free AND v_free + p_kus < 0 THEN
+            o_status := 4;
+            o_stock := v_free;
+            RETURN;
+        END IF;
+    END IF;
     IF v_tracked THEN
         IF NOT v_has_variant THEN
-            RETURN 1;
+            o_status := 1;
+            RETURN;
         END IF;
         SELECT DEN_ZAS INTO v_newest FROM {Den} WHERE DEN_KAV = p_kav AND DEN_IND = p_ind
             ORDER BY DEN_RAD DESC LIMIT 1;
@@ -99,7 +121,8 @@ BEGIN
             v_newest := v_poc;
         END IF;
         IF abs(v_newest - v_sta) >= 1e-9 THEN
-            RETURN 2;
+            o_status := 2;
+            RETURN;
         END IF;
         v_hnc := v_snc * p_kus;
         v_zas := v_sta + p_kus;
@@ -125,7 +148,7 @@ BEGIN
     ELSE
         UPDATE {SOR} SET SOR_PPO = p_day WHERE SOR_KAV = p_kav;
     END IF;
-    RETURN 0;
+    o_status := 0;
 END
 $body$)";
 
@@ -177,7 +200,7 @@ QStringList createSchemaStatements(Engine engine, const TableNames& names) {
 
 QString postingRoutineName(const TableNames& names) {
     // The suffix is letters and digits only (checked when the settings are read).
-    return QStringLiteral("zborn_post_v1_") + names.suffix().toLower();
+    return QStringLiteral("zborn_post_v2_") + names.suffix().toLower();
 }
 
 QStringList serverRoutineStatements(Engine engine, const TableNames& names) {
