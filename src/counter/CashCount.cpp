@@ -140,7 +140,8 @@ OpenReceipts collectOpenReceipts(TData& d) {
     return o;
 }
 
-std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines) {
+std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines,
+                                               const CountProgress& progress) {
     const OpenReceipts open = collectOpenReceipts(d);
     if (open.count == 0) {
         d.user().message(QStringLiteral("Nejsou nové pokladní doklady"));
@@ -148,7 +149,9 @@ std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines) {
     }
     CashCountHeader h;
     DokladObsah built;
-    d.user().progressStart(QStringLiteral("Příprava výčetky prodejny"), open.count);
+    if (!progress) {
+        d.user().progressStart(QStringLiteral("Příprava výčetky prodejny"), open.count);
+    }
     const QString number = issueDocumentNumber(
         d, cashCountKind().counter,
         [&](const QString& n) {
@@ -173,14 +176,21 @@ std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines) {
                 if (stamped == 1) {
                     addReceipt(d, r, h, built);
                 }
-                d.user().progressText(QStringLiteral("Zpracovává se účtenka ") + r.number);
-                d.user().progressStep(++done);
+                ++done;
+                if (progress) {
+                    progress(r.number, done, open.count);
+                } else {
+                    d.user().progressText(QStringLiteral("Zpracovává se účtenka ") + r.number);
+                    d.user().progressStep(done);
+                }
             }
             d.db.update(cashCountKind().table, totals(h), QStringLiteral("HLA_DO1 = ?"), {n},
                         "cash count");
         },
         QStringLiteral("Výčetku nelze založit, žádná účtenka nebyla uzavřena."));
-    d.user().progressEnd();
+    if (!progress) {
+        d.user().progressEnd();
+    }
     if (number.isEmpty()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "stock/DokladObsah.h"
@@ -40,7 +41,11 @@ OpenReceipts collectOpenReceipts(TData& d);
  * A failure rolls back everything (no number used, no receipt stamped) after the message.
  * The header and lines of the new count, or nothing.
  */
-std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines);
+// What the pass reports after each receipt: its number, the receipts done and their total.
+using CountProgress = std::function<void(const QString& receipt, int done, int total)>;
+// `progress` empty: the session's progress window.
+std::optional<CashCountHeader> createCashCount(TData& d, DokladObsah& lines,
+                                               const CountProgress& progress = {});
 
 // Rebuilds the count's lines and totals from the receipts it stamped and stores the totals;
 // the same sums as the first pass. Nothing when the count does not exist (after a message on a

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -341,6 +342,70 @@ TEST_P(CounterScreens, CashBookEntryPickerCorrectionAndTypes) {
     ASSERT_TRUE(settle(&book));
     EXPECT_EQ(book.currentNumber(), text(u("SELECT PLA_DO1 FROM {PLA} WHERE PLA_HOD < 0")));
     EXPECT_TRUE(user.messages.size() == 1);
+}
+
+}  // namespace
+}  // namespace zborn::test
+
+namespace zborn::test {
+namespace {
+
+// Receipts need no right to be made or opened; Ctrl+F11 opens the price lists only where the
+// price list may be chosen, otherwise it opens the drawer like F11.
+TEST_P(CounterScreens, CtrlF11PicksThePriceListWithTheRightOtherwiseOpensTheDrawer) {
+    d().db.insert("CEN", {{u("CEN_KOD"), u("B")}, {u("CEN_DPH"), false}});
+    d().settings.paragonovaCesta = home() + u("/lp0");
+    card(u("100001"), {5}, 10);
+    receipt(u("100001"), 1, kPaymentCash);
+    // A user without rights.
+    d().currentUser.USR_KOD = u("777");
+    d().currentUser.USR_GRP = u("ZZZ");
+    {
+        TPrehledUctenek overview(d());
+        EXPECT_TRUE(overview.newButton()->isEnabled());
+        EXPECT_TRUE(overview.changeButton()->isEnabled());
+    }
+    {
+        TDokladUctenka screen(d(), {});
+        ASSERT_TRUE(showActive(screen));
+        EXPECT_FALSE(screen.field(HeaderField::PriceList)->isEnabled());
+        QTest::keyClick(screen.grid(), Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_TRUE(QFile::remove(d().settings.paragonovaCesta));
+        QTest::keyClick(&screen, Qt::Key_Escape);
+    }
+    d().db.insert("URS", {{u("URS_KOD"), u("777")}, {u("URS_URT"), u("043")}, {u("URS_URS"), 1}});
+    TDokladUctenka screen(d(), {});
+    ASSERT_TRUE(showActive(screen));
+    EXPECT_EQ(screen.header().HLA_CEN, u("A"));
+    EXPECT_EQ(screen.header().priceBasis, 2);
+    whenModal(
+        [&](QWidget* w) {
+            auto* list = qobject_cast<OverviewDialog*>(w);
+            ASSERT_TRUE(list);
+            QTest::keyClick(list->grid(), Qt::Key_Down);
+            QTest::keyClick(list->grid(), Qt::Key_Return);
+        },
+        [&] { QTest::keyClick(screen.grid(), Qt::Key_F11, Qt::ControlModifier); });
+    ASSERT_TRUE(settle(&screen));
+    EXPECT_EQ(screen.header().HLA_CEN, u("B"));
+    EXPECT_EQ(screen.header().priceBasis, 1);
+    EXPECT_FALSE(QFile::exists(d().settings.paragonovaCesta));
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(screen.result(), QDialog::Rejected);
+}
+
+// The count's progress: the receipt in hand and the share done, in whole percent.
+TEST_P(CounterScreens, CountProgressShowsTheReceiptAndThePercentDone) {
+    TVycetkaPripravaProcenta progress;
+    EXPECT_EQ(progress.windowTitle(), u("Příprava výčetky prodejny"));
+    const struct {
+        int done, total, percent;
+    } cases[] = {{1, 3, 33}, {2, 3, 66}, {3, 3, 100}, {0, 0, 100}};
+    for (const auto& c : cases) {
+        progress.receiptDone(u("0000000042"), c.done, c.total);
+        EXPECT_EQ(progress.bar()->value(), c.percent) << c.done << "/" << c.total;
+    }
+    EXPECT_EQ(progress.receiptLabel()->text(), u("Zpracovává se účtenka 0000000042"));
 }
 
 }  // namespace

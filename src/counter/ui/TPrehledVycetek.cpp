@@ -1,9 +1,11 @@
 #include "counter/ui/TPrehledVycetek.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -85,7 +87,14 @@ std::unique_ptr<DocumentEditor> newCount(TData& d, QWidget* parent) {
         return {};
     }
     DokladObsah lines;
-    const auto count = createCashCount(d, lines);
+    std::optional<CashCountHeader> count;
+    {
+        TVycetkaPripravaProcenta progress(parent);
+        progress.show();
+        count = createCashCount(d, lines, [&progress](const QString& receipt, int done, int total) {
+            progress.receiptDone(receipt, done, total);
+        });
+    }
     if (!count) {
         return {};
     }
@@ -160,6 +169,26 @@ DocumentEditorSetup countSetup() {
 
 TPrehledVycetek::TPrehledVycetek(TData& d, QWidget* parent)
     : DocumentOverview(d, countsSetup(), countsOptions(), parent) {}
+
+TVycetkaPripravaProcenta::TVycetkaPripravaProcenta(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TVycetkaPripravaProcenta"));
+    setWindowTitle(QStringLiteral("Příprava výčetky prodejny"));
+    auto* layout = new QVBoxLayout(this);
+    receipt_ = new QLabel(this);
+    layout->addWidget(receipt_);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    layout->addWidget(bar_);
+    resize(360, 90);
+}
+
+void TVycetkaPripravaProcenta::receiptDone(const QString& receipt, int done, int total) {
+    receipt_->setText(QStringLiteral("Zpracovává se účtenka ") + receipt);
+    bar_->setValue(total > 0 ? done * 100 / total : 100);
+    // The pass runs in one transaction; the window repaints meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 TVycetkaPripravaAuto::TVycetkaPripravaAuto(TData& d, const OpenReceipts& open, QWidget* parent)
     : QDialog(parent), d_(d), open_(open) {

@@ -8,6 +8,7 @@
 #include "trade/document/ui/DocumentOverview.h"
 
 class QLabel;
+class QProgressBar;
 
 namespace zborn {
 
@@ -54,6 +55,23 @@ protected:
 private:
     CashCountHeader count_;
     DokladObsah built_;
+};
+
+// "Příprava výčetky prodejny": the receipt being added to the new count and the share of the
+// receipts done, in percent.
+class TVycetkaPripravaProcenta final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TVycetkaPripravaProcenta)
+
+public:
+    explicit TVycetkaPripravaProcenta(QWidget* parent = nullptr);
+    void receiptDone(const QString& receipt, int done, int total);
+    QLabel* receiptLabel() const { return receipt_; }
+    QProgressBar* bar() const { return bar_; }
+
+private:
+    QLabel* receipt_ = nullptr;
+    QProgressBar* bar_ = nullptr;
 };
 
 // Prints a count: on the receipt printer (MatrixPrinter), otherwise as report kind 39.
