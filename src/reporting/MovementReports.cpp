@@ -25,7 +25,7 @@ QString ddmmyyyy(const QDate& date) {
 }
 
 ReportColumn col(const char* name, ColumnType type = ColumnType::Text) {
-    return {QString::fromLatin1(name), type};
+    return {QString::fromUtf8(name), type};
 }
 
 ReportPrintColumn printed(const char* heading, double width, const char* field, CellFormat format,

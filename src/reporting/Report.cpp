@@ -70,6 +70,13 @@ bool ReportProgress::step() {
     return !cancelled_;
 }
 
+void ReportProgress::finish() {
+    if (started_ && !cancelled_) {
+        ++shown_;
+        cancelled_ = !user_.progressStep(total_ > 0 ? total_ : done_);
+    }
+}
+
 namespace {
 
 std::deque<ReportDefinition>& registry() {
@@ -161,6 +168,7 @@ ReportTable prepareReport(TData& d, const ReportDefinition& def, const ReportOpt
                           ReportProgress& progress) {
     // Query, aggregated in the database.
     ReportTable table = def.prepare(d, options, progress);
+    progress.finish();
     // Filter.
     if (def.filter) {
         std::vector<QVariantList> kept;

@@ -72,6 +72,8 @@ public:
     void text(const QString& text);
     // One more unit of work done; false once the user cancelled.
     bool step();
+    // The work is done: the bar shows it whatever the last step was.
+    void finish();
     bool cancelled() const { return cancelled_; }
     // The steps passed on to the window, for the tests.
     int shown() const { return shown_; }
