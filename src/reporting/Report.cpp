@@ -383,6 +383,10 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     return doc;
 }
 
+QString reportTitle(const ReportDefinition& def, const ReportOptions& options) {
+    return def.title + (def.titleSuffix ? def.titleSuffix(options) : QString());
+}
+
 QString spreadsheetPath(TData& d, const ReportDefinition& def, const ReportOptions& options) {
     const QString date = def.spreadsheetDate
                              ? def.spreadsheetDate(options)
@@ -434,6 +438,9 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
             ok = false;
             d.user().message(error);
         }
+    }
+    if (sinks.rows) {
+        sinks.rows(result.table, reportTitle(*def, options));
     }
     if (sinks.print) {
         const QDateTime at =

@@ -164,6 +164,8 @@ struct ReportSinks {
     // Draws the printed report (preview, printer or PDF); null: not printed.
     std::function<bool(const PrintDocument&, int kind)> print;
     QDateTime printedAt;  // the footer's time; now when not set
+    // Gets the rows before the print (the chart beside the preview).
+    std::function<void(const ReportTable&, const QString& title)> rows;
 };
 
 struct ReportResult {
@@ -190,6 +192,8 @@ bool writeReportCsv(const ReportTable& table, const QString& file, QString* erro
 // The workbook: first sheet from A1, the header row of the field names, numbers as numbers,
 // dates as dates, columns sized.
 bool writeReportXlsx(const ReportTable& table, const QString& file, QString* error);
+// The title as printed: the report's title and what its options add.
+QString reportTitle(const ReportDefinition& def, const ReportOptions& options);
 // The documents folder's workbook name: spreadsheet name + date + ".xlsx".
 QString spreadsheetPath(TData& d, const ReportDefinition& def, const ReportOptions& options);
 

@@ -1,8 +1,10 @@
 #include "reporting/ui/ReportRun.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "core/config/TData.h"
+#include "reporting/ui/ReportChart.h"
 #include "reports/ui/TSestavy.h"
 
 namespace zborn {
@@ -35,6 +37,16 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
             sinks.xlsxFile = spreadsheetPath(d, *def, options);
         }
     }
+    // The chart opens beside the preview and stays when the preview closes.
+    sinks.rows = [kind](const ReportTable& table, const QString& title) {
+        if (!hasReportChart(kind)) {
+            return;
+        }
+        auto* chart =
+            new TReportChart(reportChartData(kind, table, title), QApplication::activeWindow());
+        chart->setAttribute(Qt::WA_DeleteOnClose);
+        chart->show();
+    };
     sinks.print = reportPrinter(d);
     return runReport(d, kind, options, sinks);
 }
