@@ -501,9 +501,9 @@ bool reportDate(const QCommandLineParser& p, const char* name, QDate* date) {
 // A report headless: the dialog's options as flags, the sinks as files.
 int runReportCommand(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    for (const char* o :
-         {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "png", "sort", "customer", "branch",
-          "manufacturer", "card", "filter", "margin-low", "margin-high", "paid", "date-kind"}) {
+    for (const char* o : {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "lines-csv", "png",
+                          "sort", "customer", "branch", "manufacturer", "card", "filter",
+                          "margin-low", "margin-high", "paid", "date-kind"}) {
         p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
     }
     for (const char* f : {"variant", "credit-notes", "ignore-stock-date"}) {
@@ -585,6 +585,7 @@ int runReportCommand(TData& d, const QStringList& args) {
     };
     sinks.csvFile = file("csv");
     sinks.xlsxFile = file("xlsx");
+    sinks.detailCsvFile = file("lines-csv");
     const QString pdf = file("pdf");
     if (!pdf.isEmpty()) {
         sinks.print = reportPrinter(d, pdf);

@@ -70,6 +70,15 @@ bool ReportProgress::step() {
     return !cancelled_;
 }
 
+bool ReportProgress::tick() {
+    if (started_ && !cancelled_ && clock_.elapsed() >= 200) {
+        clock_.restart();
+        ++shown_;
+        cancelled_ = !user_.progressStep(done_);
+    }
+    return !cancelled_;
+}
+
 void ReportProgress::finish() {
     if (started_ && !cancelled_) {
         ++shown_;
@@ -427,6 +436,18 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
         if (writeReportCsv(result.table, sinks.csvFile, &error)) {
             result.csvWritten = sinks.csvFile;
         } else {
+            ok = false;
+            d.user().message(error);
+        }
+    }
+    if (def->detail && !sinks.detailCsvFile.isEmpty()) {
+        try {
+            result.detail = def->detail(d, options, result.table);
+        } catch (const StoreError& e) {
+            d.user().message(QStringLiteral("Ošetření vyjímky\n") + e.userMessage());
+            return result;
+        }
+        if (!writeReportCsv(result.detail, sinks.detailCsvFile, &error)) {
             ok = false;
             d.user().message(error);
         }

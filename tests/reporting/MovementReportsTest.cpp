@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "reporting/ReportFixture.h"
 
 namespace zborn::test {
@@ -317,6 +319,23 @@ TEST_P(MovementReports, SubtotalsTotalsAndHeadings) {
     EXPECT_TRUE(stock.contains(u8("Celková skladová zásoba na skladě je 1488,00")));
     EXPECT_TRUE(stock.contains(
         u8("\tKarta\tNázev skladové položky\tSkl.cena\tZásoba\tZatížení\tPosl.pohyb")));
+}
+
+TEST_P(MovementReports, MarginLinesOfTheCustomersKept) {
+    ReportSinks sinks;
+    sinks.detailCsvFile = home() + QStringLiteral("/lines.txt");
+    const ReportResult r = runReport(d(), 22, march(), sinks);
+    EXPECT_EQ(rowsOf(r.detail, {QStringLiteral("SES_ODB"), QStringLiteral("SES_DOK"),
+                                QStringLiteral("SES_KAV"), QStringLiteral("SES_IND"),
+                                QStringLiteral("SES_KUS"), QStringLiteral("SES_NCC"),
+                                QStringLiteral("SES_PCC"), QStringLiteral("SES_MAR")}),
+              (QStringList{QStringLiteral("0000001|1000000001|100001|01|2.000|20.00|26.00|30.00"),
+                           QStringLiteral("0000001|1000000001|100002|01|4.000|20.00|40.00|100.00"),
+                           QStringLiteral("0000001|1000000002|100001|02|1.000|12.00|20.00|66.67"),
+                           QStringLiteral("0000002|1000000003|100003|01|5.000|35.00|35.00|0.00")}));
+    QFile f(sinks.detailCsvFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 5);
 }
 
 TEST_P(MovementReports, NothingQualifiesPrintsNothing) {

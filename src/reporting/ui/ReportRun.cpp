@@ -33,6 +33,9 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
         if (!def->textFile.isEmpty()) {
             sinks.csvFile = documents.filePath(def->textFile);
         }
+        if (!def->detailTextFile.isEmpty()) {
+            sinks.detailCsvFile = documents.filePath(def->detailTextFile);
+        }
         if (options.spreadsheet && !def->spreadsheetName.isEmpty()) {
             sinks.xlsxFile = spreadsheetPath(d, *def, options);
         }
