@@ -1,0 +1,57 @@
+#include "reporting/ui/ReportRun.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "core/config/TData.h"
+#include "reporting/ui/ReportChart.h"
+#include "reports/ui/TSestavy.h"
+
+namespace zborn {
+
+std::function<bool(const PrintDocument&, int kind)> reportPrinter(TData& d, const QString& pdf) {
+    return [&d, pdf](const PrintDocument& doc, int kind) {
+        TSestavy engine(d);
+        engine.prepareReport(kind, doc);
+        engine.copies = 1;
+        if (pdf.isEmpty()) {
+            engine.destination = PrintDestination::Preview;
+        } else {
+            engine.destination = PrintDestination::File;
+            engine.fileName = pdf;
+        }
+        return engine.run();
+    };
+}
+
+ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
+    ReportSinks sinks;
+    const ReportDefinition* def = reportDefinition(kind);
+    if (def) {
+        QDir().mkpath(d.settings.personalPath);
+        const QDir documents(d.settings.personalPath);
+        if (!def->textFile.isEmpty()) {
+            sinks.csvFile = documents.filePath(def->textFile);
+        }
+        if (!def->detailTextFile.isEmpty()) {
+            sinks.detailCsvFile = documents.filePath(def->detailTextFile);
+        }
+        if (options.spreadsheet && !def->spreadsheetName.isEmpty()) {
+            sinks.xlsxFile = spreadsheetPath(d, *def, options);
+        }
+    }
+    // The chart opens beside the preview and stays when the preview closes.
+    sinks.rows = [kind](const ReportTable& table, const QString& title) {
+        if (!hasReportChart(kind)) {
+            return;
+        }
+        auto* chart =
+            new TReportChart(reportChartData(kind, table, title), QApplication::activeWindow());
+        chart->setAttribute(Qt::WA_DeleteOnClose);
+        chart->show();
+    };
+    sinks.print = reportPrinter(d);
+    return runReport(d, kind, options, sinks);
+}
+
+}  // namespace zborn
