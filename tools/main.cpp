@@ -23,6 +23,8 @@
 #include "counter/ReceiptLayout.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
+#include "reporting/Report.h"
+#include "reporting/ui/ReportRun.h"
 #include "reports/IsdocExport.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
@@ -65,7 +67,11 @@ int usage() {
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
         "                                 dotisk, výčetka, otevření šuplíku)\n"
         "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
-        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n");
+        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n"
+        "  report --kind K [--from dd.mm.rrrr] [--to dd.mm.rrrr] [--date dd.mm.rrrr]\n"
+        "         [volby sestavy] [--pdf SOUBOR] [--xlsx SOUBOR] [--csv SOUBOR]\n"
+        "                                 připraví sestavu a zapíše ji do PDF, sešitu a\n"
+        "                                 textového souboru (volby viz README)\n");
     return 2;
 }
 
@@ -471,11 +477,128 @@ int runIsdoc(TData& d, const QStringList& args) {
     return 0;
 }
 
+bool reportDate(const QCommandLineParser& p, const char* name, QDate* date) {
+    const QString option = QString::fromLatin1(name);
+    if (!p.isSet(option)) {
+        return true;
+    }
+    *date = QDate::fromString(p.value(option).trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!date->isValid()) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Neplatné datum '%1' u volby --%2 (dd.mm.rrrr).")
+                         .arg(p.value(option), option)
+                         .toUtf8()
+                         .constData());
+        return false;
+    }
+    return true;
+}
+
+// A report headless: the dialog's options as flags, the sinks as files.
+int runReportCommand(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    for (const char* o :
+         {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "sort", "customer", "branch",
+          "manufacturer", "card", "filter", "margin-low", "margin-high", "paid", "date-kind"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
+    for (const char* f : {"variant", "credit-notes", "ignore-stock-date"}) {
+        p.addOption({QString::fromLatin1(f), QString::fromLatin1(f)});
+    }
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    if (!kindOk || !reportDefinition(kind)) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Neznámý druh sestavy '%1'.")
+                         .arg(p.value(QStringLiteral("kind")))
+                         .toUtf8()
+                         .constData());
+        return usage();
+    }
+    ReportOptions o;
+    o.from = o.to = QDate::currentDate();
+    QDate at;
+    if (!reportDate(p, "from", &o.from) || !reportDate(p, "to", &o.to) ||
+        !reportDate(p, "date", &at)) {
+        return 2;
+    }
+    if (at.isValid()) {
+        o.to = at;
+        if (!p.isSet(QStringLiteral("from"))) {
+            o.from = at;
+        }
+    }
+    bool numbersOk = true;
+    auto number = [&](const char* name, double fallback) {
+        const QString option = QString::fromLatin1(name);
+        if (!p.isSet(option)) {
+            return fallback;
+        }
+        bool ok = false;
+        const double v = p.value(option).trimmed().replace(u',', u'.').toDouble(&ok);
+        numbersOk = numbersOk && ok;
+        return v;
+    };
+    o.sortOrder = int(number("sort", 0));
+    o.marginLow = number("margin-low", 0);
+    o.marginHigh = number("margin-high", 9999);
+    o.dateKind = int(number("date-kind", 0));
+    const QString paid = p.value(QStringLiteral("paid")).trimmed();
+    if (paid == QLatin1String("paid")) {
+        o.paidFilter = 1;
+    } else if (paid == QLatin1String("unpaid")) {
+        o.paidFilter = 2;
+    } else if (!paid.isEmpty() && paid != QLatin1String("all")) {
+        numbersOk = false;
+    }
+    if (!numbersOk || o.sortOrder < 0 || o.sortOrder > 2 || o.dateKind < 0 || o.dateKind > 2) {
+        return usage();
+    }
+    o.customer = p.value(QStringLiteral("customer")).trimmed();
+    o.branch = p.isSet(QStringLiteral("branch")) ? p.value(QStringLiteral("branch")).trimmed()
+                                                 : QStringLiteral("000");
+    o.manufacturer = p.value(QStringLiteral("manufacturer")).trimmed();
+    o.card = p.value(QStringLiteral("card")).trimmed();
+    o.filterActive = p.isSet(QStringLiteral("filter"));
+    o.filterCode = p.value(QStringLiteral("filter")).trimmed();
+    o.variantLevel = p.isSet(QStringLiteral("variant"));
+    o.includeCreditNotes = p.isSet(QStringLiteral("credit-notes"));
+    o.ignoreStockDate = p.isSet(QStringLiteral("ignore-stock-date"));
+    o.spreadsheet = p.isSet(QStringLiteral("xlsx"));
+
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    ReportSinks sinks;
+    auto file = [&](const char* name) {
+        const QString option = QString::fromLatin1(name);
+        return p.isSet(option) ? QDir::current().absoluteFilePath(p.value(option)) : QString();
+    };
+    sinks.csvFile = file("csv");
+    sinks.xlsxFile = file("xlsx");
+    const QString pdf = file("pdf");
+    if (!pdf.isEmpty()) {
+        sinks.print = reportPrinter(d, pdf);
+    }
+    const ReportResult r = runReport(d, kind, o, sinks);
+    if (r.empty || r.table.isEmpty()) {
+        return 1;
+    }
+    out(QStringLiteral("Sestava %1: řádků %2.").arg(kind).arg(r.table.rows.size()));
+    return r.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Printing draws with QtGui; without a display it draws off screen.
-    const bool printing = argc > 1 && QLatin1String(argv[1]) == QLatin1String("print");
+    const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
+                                       QLatin1String(argv[1]) == QLatin1String("report"));
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -515,6 +638,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("isdoc")) {
         return runIsdoc(d, rest);
+    }
+    if (command == QLatin1String("report")) {
+        return runReportCommand(d, rest);
     }
     return usage();
 }

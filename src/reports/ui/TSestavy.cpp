@@ -20,6 +20,7 @@ TSestavy::~TSestavy() {
 }
 
 bool TSestavy::prepare(int kind, const QString& number) {
+    report_.reset();
     source_.reset();
     sourceDocument_.clear();
     reportKind = kind;
@@ -43,7 +44,17 @@ bool TSestavy::prepareInvoice(const QString& number) {
     return prepare(kSestavaFaktura, number);
 }
 
+void TSestavy::prepareReport(int kind, PrintDocument doc) {
+    source_.reset();
+    sourceDocument_.clear();
+    reportKind = kind;
+    report_ = std::move(doc);
+}
+
 PrintDocument TSestavy::document() const {
+    if (report_) {
+        return *report_;
+    }
     const PrintRegistration* r = registry_.find(reportKind);
     if (!r || !source_ || r->document != sourceDocument_) {
         return {};

@@ -43,6 +43,8 @@ public:
     bool prepare(int kind, const QString& number);
     // The invoice of kinds 3 and 4.
     bool prepareInvoice(const QString& number);
+    // A report prepared elsewhere (the report pipeline) becomes the current kind's document.
+    void prepareReport(int kind, PrintDocument doc);
 
     // Runs the engine once: `copies` times the current kind to the destination. Printer: the
     // printer of HlavniTiskarna; Preview: the window "Náhled před tiskem"; File: the open PDF
@@ -72,6 +74,7 @@ private:
     const PrintRegistry& registry_;
     std::shared_ptr<const PrintSource> source_;
     QString sourceDocument_;  // the registration the source was loaded for
+    std::optional<PrintDocument> report_;
     std::unique_ptr<QPrinter> file_;
     std::unique_ptr<QPainter> filePainter_;
     bool fileHasPages_ = false;
