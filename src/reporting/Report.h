@@ -91,6 +91,8 @@ using FigureOf = std::function<double(const QString& field)>;
 
 struct ReportPrintColumn {
     QString heading;
+    // A heading that follows the settings (the configured VAT rates); null: `heading`.
+    std::function<QString(const TData&)> headingOf;
     double width = 2;  // cm
     Align align = Align::Left;
     QString field;  // the printed field; empty for a derived figure
@@ -107,6 +109,8 @@ struct ReportGroup {
     QString field;
     QString label;
     QString nameField;
+    // Only when the options ask for it; null: always.
+    std::function<bool(const ReportOptions&)> when;
 };
 
 struct ReportDefinition {
