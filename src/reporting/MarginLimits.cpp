@@ -1,7 +1,5 @@
 #include "reporting/MarginLimits.h"
 
-#include "core/money/Money.h"
-
 namespace zborn {
 
 namespace {
@@ -20,12 +18,6 @@ MarginLimits marginLimits(MarginChoice choice, int above, int from, int to, int 
             return {-kNoLimit, double(below)};
     }
     return {};
-}
-
-bool marginKept(double margin, double low, double high) {
-    const double upper = high > low ? high : high + 0.0001;
-    const double shown = RoundTo(margin, 2);
-    return shown >= low && shown < upper;
 }
 
 }  // namespace zborn

@@ -128,6 +128,14 @@ QString bandHeading(const QString& prefix, int rate) {
     return prefix + QString::number(rate) + u'%';
 }
 
+QString withBandRates(const TData& d, const QString& heading) {
+    QString h = heading;
+    h.replace(QStringLiteral("{Dan22}"), bandHeading(QString(), d.settings.dan22));
+    h.replace(QStringLiteral("{Dan05}"), bandHeading(QString(), d.settings.dan05));
+    h.replace(QStringLiteral("{Dan00}"), bandHeading(QString(), d.settings.dan00));
+    return h;
+}
+
 double marginPercent(double stockValue, double salesValue, bool zeroWhenEqual) {
     if (zeroWhenEqual && amountsEqual(stockValue, salesValue)) {
         return 0;
@@ -235,10 +243,8 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     doc.landscape = def.landscape;
     const QString title = def.title + (def.titleSuffix ? def.titleSuffix(options) : QString());
     doc.text(title, -1, 16, true);
-    if (def.preamble) {
-        for (const QString& l : def.preamble(table, options)) {
-            doc.text(l, -1, 11);
-        }
+    for (const QString& l : table.notes) {
+        doc.text(l, -1, 11);
     }
     doc.gap(0.3);
 
@@ -249,7 +255,7 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     for (const ReportPrintColumn& c : def.columns) {
         heading.stops.push_back(tabStop(c.width, c.align, BoxAll));
         body.stops.push_back(tabStop(c.width, c.align));
-        headings << (c.headingOf ? c.headingOf(d) : c.heading);
+        headings << withBandRates(d, c.heading);
     }
     const int headingTabs = doc.addTabs(heading);
     const int bodyTabs = doc.addTabs(body);
@@ -309,7 +315,11 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     auto closeGroups = [&](int from, const QVariantList* last) {
         for (int g = int(groups.size()) - 1; g >= from; --g) {
             const ReportGroup& grp = groups[size_t(g)];
-            QString label = grp.label + current[g];
+            QString label = grp.label;
+            if (!label.endsWith(u' ')) {
+                label += u' ';
+            }
+            label += current[g];
             if (last && !grp.nameField.isEmpty()) {
                 label += u' ' + table.text(*last, grp.nameField);
             }
@@ -361,8 +371,8 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     }
     if (def.totalText) {
         const Sums& all = levels[0];
-        PrintLine& l =
-            doc.text(def.totalText([&all](const QString& f) { return all.of(f); }), -1, 11, true);
+        PrintLine& l = doc.text(
+            def.totalText(table, [&all](const QString& f) { return all.of(f); }), -1, 11, true);
         l.item = true;
     } else {
         figureLine(def.totalLabel, levels[0], true);
@@ -397,6 +407,10 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
         }
     } catch (const StoreError& e) {
         d.user().message(QStringLiteral("Ošetření vyjímky\n") + e.userMessage());
+        return result;
+    }
+    if (!result.table.refusal.isEmpty()) {
+        d.user().message(result.table.refusal);
         return result;
     }
     if (result.table.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -47,6 +48,8 @@ struct ReportColumn {
 struct ReportTable {
     std::vector<ReportColumn> columns;
     std::vector<QVariantList> rows;
+    QStringList notes;  // printed under the title (the opening stock of a stock card)
+    QString refusal;    // why nothing was prepared (an unknown card); shown instead of rows
 
     // The index of a field; -1 when the table has none.
     int column(const QString& name) const;
@@ -91,8 +94,6 @@ using FigureOf = std::function<double(const QString& field)>;
 
 struct ReportPrintColumn {
     QString heading;
-    // A heading that follows the settings (the configured VAT rates); null: `heading`.
-    std::function<QString(const TData&)> headingOf;
     double width = 2;  // cm
     Align align = Align::Left;
     QString field;  // the printed field; empty for a derived figure
@@ -110,7 +111,7 @@ struct ReportGroup {
     QString label;
     QString nameField;
     // Only when the options ask for it; null: always.
-    std::function<bool(const ReportOptions&)> when;
+    std::function<bool(const ReportOptions&)> when = nullptr;
 };
 
 struct ReportDefinition {
@@ -126,9 +127,7 @@ struct ReportDefinition {
     std::vector<ReportGroup> groups;  // outermost first
     QString totalLabel;               // "\tCelkem za sestavu"
     // A total line of its own; the sums by field.
-    std::function<QString(const FigureOf&)> totalText;
-    // Lines after the title (the opening stock of a stock card).
-    std::function<QStringList(const ReportTable&, const ReportOptions&)> preamble;
+    std::function<QString(const ReportTable&, const FigureOf&)> totalText;
     QString emptyMessage;     // instead of "Zadání nesplňuje žádný záznam"
     QString textFile;         // in the documents folder: "SestavaSkladu.txt"
     QString spreadsheetName;  // "Sestava skladu k "; the date and ".xlsx" follow
@@ -146,6 +145,9 @@ std::vector<int> reportKinds();
 
 // "Zák 21%", "Daň 12%": a band heading with the configured rate.
 QString bandHeading(const QString& prefix, int rate);
+// A printed heading with "{Dan22}", "{Dan05}", "{Dan00}" replaced by the configured rates
+// ("Zák {Dan22}" -> "Zák 21%"); the print of every report passes its headings through it.
+QString withBandRates(const TData& d, const QString& heading);
 // (sales − stock) / (stock / 100); 999999 when the stock value is 0. With `zeroWhenEqual` a
 // sales value equal to the stock value gives 0 first.
 double marginPercent(double stockValue, double salesValue, bool zeroWhenEqual = false);

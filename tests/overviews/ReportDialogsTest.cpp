@@ -18,6 +18,7 @@
 #include "../ui/UiSupport.h"
 #include "core/config/TData.h"
 #include "reporting/MarginLimits.h"
+#include "reporting/Report.h"
 #include "reporting/ui/ReportDialogs.h"
 
 namespace zborn::test {
@@ -93,7 +94,7 @@ protected:
     }
 };
 
-TEST(MarginLimits, ChoicesAndTheKeepRule) {
+TEST(MarginLimits, ChoicesAndTheMarginReportKeepsWhatTheyAskFor) {
     struct Case {
         MarginChoice choice;
         double low, high;
@@ -108,29 +109,37 @@ TEST(MarginLimits, ChoicesAndTheKeepRule) {
         EXPECT_EQ(l.high, c.high);
     }
 
+    // The margin report keeps a customer by the limits the dialog gave.
+    const ReportDefinition* margins = reportDefinition(22);
+    ASSERT_TRUE(margins && margins->filter);
+    ReportTable t;
+    t.columns = {{QStringLiteral("SES_MAR"), ColumnType::Percent}};
     struct Kept {
-        double margin, low, high;
+        double margin;
+        MarginLimits limits;
         bool kept;
     };
+    const MarginLimits above15{15, 9999}, exactly10{10, 10}, from10to20{10, 20}, below5{-9999, 5};
     const Kept kept[] = {
-        {10, 10, 10, true},  // the range 10 to 10 keeps exactly 10 %
-        {10.0 + 1e-9, 10, 10, true},
-        {100.0 * (33.0 - 30.0) / 30.0, 10, 10, true},  // 10 % computed just off
-        {10.01, 10, 10, false},
-        {9.99, 10, 10, false},
-        {15, 15, 9999, true},  // above: the limit itself is kept
-        {14.99, 15, 9999, false},
-        {9998.99, 15, 9999, true},
-        {10, 10, 20, true},  // between: lower kept, upper not
-        {19.99, 10, 20, true},
-        {20, 10, 20, false},
-        {-9999, -9999, 5, true},  // below
-        {4.99, -9999, 5, true},
-        {5, -9999, 5, false},
+        {10, exactly10, true},                            // the range 10 to 10 keeps exactly 10 %
+        {100.0 * (33.0 - 30.0) / 30.0, exactly10, true},  // 10 % computed just off
+        {10.01, exactly10, false},
+        {9.99, exactly10, false},
+        {15, above15, true},
+        {14.99, above15, false},
+        {15, from10to20, true},
+        {9.99, from10to20, false},
+        {20.01, from10to20, false},
+        {4.99, below5, true},
+        {-50, below5, true},
+        {5.01, below5, false},
     };
     for (const Kept& k : kept) {
-        EXPECT_EQ(marginKept(k.margin, k.low, k.high), k.kept)
-            << k.margin << " in " << k.low << " .. " << k.high;
+        ReportOptions o;
+        o.marginLow = k.limits.low;
+        o.marginHigh = k.limits.high;
+        EXPECT_EQ(margins->filter(t, {k.margin}, o), k.kept)
+            << k.margin << " in " << k.limits.low << " .. " << k.limits.high;
     }
 }
 

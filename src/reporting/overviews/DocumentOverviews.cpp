@@ -145,26 +145,15 @@ ReportPrintColumn printed(const char* heading, double width, const char* field,
     return c;
 }
 
-// A band column headed by the configured rate: "Zák 21%", "Daň 12%".
-ReportPrintColumn band(const char* prefix, bool standard, double width, const char* field) {
-    ReportPrintColumn c = printed("", width, field, CellFormat::Amount);
-    const QString text = q(prefix);
-    c.heading = bandHeading(text, standard ? 19 : 9);
-    c.headingOf = [text, standard](const TData& d) {
-        return bandHeading(text, standard ? d.settings.dan22 : d.settings.dan05);
-    };
-    return c;
-}
-
 // Stock and sales value and the bands, as every overview prints them.
 std::vector<ReportPrintColumn> totalColumns(double width) {
     return {printed("Cel. Nc", width, "CelkemNC", CellFormat::Amount),
             printed("Cel. PC", width, "CelkemPC", CellFormat::Amount),
-            band("Zák ", true, width, "Zaklad22"),
-            band("Zák ", false, width, "Zaklad05"),
-            printed("Zák 0%", width, "Zaklad00", CellFormat::Amount),
-            band("Daň ", true, width, "Dan22"),
-            band("Daň ", false, width, "Dan05")};
+            printed("Zák {Dan22}", width, "Zaklad22", CellFormat::Amount),
+            printed("Zák {Dan05}", width, "Zaklad05", CellFormat::Amount),
+            printed("Zák {Dan00}", width, "Zaklad00", CellFormat::Amount),
+            printed("Daň {Dan22}", width, "Dan22", CellFormat::Amount),
+            printed("Daň {Dan05}", width, "Dan05", CellFormat::Amount)};
 }
 
 QString period(const ReportOptions& o) {
@@ -235,6 +224,24 @@ const DocumentKind* supplierReceipts() {
     return &supplierReceiptKind();
 }
 
+// The lines under the title: the period date and the filters.
+QStringList invoiceNotes(const ReportOptions& o) {
+    static const char* const byDate[] = {"Sestava dle data vystaveni faktury.",
+                                         "Sestava dle data zdanitelného plnění.",
+                                         "Sestava dle data splatnosti faktury."};
+    QStringList lines{q(byDate[std::clamp(o.dateKind, 0, 2)])};
+    if (o.filterActive) {
+        lines << q("Obsaženy pouze faktury odběratele ") + o.filterCode;
+    }
+    // The texts as users know them, misspelt.
+    if (o.paidFilter == 1) {
+        lines << q("Pouze zapacené faktury ");
+    } else if (o.paidFilter == 2) {
+        lines << q("Pouze nezapacené faktury ");
+    }
+    return lines;
+}
+
 void registerInvoices() {
     ReportDefinition r =
         overview(6, "Přehled faktur od ", "PrehledFaktur.txt", "Přehled faktur k ");
@@ -261,11 +268,12 @@ void registerInvoices() {
     r.prepare = [s](TData& d, const ReportOptions& o, ReportProgress& progress) {
         static const char* const dates[] = {"HLA_DAT", "HLA_DZP", "HLA_DSP"};
         const QString dateField = l1(dates[std::clamp(o.dateKind, 0, 2)]);
-        if (o.filterActive) {
-            return documentRows(d, s, o, progress, dateField, QStringLiteral(" AND HLA_ODB = ?"),
-                                {o.filterCode});
-        }
-        return documentRows(d, s, o, progress, dateField);
+        ReportTable t = o.filterActive
+                            ? documentRows(d, s, o, progress, dateField,
+                                           QStringLiteral(" AND HLA_ODB = ?"), {o.filterCode})
+                            : documentRows(d, s, o, progress, dateField);
+        t.notes = invoiceNotes(o);
+        return t;
     };
     // Paid once the payments reach the total, in hellers.
     r.filter = [](const ReportTable& t, const QVariantList& row, const ReportOptions& o) {
@@ -274,22 +282,6 @@ void registerInvoices() {
         }
         const bool paid = isPaid(t.number(row, l1("CelkemPlac")), t.number(row, l1("CelkemPC")));
         return o.paidFilter == 1 ? paid : !paid;
-    };
-    r.preamble = [](const ReportTable&, const ReportOptions& o) {
-        static const char* const byDate[] = {"Sestava dle data vystaveni faktury.",
-                                             "Sestava dle data zdanitelného plnění.",
-                                             "Sestava dle data splatnosti faktury."};
-        QStringList lines{q(byDate[std::clamp(o.dateKind, 0, 2)])};
-        if (o.filterActive) {
-            lines << q("Obsaženy pouze faktury odběratele ") + o.filterCode;
-        }
-        // The texts as users know them, misspelt.
-        if (o.paidFilter == 1) {
-            lines << q("Pouze zapacené faktury ");
-        } else if (o.paidFilter == 2) {
-            lines << q("Pouze nezapacené faktury ");
-        }
-        return lines;
     };
     const double w = 2.1;
     r.columns = {printed("Datum", 1.9, "Vystaveno", CellFormat::Date),
@@ -446,20 +438,20 @@ void registerCashBook() {
             sql += QStringLiteral(" AND PLA_TYP = ?");
             binds << o.filterCode;
         }
-        return listRows(d,
-                        {{"PLA_DAT", "PLA_DAT", ColumnType::Date},
-                         {"PLA_DO1", "PLA_DO1"},
-                         {"PLA_TYP", "PLA_TYP"},
-                         {"PLA_KOM", "PLA_KOM"},
-                         {"PLA_PRI", "PLA_PRI", ColumnType::Money},
-                         {"PLA_VYD", "PLA_VYD", ColumnType::Money},
-                         {"PLA_STA", "PLA_STA", ColumnType::Money}},
-                        sql + QStringLiteral(" ORDER BY PLA_DAT, PLA_DO1, ROW_ID"), binds,
-                        progress);
-    };
-    r.preamble = [](const ReportTable&, const ReportOptions& o) {
-        return o.filterActive ? QStringList{q("\tNastaven filtr na operaci ") + o.filterCode}
-                              : QStringList{};
+        ReportTable t =
+            listRows(d,
+                     {{"PLA_DAT", "PLA_DAT", ColumnType::Date},
+                      {"PLA_DO1", "PLA_DO1"},
+                      {"PLA_TYP", "PLA_TYP"},
+                      {"PLA_KOM", "PLA_KOM"},
+                      {"PLA_PRI", "PLA_PRI", ColumnType::Money},
+                      {"PLA_VYD", "PLA_VYD", ColumnType::Money},
+                      {"PLA_STA", "PLA_STA", ColumnType::Money}},
+                     sql + QStringLiteral(" ORDER BY PLA_DAT, PLA_DO1, ROW_ID"), binds, progress);
+        if (o.filterActive) {
+            t.notes << q("\tNastaven filtr na operaci ") + o.filterCode;
+        }
+        return t;
     };
     ReportPrintColumn balance = printed("Zůstatek", 2.3, "PLA_STA", CellFormat::Amount);
     balance.summed = false;  // printed as stored
