@@ -267,7 +267,8 @@ TEST_P(DocumentOverviewPrint, PartnerTotalsAndTheReportTotal) {
     const QStringList period{u("--kind"),     u("12"),   u("--from"),
                              u("01.03.2026"), u("--to"), u("31.03.2026")};
     QString text = print(period + QStringList{u("--sort"), u("1")});
-    EXPECT_TRUE(text.contains(u("Přehled dobropisů od 01.03.2026 do 31.03.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("Přehled dobropisů od 01.03.2026 do 31.03.2026")))
+        << text.toStdString();
     EXPECT_TRUE(
         text.contains(u("Datum Dobropis Odběratel Faktura Cel. Nc Cel. PC Zák 20% Zák 14% "
                         "Zák 0% Daň 20% Daň 14% Hal.Vyr")))

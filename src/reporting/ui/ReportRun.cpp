@@ -22,7 +22,7 @@ std::function<bool(const PrintDocument&, int kind)> reportPrinter(TData& d, cons
     };
 }
 
-ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
+ReportResult showReport(TData& d, int kind, const ReportOptions& options, const QString& pdf) {
     ReportSinks sinks;
     const ReportDefinition* def = reportDefinition(kind);
     if (def) {
@@ -35,7 +35,7 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
             sinks.xlsxFile = spreadsheetPath(d, *def, options);
         }
     }
-    sinks.print = reportPrinter(d);
+    sinks.print = reportPrinter(d, pdf);
     return runReport(d, kind, options, sinks);
 }
 
