@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "core/config/TData.h"
+#include "goods/GoodsDocuments.h"
 #include "reporting/Report.h"
 #include "stock/Document.h"
 #include "support/Fixture.h"
@@ -234,6 +235,72 @@ TEST_P(DocumentOverviews, CreditNotesByNumberOrByCustomer) {
         EXPECT_NEAR(t.number(t.rows[i], u("CelkemPC")), pc[i], 1e-9);
         EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), pc[i] / 2, 1e-9);
     }
+}
+
+TEST_P(DocumentOverviews, IssueSlipsPerReceivingUnitSupplierReceiptsByNumberOrSupplier) {
+    for (const auto& [code, name] :
+         {std::pair{"0002", "Prodejna Brno"}, std::pair{"0003", "Sklad Ostrava"}}) {
+        data->db.insert("ORG", {{u("ORG_KOD"), u(code)}, {u("ORG_NAC"), u(name)}});
+    }
+    for (const char* code : {"000041", "000042"}) {
+        data->db.insert("DOD",
+                        {{u("DOD_KOD"), u(code)}, {u("DOD_FIR"), u("Dodavatel ") + u(code)}});
+    }
+    // Pieces of card 100001 (list price 100 net, stock price 60, 20 % VAT) on a goods document.
+    const auto goods = [&](const DocumentKind& kind, const char* partner, double quantity,
+                           double invoiced) {
+        DocumentHeader h = newDocumentHeader(*data, kind);
+        EXPECT_TRUE(&kind == &issueSlipKind() ? applyUnit(*data, h, u(partner)).has_value()
+                                              : applySupplier(*data, h, u(partner)).has_value());
+        DokladObsah lines;
+        const auto line = goodsLine(*data, u("100001"), u("01"), quantity);
+        EXPECT_TRUE(line && postGoodsLine(*data, kind, h, lines, *line));
+        QVariantMap values{{u("HLA_DAT"), QDate(2026, 3, 5)}};
+        if (&kind == &supplierReceiptKind()) {
+            values.insert(u("HLA_FAC"), invoiced);
+        }
+        data->db.update(kind.table, values, u("HLA_DO1 = ?"), {h.HLA_DO1});
+        return h.HLA_DO1;
+    };
+    const QString v1 = goods(issueSlipKind(), "0003", 1, 0);
+    const QString v2 = goods(issueSlipKind(), "0002", 2, 0);
+    const QString v3 = goods(issueSlipKind(), "0003", 1, 0);
+    ReportTable t = rows(8, march());
+    EXPECT_EQ(column(t, "Vydejka"), (QStringList{v2, v1, v3}));
+    EXPECT_EQ(column(t, "KodOdb"), (QStringList{u("0002"), u("0003"), u("0003")}));
+    // Totals of the issued pieces themselves: 2 x 100 = 200 + 40 VAT, stock 120.
+    const double pieces[] = {2, 1, 1};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemPC")), 120 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), 60 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Zaklad22")), 100 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Dan22")), 20 * pieces[i], 1e-9) << i;
+    }
+
+    // Supplier receipts: the bands hold the stock value and its VAT; the difference is the
+    // supplier's invoice less them.
+    const QString r1 = goods(supplierReceiptKind(), "000042", 1, 80);
+    const QString r2 = goods(supplierReceiptKind(), "000041", 2, 150);
+    ReportOptions o = march();
+    EXPECT_EQ(column(rows(11, o), "Doklad"), (QStringList{r1, r2}));
+    o.sortOrder = 1;
+    t = rows(11, o);
+    EXPECT_EQ(column(t, "Doklad"), (QStringList{r2, r1}));
+    const double difference[] = {150 - 144, 80 - 72};
+    const double stock[] = {120, 60};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), stock[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Zaklad22")), stock[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Dan22")), stock[i] / 5, 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Diference")), difference[i], 1e-9) << i;
+    }
+
+    // Exported on one day, the supplier receipts do not overwrite the invoices' workbook.
+    const QString today = QDate::currentDate().toString(u("dd.MM.yyyy"));
+    EXPECT_TRUE(spreadsheetPath(*data, *reportDefinition(6), o)
+                    .endsWith(u("/Přehled faktur k ") + today + u(".xlsx")));
+    EXPECT_TRUE(spreadsheetPath(*data, *reportDefinition(11), o)
+                    .endsWith(u("/Přehled dodávek k ") + today + u(".xlsx")));
 }
 
 // The printed list as a user gets it from zborn-admin, read back as text.
