@@ -15,6 +15,7 @@
 #include "DelayProxy.h"
 #include "MasterDataBench.h"
 #include "ReceiptBench.h"
+#include "ReportBench.h"
 #include "StocktakingBench.h"
 #include "core/config/TData.h"
 #include "core/store/UnitDatabase.h"
@@ -260,7 +261,8 @@ int benchAtDate(TData& d) {
 int usage(FILE* to) {
     std::fprintf(to,
                  "usage: zborn-bench posting|document|rebuild|at-date|overview|movements|\n"
-                 "                   stocktaking|receipt [--engine sqlite|postgres] [--rtt MS]\n"
+                 "                   stocktaking|receipt|report [--engine sqlite|postgres]\n"
+                 "                   [--rtt MS]\n"
                  "                   [--cards N]\n"
                  "  --cards N  catalogue size of the stocktaking figure (200000)\n"
                  "  --rtt MS   PostgreSQL through a loopback proxy adding MS milliseconds to\n"
@@ -305,10 +307,10 @@ int main(int argc, char* argv[]) {
             return usage(stderr);
         }
     }
-    static const QStringList figures{QStringLiteral("posting"),     QStringLiteral("document"),
-                                     QStringLiteral("rebuild"),     QStringLiteral("at-date"),
-                                     QStringLiteral("overview"),    QStringLiteral("movements"),
-                                     QStringLiteral("stocktaking"), QStringLiteral("receipt")};
+    static const QStringList figures{
+        QStringLiteral("posting"),     QStringLiteral("document"), QStringLiteral("rebuild"),
+        QStringLiteral("at-date"),     QStringLiteral("overview"), QStringLiteral("movements"),
+        QStringLiteral("stocktaking"), QStringLiteral("receipt"),  QStringLiteral("report")};
     if (!figures.contains(figure) || (rtt >= 0 && engine != Engine::Postgres)) {
         return usage(stderr);
     }
@@ -362,6 +364,8 @@ int main(int argc, char* argv[]) {
         rc = benchStocktaking(d, cards);
     } else if (figure == QLatin1String("receipt")) {
         rc = benchReceipt(d, engineName(d));
+    } else if (figure == QLatin1String("report")) {
+        rc = benchReport(d, engineName(d));
     } else {
         rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     }

@@ -3,8 +3,8 @@
 
 ZBORN_BUILD_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
 libsodium-dev libsqlite3-dev libgl-dev fonts-dejavu-core libx11-dev qt6-translations-l10n
-libcups2-dev libqrencode-dev libxlsxwriter-dev libshp-dev libcurl4-openssl-dev qt6-charts-dev"
-ZBORN_TEST_PACKAGES="libgtest-dev libgmock-dev postgresql poppler-utils libxml2-utils zbar-tools python3-aiosmtpd clang libclang-rt-14-dev"
+libcups2-dev libqrencode-dev libxlsxwriter-dev libshp-dev libcurl4-openssl-dev qt6-charts-dev libqt6opengl6-dev"
+ZBORN_TEST_PACKAGES="libgtest-dev libgmock-dev postgresql poppler-utils libxml2-utils zbar-tools python3-aiosmtpd clang libclang-rt-14-dev unzip"
 
 zborn_missing_packages() {
     local missing=""

@@ -1,5 +1,6 @@
 // zborn-admin: setting up unit databases and showing the effective configuration, without windows.
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
 #include "reporting/Report.h"
+#include "reporting/ReportChartData.h"
+#include "reporting/ui/ReportChart.h"
 #include "reporting/ui/ReportRun.h"
 #include "reports/IsdocExport.h"
 #include "reports/ui/TSestavy.h"
@@ -70,6 +73,7 @@ int usage() {
         "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n"
         "  report --kind K [--from dd.mm.rrrr] [--to dd.mm.rrrr] [--date dd.mm.rrrr]\n"
         "         [volby sestavy] [--pdf SOUBOR] [--xlsx SOUBOR] [--csv SOUBOR]\n"
+        "         [--png SOUBOR]\n"
         "                                 připraví sestavu a zapíše ji do PDF, sešitu a\n"
         "                                 textového souboru (volby viz README)\n");
     return 2;
@@ -497,9 +501,9 @@ bool reportDate(const QCommandLineParser& p, const char* name, QDate* date) {
 // A report headless: the dialog's options as flags, the sinks as files.
 int runReportCommand(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    for (const char* o :
-         {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "sort", "customer", "branch",
-          "manufacturer", "card", "filter", "margin-low", "margin-high", "paid", "date-kind"}) {
+    for (const char* o : {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "lines-csv", "png",
+                          "sort", "customer", "branch", "manufacturer", "card", "filter",
+                          "margin-low", "margin-high", "paid", "date-kind"}) {
         p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
     }
     for (const char* f : {"variant", "credit-notes", "ignore-stock-date"}) {
@@ -581,16 +585,32 @@ int runReportCommand(TData& d, const QStringList& args) {
     };
     sinks.csvFile = file("csv");
     sinks.xlsxFile = file("xlsx");
+    sinks.detailCsvFile = file("lines-csv");
     const QString pdf = file("pdf");
     if (!pdf.isEmpty()) {
         sinks.print = reportPrinter(d, pdf);
+    }
+    const QString png = file("png");
+    bool pngOk = true;
+    if (!png.isEmpty()) {
+        if (!hasReportChart(kind)) {
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("Sestava %1 nemá graf.").arg(kind).toUtf8().constData());
+            return 2;
+        }
+        sinks.rows = [&](const ReportTable& table, const QString& title) {
+            pngOk = writeReportChartPng(reportChartData(kind, table, title), png);
+            if (!pngOk) {
+                d.user().message(QStringLiteral("Soubor %1 nelze zapsat.").arg(png));
+            }
+        };
     }
     const ReportResult r = runReport(d, kind, o, sinks);
     if (r.empty || r.table.isEmpty()) {
         return 1;
     }
     out(QStringLiteral("Sestava %1: řádků %2.").arg(kind).arg(r.table.rows.size()));
-    return r.ok ? 0 : 1;
+    return r.ok && pngOk ? 0 : 1;
 }
 
 }  // namespace
@@ -603,7 +623,10 @@ int main(int argc, char* argv[]) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    std::unique_ptr<QCoreApplication> app = printing
+    // A report's chart is drawn with widgets.
+    const bool report = argc > 1 && QLatin1String(argv[1]) == QLatin1String("report");
+    std::unique_ptr<QCoreApplication> app = report ? std::make_unique<QApplication>(argc, argv)
+                                            : printing
                                                 ? std::make_unique<QGuiApplication>(argc, argv)
                                                 : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();

@@ -1,7 +1,12 @@
 #include "reporting/MovementReports.h"
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+
 #include <algorithm>
 
+#include "core/UserSeam.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
 #include "reporting/Report.h"
@@ -25,7 +30,7 @@ QString ddmmyyyy(const QDate& date) {
 }
 
 ReportColumn col(const char* name, ColumnType type = ColumnType::Text) {
-    return {QString::fromLatin1(name), type};
+    return {QString::fromUtf8(name), type};
 }
 
 ReportPrintColumn printed(const char* heading, double width, const char* field, CellFormat format,
@@ -40,11 +45,51 @@ ReportPrintColumn printed(const char* heading, double width, const char* field, 
     return c;
 }
 
+// SQLite hands control back every few thousand steps of a long aggregate, so the progress
+// window keeps moving before the first row comes and a cancel stops the query. (A PostgreSQL
+// server aggregates on its own; its rows then come at once.)
+class SqliteTicks {
+public:
+    SqliteTicks(TData& d, ReportProgress& progress) : progress_(progress) {
+        if (d.db.engine() != Engine::Sqlite) {
+            return;
+        }
+        const QVariant h = d.db.sql().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            handle_ = *static_cast<sqlite3* const*>(h.data());
+            sqlite3_progress_handler(handle_, 20000, &SqliteTicks::onTick, this);
+        }
+    }
+    ~SqliteTicks() {
+        if (handle_) {
+            sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+        }
+    }
+    SqliteTicks(const SqliteTicks&) = delete;
+    SqliteTicks& operator=(const SqliteTicks&) = delete;
+
+private:
+    static int onTick(void* self) {
+        return static_cast<SqliteTicks*>(self)->progress_.tick() ? 0 : 1;
+    }
+    ReportProgress& progress_;
+    sqlite3* handle_ = nullptr;
+};
+
 // Streams the aggregate's records into rows, typed by the table's columns; the statement's
 // columns come in the table's order.
 void fill(TData& d, ReportTable& t, const QString& sql, const QVariantList& binds,
           ReportProgress& progress, const char* op) {
-    Rows rows = d.db.exec(sql, binds, op);
+    SqliteTicks ticks(d, progress);
+    Rows rows;
+    try {
+        rows = d.db.exec(sql, binds, op);
+    } catch (const StoreError&) {
+        if (progress.cancelled()) {
+            return;  // the user stopped it
+        }
+        throw;
+    }
     const size_t n = t.columns.size();
     while (rows.next()) {
         QVariantList row;
@@ -114,19 +159,19 @@ ReportTable prepareStockAtDate(TData& d, const ReportOptions& o, ReportProgress&
               later + QStringLiteral("WHERE s.SOR_SKL = ? ORDER BY ") + order +
               QStringLiteral(", k.SKL_IND");
     } else {
-        // The card's stock price is its value over its quantity.
+        // Summed per card first, then joined to the catalogue; the card's stock price is its
+        // value over its quantity.
         sql = QStringLiteral(
-                  "SELECT s.SOR_KAV, '', SUM(%1), CASE WHEN SUM(%1) <> 0 THEN "
-                  "SUM(%1 * k.SKL_SNC) / SUM(%1) ELSE 0 END, s.SOR_NAC, s.SOR_PC1, "
-                  "SUM(k.SKL_STA), s.SOR_PPO, s.SOR_MIN, s.SOR_VYR, s.SOR_DRU, s.SOR_SKU, "
-                  "s.SOR_PSK, '1', SUM(k.SKL_POC), SUM(%1 * k.SKL_SNC) "
-                  "FROM {SKL} k JOIN {SOR} s ON s.SOR_KAV = k.SKL_KAV ")
+                  "SELECT s.SOR_KAV, '', a.KUS, CASE WHEN a.KUS <> 0 THEN a.ZAT / a.KUS ELSE 0 "
+                  "END, s.SOR_NAC, s.SOR_PC1, a.STA, s.SOR_PPO, s.SOR_MIN, s.SOR_VYR, "
+                  "s.SOR_DRU, s.SOR_SKU, s.SOR_PSK, '1', a.POC, a.ZAT FROM (SELECT k.SKL_KAV "
+                  "AS KAV, SUM(%1) AS KUS, SUM(%1 * k.SKL_SNC) AS ZAT, SUM(k.SKL_STA) AS STA, "
+                  "SUM(k.SKL_POC) AS POC FROM {SKL} k ")
                   .arg(atDate) +
               later +
               QStringLiteral(
-                  "WHERE s.SOR_SKL = ? GROUP BY s.SOR_KAV, s.SOR_NAC, s.SOR_PC1, "
-                  "s.SOR_PPO, s.SOR_MIN, s.SOR_VYR, s.SOR_DRU, s.SOR_SKU, s.SOR_PSK "
-                  "ORDER BY ") +
+                  "GROUP BY k.SKL_KAV) a JOIN {SOR} s ON s.SOR_KAV = a.KAV "
+                  "WHERE s.SOR_SKL = ? ORDER BY ") +
               order;
     }
     fill(d, t, sql, {periodEnd(o.to), true}, progress, "stock at date");
@@ -342,11 +387,24 @@ void registerTurnoverPerDocument() {
     r.prepare = prepareTurnoverPerDocument;
     // Grouped by document type, documents in number order within it.
     r.sort = [](const ReportTable&, std::vector<QVariantList>& rows, const ReportOptions&) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const QVariantList& a, const QVariantList& b) {
-                             const int c = QString::compare(a[1].toString(), b[1].toString());
-                             return c != 0 ? c < 0 : a[0].toString() < b[0].toString();
-                         });
+        // The keys once per row, not once per comparison.
+        std::vector<std::pair<QString, QString>> keys;
+        keys.reserve(rows.size());
+        for (const QVariantList& row : rows) {
+            keys.emplace_back(row[1].toString(), row[0].toString());
+        }
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::vector<QVariantList> sorted;
+        sorted.reserve(rows.size());
+        for (const size_t i : order) {
+            sorted.push_back(std::move(rows[i]));
+        }
+        rows = std::move(sorted);
     };
     // Eight figures and the subtotal's type name: landscape.
     r.landscape = true;
@@ -641,6 +699,45 @@ ReportTable prepareMargins(TData& d, const ReportOptions& o, ReportProgress& pro
     return t;
 }
 
+// The invoice lines of the customers the margin report kept.
+ReportTable marginLines(TData& d, const ReportOptions& o, const ReportTable& kept) {
+    ReportTable t;
+    t.columns = {col("SES_ODB"),
+                 col("SES_DOK"),
+                 col("SES_KAV"),
+                 col("SES_IND"),
+                 col("SES_KUS", ColumnType::Quantity),
+                 col("SES_NCC", ColumnType::Money),
+                 col("SES_PCC", ColumnType::Money),
+                 col("SES_MAR", ColumnType::Percent),
+                 col("SES_NAC")};
+    QStringList customers;
+    for (const QVariantList& row : kept.rows) {
+        customers << kept.text(row, QStringLiteral("SES_ODB"));
+    }
+    SilentUser quiet;
+    ReportProgress progress(quiet);
+    fill(d, t,
+         QStringLiteral("SELECT h.HLA_ODB, j.DEN_DOK, j.DEN_KAV, j.DEN_IND, SUM(-j.DEN_KUS), "
+                        "SUM(-j.DEN_HNC), SUM(-j.DEN_HPC), 0, COALESCE(s.SOR_NAC, '') FROM {Den} j "
+                        "JOIN {FAK} h ON h.HLA_DO1 = j.DEN_DOK LEFT JOIN {SOR} s ON s.SOR_KAV = "
+                        "j.DEN_KAV WHERE ") +
+             periodCondition(d, QStringLiteral("j.DEN_DAT")) +
+             QStringLiteral(" AND j.DEN_OPE IN ('004', '300') GROUP BY h.HLA_ODB, j.DEN_DOK, "
+                            "j.DEN_KAV, j.DEN_IND, s.SOR_NAC ORDER BY h.HLA_ODB, j.DEN_DOK, "
+                            "j.DEN_KAV, j.DEN_IND"),
+         period(o), progress, "margin lines");
+    std::vector<QVariantList> lines;
+    for (QVariantList& row : t.rows) {
+        if (customers.contains(row[0].toString())) {
+            row[7] = marginPercent(row[5].toDouble(), row[6].toDouble());
+            lines.push_back(std::move(row));
+        }
+    }
+    t.rows = std::move(lines);
+    return t;
+}
+
 // The margin limits: kept from the lower to the upper limit, both included; an upper limit not
 // above the lower one is raised by 0,0001, so a range from 10 to 10 keeps exactly 10 %.
 bool marginWithin(double margin, double low, double high) {
@@ -674,6 +771,8 @@ void registerMargins() {
                  printed("Rabat", 2.6, "SES_SLE", CellFormat::Amount, true)};
     r.totalLabel = q("\tCelkem za sestavu");
     r.textFile = QStringLiteral("SestMarziOdb.txt");
+    r.detail = marginLines;
+    r.detailTextFile = QStringLiteral("SestMarziPol.txt");
     r.spreadsheetName = q("Sestava Marží k ");
     registerReport(std::move(r));
 }

@@ -71,6 +71,22 @@ bool ReportProgress::step() {
     return !cancelled_;
 }
 
+bool ReportProgress::tick() {
+    if (started_ && !cancelled_ && clock_.elapsed() >= 200) {
+        clock_.restart();
+        ++shown_;
+        cancelled_ = !user_.progressStep(done_);
+    }
+    return !cancelled_;
+}
+
+void ReportProgress::finish() {
+    if (started_ && !cancelled_) {
+        ++shown_;
+        cancelled_ = !user_.progressStep(total_ > 0 ? total_ : done_);
+    }
+}
+
 namespace {
 
 std::deque<ReportDefinition>& registry() {
@@ -163,6 +179,7 @@ ReportTable prepareReport(TData& d, const ReportDefinition& def, const ReportOpt
                           ReportProgress& progress) {
     // Query, aggregated in the database.
     ReportTable table = def.prepare(d, options, progress);
+    progress.finish();
     // Filter.
     if (def.filter) {
         std::vector<QVariantList> kept;
@@ -384,6 +401,10 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     return doc;
 }
 
+QString reportTitle(const ReportDefinition& def, const ReportOptions& options) {
+    return def.title + (def.titleSuffix ? def.titleSuffix(options) : QString());
+}
+
 QString spreadsheetPath(TData& d, const ReportDefinition& def, const ReportOptions& options) {
     const QString date = def.spreadsheetDate
                              ? def.spreadsheetDate(options)
@@ -428,6 +449,18 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
             d.user().message(error);
         }
     }
+    if (def->detail && !sinks.detailCsvFile.isEmpty()) {
+        try {
+            result.detail = def->detail(d, options, result.table);
+        } catch (const StoreError& e) {
+            d.user().message(QStringLiteral("Ošetření vyjímky\n") + e.userMessage());
+            return result;
+        }
+        if (!writeReportCsv(result.detail, sinks.detailCsvFile, &error)) {
+            ok = false;
+            d.user().message(error);
+        }
+    }
     if (!sinks.xlsxFile.isEmpty()) {
         if (writeReportXlsx(result.table, sinks.xlsxFile, &error)) {
             result.xlsxWritten = sinks.xlsxFile;
@@ -435,6 +468,9 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
             ok = false;
             d.user().message(error);
         }
+    }
+    if (sinks.rows) {
+        sinks.rows(result.table, reportTitle(*def, options));
     }
     if (sinks.print) {
         const QDateTime at =

@@ -72,6 +72,11 @@ public:
     void text(const QString& text);
     // One more unit of work done; false once the user cancelled.
     bool step();
+    // The work is done: the bar shows it whatever the last step was.
+    void finish();
+    // The database is still working: the window is told so at most five times a second; false
+    // once the user cancelled.
+    bool tick();
     bool cancelled() const { return cancelled_; }
     // The steps passed on to the window, for the tests.
     int shown() const { return shown_; }
@@ -128,8 +133,12 @@ struct ReportDefinition {
     QString totalLabel;               // "\tCelkem za sestavu"
     // A total line of its own; the sums by field.
     std::function<QString(const ReportTable&, const FigureOf&)> totalText;
-    QString emptyMessage;     // instead of "Zadání nesplňuje žádný záznam"
-    QString textFile;         // in the documents folder: "SestavaSkladu.txt"
+    QString emptyMessage;  // instead of "Zadání nesplňuje žádný záznam"
+    QString textFile;      // in the documents folder: "SestavaSkladu.txt"
+    // A second table saved beside the first (the margin report's invoice lines), made from the
+    // rows kept in the first.
+    std::function<ReportTable(TData&, const ReportOptions&, const ReportTable&)> detail;
+    QString detailTextFile;
     QString spreadsheetName;  // "Sestava skladu k "; the date and ".xlsx" follow
     // The workbook's date text instead of today's (a period).
     std::function<QString(const ReportOptions&)> spreadsheetDate;
@@ -159,11 +168,14 @@ QString periodText(const ReportOptions& o);
 
 // Where the prepared report goes.
 struct ReportSinks {
-    QString csvFile;   // the text file; empty: none
-    QString xlsxFile;  // the workbook; empty: none
+    QString csvFile;        // the text file; empty: none
+    QString detailCsvFile;  // the second table's text file, for a report that has one
+    QString xlsxFile;       // the workbook; empty: none
     // Draws the printed report (preview, printer or PDF); null: not printed.
     std::function<bool(const PrintDocument&, int kind)> print;
     QDateTime printedAt;  // the footer's time; now when not set
+    // Gets the rows before the print (the chart beside the preview).
+    std::function<void(const ReportTable&, const QString& title)> rows;
 };
 
 struct ReportResult {
@@ -171,6 +183,7 @@ struct ReportResult {
     bool empty = false;  // nothing qualified
     ReportTable table;   // filtered and sorted
     QString csvWritten, xlsxWritten;
+    ReportTable detail;  // the second table when it was asked for
 };
 
 // Prepares report `kind` with the options and hands it to the sinks. Nothing qualifying shows
@@ -190,6 +203,8 @@ bool writeReportCsv(const ReportTable& table, const QString& file, QString* erro
 // The workbook: first sheet from A1, the header row of the field names, numbers as numbers,
 // dates as dates, columns sized.
 bool writeReportXlsx(const ReportTable& table, const QString& file, QString* error);
+// The title as printed: the report's title and what its options add.
+QString reportTitle(const ReportDefinition& def, const ReportOptions& options);
 // The documents folder's workbook name: spreadsheet name + date + ".xlsx".
 QString spreadsheetPath(TData& d, const ReportDefinition& def, const ReportOptions& options);
 

@@ -1,8 +1,10 @@
 #include "reporting/ui/ReportRun.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "core/config/TData.h"
+#include "reporting/ui/ReportChart.h"
 #include "reports/ui/TSestavy.h"
 
 namespace zborn {
@@ -31,10 +33,23 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options, const 
         if (!def->textFile.isEmpty()) {
             sinks.csvFile = documents.filePath(def->textFile);
         }
+        if (!def->detailTextFile.isEmpty()) {
+            sinks.detailCsvFile = documents.filePath(def->detailTextFile);
+        }
         if (options.spreadsheet && !def->spreadsheetName.isEmpty()) {
             sinks.xlsxFile = spreadsheetPath(d, *def, options);
         }
     }
+    // The chart opens beside the preview and stays when the preview closes.
+    sinks.rows = [kind, pdf](const ReportTable& table, const QString& title) {
+        if (!pdf.isEmpty() || !hasReportChart(kind)) {
+            return;
+        }
+        auto* chart =
+            new TReportChart(reportChartData(kind, table, title), QApplication::activeWindow());
+        chart->setAttribute(Qt::WA_DeleteOnClose);
+        chart->show();
+    };
     sinks.print = reportPrinter(d, pdf);
     return runReport(d, kind, options, sinks);
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The chart beside a report's preview: sales and margin per group as bars, printable and saved
+// as a PNG picture; the same picture without a window for zborn-admin.
+
+#include <QDialog>
+#include <QString>
+
+#include "reporting/ReportChartData.h"
+
+class QChart;
+class QChartView;
+
+namespace zborn {
+
+// A new chart of the data; the caller owns it.
+QChart* makeReportChart(const ReportChartData& data);
+
+// Draws the chart into a PNG file of the given size; false when it cannot be written.
+bool writeReportChartPng(const ReportChartData& data, const QString& file, int width = 1200,
+                         int height = 800);
+
+class TReportChart final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TReportChart)
+
+public:
+    TReportChart(const ReportChartData& data, QWidget* parent = nullptr);
+
+    QChartView* view() const { return view_; }
+    // "Tisk": the chart on one landscape page of the chosen printer.
+    void printChart();
+    // "Uložit PNG": asks for a file name.
+    void savePng();
+    bool savePngTo(const QString& file);
+
+private:
+    ReportChartData data_;
+    QChartView* view_ = nullptr;
+};
+
+}  // namespace zborn

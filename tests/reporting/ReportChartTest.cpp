@@ -1,0 +1,107 @@
+// The chart beside the turnover and sales reports: its figures come from the report's rows; it
+// is saved as a PNG from the window and from zborn-admin.
+
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+
+#include "reporting/ReportChartData.h"
+#include "reporting/ReportFixture.h"
+#include "reporting/ui/ReportChart.h"
+
+namespace zborn::test {
+namespace {
+
+class ReportChart_ : public ReportUnit {};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ReportChart_, ::testing::Values(Engine::Sqlite), EngineName());
+
+QStringList figures(const ReportChartData& c) {
+    QStringList out;
+    for (qsizetype i = 0; i < c.categories.size(); ++i) {
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(c.categories[i])
+                   .arg(c.sales[size_t(i)], 0, 'f', 2)
+                   .arg(c.margin[size_t(i)], 0, 'f', 2);
+    }
+    return out;
+}
+
+TEST_P(ReportChart_, SalesAndMarginPerGroup) {
+    struct Case {
+        int kind;
+        std::function<void(ReportOptions&)> options;
+        std::vector<const char*> expected;  // group, sales, sales less stock value
+    };
+    const std::vector<Case> cases = {
+        {29, [](ReportOptions&) {}, {"G1 87.00 35.00", "G2 35.00 0.00", "G0 50.00 50.00"}},
+        {24,
+         [](ReportOptions& o) {
+             o.customer = QStringLiteral("0000001");
+             o.includeCreditNotes = true;
+         },
+         {"G1 71.00 29.00"}},
+        {17,
+         [](ReportOptions&) {},
+         {"Dobropis 15.00 5.00", "Faktura 171.00 84.00", "Výdejka 30.00 9.00",
+          "Účtenka 16.00 6.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ReportOptions o = march();
+        c.options(o);
+        const ReportResult r = prepared(c.kind, o);
+        QStringList expected;
+        for (const char* e : c.expected) {
+            expected << u8(e);
+        }
+        EXPECT_EQ(figures(reportChartData(c.kind, r.table, QStringLiteral("T"))), expected);
+    }
+    EXPECT_FALSE(hasReportChart(16));
+    EXPECT_TRUE(reportChartData(16, ReportTable(), QString()).isEmpty());
+}
+
+TEST_P(ReportChart_, WindowAndCommandLineSavePictures) {
+    const ReportResult r = prepared(29, march());
+    const ReportChartData data = reportChartData(29, r.table, QStringLiteral("Obrat"));
+    TReportChart window(data);
+    auto* series = qobject_cast<QBarSeries*>(window.view()->chart()->series().value(0));
+    ASSERT_TRUE(series);
+    ASSERT_EQ(series->barSets().size(), 2);
+    EXPECT_EQ(series->barSets()[0]->at(0), 87.0);
+    EXPECT_EQ(series->barSets()[1]->at(0), 35.0);
+    const QString file = home() + QStringLiteral("/graf.png");
+    ASSERT_TRUE(window.savePngTo(file));
+    EXPECT_EQ(QImage(file).size(), QSize(1200, 800));
+
+    QString out;
+    const QString png = home() + QStringLiteral("/obrat.png");
+    EXPECT_EQ(admin({QStringLiteral("--kind"), QStringLiteral("29"), QStringLiteral("--from"),
+                     QStringLiteral("01.03.2026"), QStringLiteral("--to"),
+                     QStringLiteral("31.03.2026"), QStringLiteral("--png"), png},
+                    &out),
+              0)
+        << out.toStdString();
+    const QImage picture(png);
+    EXPECT_EQ(picture.size(), QSize(1200, 800));
+    // Not a blank page: the bars are drawn.
+    int coloured = 0;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            const QColor c = picture.pixelColor(x, y);
+            coloured += c.saturation() > 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 500);
+    EXPECT_EQ(
+        admin({QStringLiteral("--kind"), QStringLiteral("16"), QStringLiteral("--png"), png}, &out),
+        2);
+    EXPECT_TRUE(out.contains(u8("Sestava 16 nemá graf."))) << out.toStdString();
+}
+
+}  // namespace
+}  // namespace zborn::test
