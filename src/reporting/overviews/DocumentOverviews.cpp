@@ -156,10 +156,6 @@ std::vector<ReportPrintColumn> totalColumns(double width) {
             printed("Daň {Dan05}", width, "Dan05", CellFormat::Amount)};
 }
 
-QString period(const ReportOptions& o) {
-    return periodText(o);
-}
-
 // Rows ordered by the given text columns, the query's order kept among equals.
 void sortBy(const ReportTable& t, std::vector<QVariantList>& rows, const QStringList& fields) {
     std::vector<int> at;
@@ -196,7 +192,7 @@ ReportDefinition overview(int kind, const char* title, const char* textFile,
     ReportDefinition r;
     r.kind = kind;
     r.title = q(title);
-    r.titleSuffix = period;
+    r.titleSuffix = periodText;
     r.totalLabel = q("\tCelkem sestava ");
     r.textFile = l1(textFile);
     r.spreadsheetName = q(spreadsheet);
@@ -422,7 +418,7 @@ void registerPayments() {
 void registerCashBook() {
     ReportDefinition r = overview(27, "Pokladní kniha od ", "", "Přehled pokladny od ");
     r.landscape = false;
-    r.spreadsheetDate = period;
+    r.spreadsheetDate = periodText;
     r.totalLabel = q("\tCelkem za sestavu");
     r.prepare = [](TData& d, const ReportOptions& o, ReportProgress& progress) {
         const QString p = dateParam(d);
