@@ -303,6 +303,77 @@ TEST_P(DocumentOverviews, IssueSlipsPerReceivingUnitSupplierReceiptsByNumberOrSu
                     .endsWith(u("/Přehled dodávek k ") + today + u(".xlsx")));
 }
 
+TEST_P(DocumentOverviews, CashBookByOperationAndPaymentsOfThePeriod) {
+    const struct {
+        const char* number;
+        QDate date;
+        const char* type;
+        double amount, balance;
+    } entries[] = {{"2200000001", QDate(2026, 3, 1), "001", 5000, 5000},
+                   {"2200000002", QDate(2026, 3, 12), "101", -450, 4550},
+                   {"2200000003", QDate(2026, 3, 31), "101", -50.5, 4499.5},
+                   {"2200000004", QDate(2026, 4, 1), "101", -10, 4489.5}};
+    for (const auto& e : entries) {
+        data->db.insert("PLA", {{u("PLA_DO1"), u(e.number)},
+                                {u("PLA_DAT"), e.date},
+                                {u("PLA_TYP"), u(e.type)},
+                                {u("PLA_KOM"), u("Pohyb ") + u(e.type)},
+                                {u("PLA_HOD"), e.amount},
+                                {u("PLA_STA"), e.balance}});
+    }
+    struct Case {
+        const char* filter;
+        QStringList numbers;
+        double income, expense;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {nullptr, {u("2200000001"), u("2200000002"), u("2200000003")}, 5000, 500.5, {}},
+        {"101",
+         {u("2200000002"), u("2200000003")},
+         0,
+         500.5,
+         {u("\tNastaven filtr na operaci 101")}},
+    };
+    for (const Case& c : cases) {
+        ReportOptions o = march();
+        o.filterActive = c.filter != nullptr;
+        o.filterCode = c.filter ? u(c.filter) : QString();
+        const ReportTable t = rows(27, o);
+        EXPECT_EQ(column(t, "PLA_DO1"), c.numbers);
+        double income = 0, expense = 0;
+        for (const QVariantList& row : t.rows) {
+            income += t.number(row, u("PLA_PRI"));
+            expense += t.number(row, u("PLA_VYD"));
+        }
+        EXPECT_NEAR(income, c.income, 1e-9);
+        EXPECT_NEAR(expense, c.expense, 1e-9);
+        EXPECT_EQ(t.notes, c.notes);
+    }
+    // The balance is printed as stored, never summed.
+    const ReportTable all = rows(27, march());
+    EXPECT_NEAR(all.number(all.rows.back(), u("PLA_STA")), 4499.5, 1e-9);
+    const PrintDocument doc =
+        reportDocument(*data, *reportDefinition(27), all, march(), QDateTime::currentDateTime());
+    QStringList total;
+    for (const PrintLine& l : doc.lines) {
+        if (l.text.startsWith(u("\tCelkem za sestavu"))) {
+            for (const QString& cell : l.text.split(u'\t')) {
+                total << cell.trimmed();
+            }
+        }
+    }
+    EXPECT_EQ(total,
+              (QStringList{u(""), u("Celkem za sestavu"), u("5000,00"), u("500,50"), u("")}));
+
+    // Payments recorded in the period, by their date.
+    pay(u("1000000001"), 100);
+    data->db.update("VYP", {{u("VYP_DAT"), QDate(2026, 3, 31)}}, u("VYP_DO1 = ?"),
+                    {u("1000000001")});
+    pay(u("1000000002"), 50);
+    EXPECT_EQ(column(rows(7, march()), "VYP_DO1"), QStringList{u("1000000001")});
+}
+
 // The printed list as a user gets it from zborn-admin, read back as text.
 class DocumentOverviewPrint : public DocumentOverviews {
 protected:
