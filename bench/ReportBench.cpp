@@ -99,13 +99,20 @@ void fill(TData& d) {
     }
 }
 
-// Reads every row of the raw aggregate and adds up one figure.
+// Reads every value of every row of the raw aggregate, as a report reads them, and adds up one
+// figure.
 double rawSum(TData& d, const QString& sql, const QVariantList& binds, int column, int* rows) {
     Rows r = d.db.exec(sql, binds, "raw aggregate");
     double sum = 0;
     *rows = 0;
+    const int columns = r.record().count();
     while (r.next()) {
-        sum += r.value(column).toDouble();
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = r.value(c);
+            if (c == column) {
+                sum += v.toDouble();
+            }
+        }
         ++*rows;
     }
     return sum;
@@ -145,7 +152,8 @@ int benchReport(TData& d, const QString& engine) {
          16,
          at,
          QStringLiteral(
-             "SELECT k.SKL_KAV, SUM((k.SKL_STA - COALESCE(m.KUS, 0)) * k.SKL_SNC) FROM "
+             "SELECT k.SKL_KAV, SUM((k.SKL_STA - COALESCE(m.KUS, 0)) * k.SKL_SNC), "
+             "SUM(k.SKL_STA - COALESCE(m.KUS, 0)), SUM(k.SKL_STA), SUM(k.SKL_POC) FROM "
              "{SKL} k LEFT JOIN (SELECT DEN_KAV, DEN_IND, SUM(DEN_KUS) AS KUS FROM {Den} "
              "WHERE DEN_DAT >= %1 GROUP BY DEN_KAV, DEN_IND) m ON m.DEN_KAV = k.SKL_KAV "
              "AND m.DEN_IND = k.SKL_IND GROUP BY k.SKL_KAV ORDER BY k.SKL_KAV")
@@ -169,15 +177,18 @@ int benchReport(TData& d, const QString& engine) {
         {"turnover per document (17)",
          17,
          year,
-         QStringLiteral("SELECT DEN_DOK, SUM(DEN_HNC), SUM(CASE WHEN DEN_DAN IN (?, ?) THEN "
+         QStringLiteral("SELECT DEN_DOK, SUM(DEN_HNC), MIN(DEN_OPE), SUM(CASE WHEN DEN_DAN IN "
+                        "(?, ?) THEN DEN_HPC ELSE 0 END), SUM(CASE WHEN DEN_DAN IN (?, ?) THEN "
                         "DEN_HPC ELSE 0 END), SUM(CASE WHEN DEN_DAN IN (?, ?) THEN DEN_HPC ELSE 0 "
+                        "END), SUM(CASE WHEN DEN_DAN IN (?, ?) THEN DEN_HPC * DEN_DAN / 100 ELSE 0 "
                         "END), SUM(CASE WHEN DEN_DAN IN (?, ?) THEN DEN_HPC * DEN_DAN / 100 ELSE 0 "
                         "END) FROM {Den} WHERE DEN_DAT >= %1 AND DEN_DAT < %1 GROUP BY DEN_DOK "
                         "ORDER BY DEN_DOK")
              .arg(date),
          {double(d.settings.dan22), double(d.settings.danOld22), double(d.settings.dan05),
-          double(d.settings.danOld05), double(d.settings.dan22), double(d.settings.danOld22),
-          QStringLiteral("2026-01-01"), QStringLiteral("2027-01-01")},
+          double(d.settings.danOld05), double(d.settings.dan00), double(d.settings.danOld00),
+          double(d.settings.dan22), double(d.settings.danOld22), double(d.settings.dan05),
+          double(d.settings.danOld05), QStringLiteral("2026-01-01"), QStringLiteral("2027-01-01")},
          1,
          QStringLiteral("SES_HNC")});
     int rc = 0;
