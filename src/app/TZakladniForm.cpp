@@ -30,6 +30,7 @@
 #include "goods/ui/GoodsMenu.h"
 #include "inventory/ui/TInventoryMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
+#include "reporting/ui/ReportMenus.h"
 #include "stock/ui/TObnovaDat.h"
 #include "trade/ui/TTradeMenu.h"
 
@@ -236,6 +237,7 @@ void TZakladniForm::buildMenus() {
     registerInventoryScreens(data_, this, wireScreen);
     registerGoodsScreens(data_, this, wireScreen);
     registerCounterScreens(data_, this, wireScreen);
+    registerReportScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

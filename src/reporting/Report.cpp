@@ -8,6 +8,7 @@
 #include "core/config/TData.h"
 #include "core/money/Money.h"
 #include "reporting/MovementReports.h"
+#include "reporting/overviews/DocumentOverviews.h"
 
 namespace zborn {
 
@@ -101,6 +102,7 @@ void ensureBuiltIns() {
     }
     done = true;
     registerMovementReports();
+    registerDocumentOverviews();
 }
 
 const QString kNothing = QStringLiteral("Zadání nesplňuje žádný záznam");
@@ -298,7 +300,14 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     doc.hasContinuationHeading = true;
 
     const std::vector<int> numeric = numericColumns(table);
-    std::vector<Sums> levels(def.groups.size() + 1);  // [0] the whole report
+    // The groups the options ask for (partner totals only when sorted by partner).
+    std::vector<ReportGroup> groups;
+    for (const ReportGroup& g : def.groups) {
+        if (!g.when || g.when(options)) {
+            groups.push_back(g);
+        }
+    }
+    std::vector<Sums> levels(groups.size() + 1);  // [0] the whole report
     auto figureLine = [&](const QString& label, const Sums& sums, bool bold) {
         QString line = label;
         if (firstFigure == 0) {
@@ -318,11 +327,11 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
         l.item = true;
     };
 
-    QStringList current(int(def.groups.size()));
+    QStringList current(int(groups.size()));
     bool first = true;
     auto closeGroups = [&](int from, const QVariantList* last) {
-        for (int g = int(def.groups.size()) - 1; g >= from; --g) {
-            const ReportGroup& grp = def.groups[size_t(g)];
+        for (int g = int(groups.size()) - 1; g >= from; --g) {
+            const ReportGroup& grp = groups[size_t(g)];
             QString label = grp.label;
             if (!label.endsWith(u' ')) {
                 label += u' ';
@@ -338,18 +347,18 @@ PrintDocument reportDocument(TData& d, const ReportDefinition& def, const Report
     const QVariantList* previous = nullptr;
     for (const QVariantList& row : table.rows) {
         // Group changes close the inner groups first.
-        int changed = int(def.groups.size());
-        for (size_t g = 0; g < def.groups.size(); ++g) {
-            if (first || table.text(row, def.groups[g].field) != current[int(g)]) {
+        int changed = int(groups.size());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (first || table.text(row, groups[g].field) != current[int(g)]) {
                 changed = int(g);
                 break;
             }
         }
-        if (!first && changed < int(def.groups.size())) {
+        if (!first && changed < int(groups.size())) {
             closeGroups(changed, previous);
         }
-        for (size_t g = 0; g < def.groups.size(); ++g) {
-            current[int(g)] = table.text(row, def.groups[g].field);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            current[int(g)] = table.text(row, groups[g].field);
         }
         first = false;
         QString line;

@@ -115,6 +115,8 @@ struct ReportGroup {
     QString field;
     QString label;
     QString nameField;
+    // Only when the options ask for it; null: always.
+    std::function<bool(const ReportOptions&)> when = nullptr;
 };
 
 struct ReportDefinition {

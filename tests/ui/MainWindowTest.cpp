@@ -64,8 +64,8 @@ TEST_P(MainWindow, CaptionAndStatusPane) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Zborn  4.17 - 0001 Sklad"));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("statusUser"))->text(),
               QStringLiteral("Správce systému na 192.168.1.20"));
-    // Screens not built yet stay disabled; the built ones are reachable.
-    EXPECT_FALSE(w.menuAction(QStringLiteral("Sestava zásoby na skladě"))->isEnabled());
+    // The built screens are reachable (the reports' entries with their reports).
+    EXPECT_TRUE(w.menuAction(QStringLiteral("Sestava zásoby na skladě"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Objednávky přijaté"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Odběratelské faktury"))->isEnabled());
     EXPECT_TRUE(w.menuAction(QStringLiteral("Přehled uživatelů"))->isEnabled());

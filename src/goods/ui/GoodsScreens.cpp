@@ -20,6 +20,7 @@
 #include "core/ui/RecordEditor.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
+#include "reporting/ui/ReportMenus.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
@@ -664,6 +665,16 @@ GoodsOverview::GoodsOverview(TData& d, const DocumentKind& kind, QWidget* parent
         action->setObjectName(QStringLiteral("convert"));
         connect(action, &QAction::triggered, this, &GoodsOverview::convert);
         menus()->insertMenu(quitAction(), menu);
+        // The receipts report is an item of the menu bar itself.
+        addReportItem(data(), this, menus(), quitAction(), QStringLiteral("Sestava dodávek"), 11);
+    } else if (&kind == &unitReceiptKind()) {
+        addReportsMenu(data(), this, menus(), quitAction(),
+                       {{QStringLiteral("Přehled příjemek "), 15}});
+    } else if (&kind == &issueSlipKind()) {
+        addReportsMenu(data(), this, menus(), quitAction(),
+                       {{QStringLiteral("Přehled výdejek"), 8}});
+    } else if (&kind == &supplierReturnKind()) {
+        addReportsMenu(data(), this, menus(), quitAction(), {});
     }
 }
 

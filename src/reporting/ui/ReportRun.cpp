@@ -24,7 +24,7 @@ std::function<bool(const PrintDocument&, int kind)> reportPrinter(TData& d, cons
     };
 }
 
-ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
+ReportResult showReport(TData& d, int kind, const ReportOptions& options, const QString& pdf) {
     ReportSinks sinks;
     const ReportDefinition* def = reportDefinition(kind);
     if (def) {
@@ -41,8 +41,8 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
         }
     }
     // The chart opens beside the preview and stays when the preview closes.
-    sinks.rows = [kind](const ReportTable& table, const QString& title) {
-        if (!hasReportChart(kind)) {
+    sinks.rows = [kind, pdf](const ReportTable& table, const QString& title) {
+        if (!pdf.isEmpty() || !hasReportChart(kind)) {
             return;
         }
         auto* chart =
@@ -50,7 +50,7 @@ ReportResult showReport(TData& d, int kind, const ReportOptions& options) {
         chart->setAttribute(Qt::WA_DeleteOnClose);
         chart->show();
     };
-    sinks.print = reportPrinter(d);
+    sinks.print = reportPrinter(d, pdf);
     return runReport(d, kind, options, sinks);
 }
 

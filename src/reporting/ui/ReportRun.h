@@ -16,7 +16,8 @@ std::function<bool(const PrintDocument&, int kind)> reportPrinter(TData& d,
 
 // A report from its dialog's options: the text file of the report (when it has one) and, with
 // the spreadsheet option, the workbook go to the documents folder; the report opens in preview,
-// the turnover and sales reports with their chart beside it.
-ReportResult showReport(TData& d, int kind, const ReportOptions& options);
+// the turnover and sales reports with their chart beside it; or it is written to `pdf` when one
+// is given.
+ReportResult showReport(TData& d, int kind, const ReportOptions& options, const QString& pdf = {});
 
 }  // namespace zborn

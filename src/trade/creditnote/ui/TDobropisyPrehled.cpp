@@ -1,6 +1,7 @@
 #include "trade/creditnote/ui/TDobropisyPrehled.h"
 
 #include "core/config/TData.h"
+#include "reporting/ui/ReportMenus.h"
 #include "reports/CreditNotePrint.h"
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
@@ -27,6 +28,7 @@ TDobropisyPrehled::TDobropisyPrehled(TData& d, QWidget* parent)
                         {}},
                        parent) {
     addIsdocExport(d, this, menus(), quitAction(), kSestavaDobropis);
+    addReportsMenu(d, this, menus(), quitAction(), {{QStringLiteral("Přehled dobropisů"), 12}});
 }
 
 TDobHle::TDobHle(QWidget* parent)

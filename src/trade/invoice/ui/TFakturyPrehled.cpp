@@ -14,6 +14,7 @@
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "reporting/ui/ReportMenus.h"
 #include "reports/InvoicePrintData.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -93,11 +94,8 @@ TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
             grid()->setFocus();
         }
     });
-    auto* reports = new QMenu(QStringLiteral("Sestavy"), menus());
-    // The report dialogs come with the report data sets.
-    reports->addAction(QStringLiteral("Přehled faktur"))->setEnabled(false);
-    reports->addAction(QStringLiteral("Přehled plateb "))->setEnabled(false);
-    menus()->insertMenu(quitAction(), reports);
+    addReportsMenu(d, this, menus(), quitAction(),
+                   {{QStringLiteral("Přehled faktur"), 6}, {QStringLiteral("Přehled plateb "), 7}});
     addIsdocExport(d, this, menus(), quitAction(), kSestavaFaktura);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/config/TData.h"
 #include "core/ui/Formats.h"
+#include "reporting/ui/ReportMenus.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/proforma/Proforma.h"
 #include "trade/proforma/ui/ReservationEditor.h"
@@ -56,7 +57,9 @@ TProformyPrehled::TProformyPrehled(TData& d, QWidget* parent)
                         {},
                         ProformaPrevod,
                         reservationColumns()},
-                       parent) {}
+                       parent) {
+    addReportsMenu(d, this, menus(), quitAction(), {{QStringLiteral("Přehled proforem"), 37}});
+}
 
 TPrfHle::TPrfHle(QWidget* parent)
     : TFakHle({QStringLiteral("Hledej dle čísla proforma faktury"),

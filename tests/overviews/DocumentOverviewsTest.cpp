@@ -1,0 +1,436 @@
+// The document overviews on both engines, on a small fixture whose rows and totals are worked out
+// by hand: the half-open period (the last day's evening in, the next midnight out), totals from
+// the journal rather than the stored header, the invoice filters and period dates, sorting by
+// number or partner with partner totals; the printed list read back through zborn-admin.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "core/config/TData.h"
+#include "goods/GoodsDocuments.h"
+#include "reporting/Report.h"
+#include "stock/Document.h"
+#include "support/Fixture.h"
+#include "trade/creditnote/CreditNote.h"
+#include "trade/invoice/Invoice.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class DocumentOverviews : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        createUnit(u("0001"));
+        data = startSession(user);
+        data->currentUser.USR_INI = u("JN");
+        data->db.insert("CEN", {{u("CEN_KOD"), u("A")}, {u("CEN_DPH"), false}});
+        for (const char* customer : {"0000001", "0000002"}) {
+            data->db.insert("EXT", {{u("EXT_KOD"), u(customer)},
+                                    {u("EXT_NAC"), u("Odběratel ") + u(customer)},
+                                    {u("EXT_CIS"), 1},
+                                    {u("EXT_CEN"), u("A")}});
+            data->db.insert("EXP", {{u("POS_HLA"), u(customer)}, {u("POS_KOD"), u("001")}});
+        }
+        data->db.insert("SKL", {{u("SKL_KAV"), u("100001")},
+                                {u("SKL_IND"), u("01")},
+                                {u("SKL_SNC"), 60.0},
+                                {u("SKL_POC"), 100.0},
+                                {u("SKL_STA"), 100.0}});
+        data->db.insert("SOR", {{u("SOR_KAV"), u("100001")},
+                                {u("SOR_NAC"), u("Barva bílá")},
+                                {u("SOR_DAN"), 20.0},
+                                {u("SOR_PC1"), 100.0},
+                                {u("SOR_SKL"), true},
+                                {u("SOR_STA"), 100.0}});
+    }
+
+    // An invoice of `quantity` pieces at `price` net (20 % VAT, stock price 60), dated as given.
+    QString invoice(const char* customer, double quantity, double price, const QDate& issued,
+                    const QDate& taxable, const QDate& due) {
+        InvoiceHeader h = newInvoiceHeader();
+        EXPECT_TRUE(applyCustomer(*data, h, u(customer)));
+        DokladObsah lines;
+        EXPECT_EQ(sellCard(*data, h, lines, u("100001"), quantity, price, 100).invoiced, quantity);
+        data->db.update("FAK",
+                        {{u("HLA_DAT"), issued}, {u("HLA_DZP"), taxable}, {u("HLA_DSP"), due}},
+                        u("HLA_DO1 = ?"), {h.HLA_DO1});
+        return h.HLA_DO1;
+    }
+
+    void pay(const QString& invoice, double amount) {
+        data->db.insert("VYP", {{u("VYP_DO1"), invoice},
+                                {u("VYP_DRU"), u("FAK")},
+                                {u("VYP_DAT"), QDate(2026, 4, 2)},
+                                {u("VYP_DVS"), QDate(2026, 4, 2)},
+                                {u("VYP_HOD"), amount}});
+    }
+
+    QString creditNote(const char* customer, double quantity) {
+        DocumentHeader h = newDocumentHeader();
+        EXPECT_TRUE(applyCustomer(*data, h, u(customer)));
+        DokladObsah lines;
+        LineInput in;
+        in.kav = u("100001");
+        in.ind = u("01");
+        in.quantity = quantity;
+        in.salePrice = 100;
+        in.listPrice = 100;
+        in.vat = 20;
+        in.purchasePrice = 60;
+        EXPECT_TRUE(postCreditLine(*data, h, lines, in));
+        data->db.update("DOB", {{u("HLA_DAT"), QDate(2026, 3, 10)}}, u("HLA_DO1 = ?"), {h.HLA_DO1});
+        return h.HLA_DO1;
+    }
+
+    ReportTable rows(int kind, const ReportOptions& o) {
+        const ReportDefinition* def = reportDefinition(kind);
+        EXPECT_TRUE(def);
+        ReportProgress progress(user);
+        return prepareReport(*data, *def, o, progress);
+    }
+
+    static ReportOptions march() {
+        ReportOptions o;
+        o.from = QDate(2026, 3, 1);
+        o.to = QDate(2026, 3, 31);
+        return o;
+    }
+
+    static QStringList column(const ReportTable& t, const char* name) {
+        QStringList out;
+        for (const QVariantList& row : t.rows) {
+            out << t.text(row, u(name));
+        }
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentOverviews,
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName());
+
+TEST_P(DocumentOverviews, InvoicesByPeriodDatePaymentsAndCustomer) {
+    // I1: 2 x 100 = 200 + 40 VAT = 240, stock 120; paid in full.
+    const QString i1 =
+        invoice("0000001", 2, 100, QDate(2026, 3, 1), QDate(2026, 3, 1), QDate(2026, 4, 10));
+    // I2 on the last day: 100,50 + 20,10 = 120,60, rounded up to 121 (0,40); a heller short.
+    const QString i2 =
+        invoice("0000001", 1, 100.5, QDate(2026, 3, 31), QDate(2026, 3, 31), QDate(2026, 4, 14));
+    // I3 on the next day: outside March by issue date, inside by taxable supply and due date.
+    const QString i3 =
+        invoice("0000001", 1, 100, QDate(2026, 4, 1), QDate(2026, 3, 31), QDate(2026, 3, 20));
+    // I4 of the other customer, paid in three parts whose double sum falls short of 120.
+    const QString i4 =
+        invoice("0000002", 1, 100, QDate(2026, 3, 15), QDate(2026, 3, 15), QDate(2026, 3, 29));
+    pay(i1, 240);
+    pay(i2, 120.99);
+    for (double part : {33.3, 39.9, 46.8}) {
+        pay(i4, part);
+    }
+    // A stored total that disagrees with the journal is not what the report shows.
+    data->db.update("FAK", {{u("HLA_CUH"), 999.0}}, u("HLA_DO1 = ?"), {i1});
+
+    ReportOptions all = march();
+    const ReportTable t = rows(6, all);
+    ASSERT_EQ(column(t, "Faktura"), (QStringList{i1, i4, i2}));
+    struct Figures {
+        double nc, pc, z22, d22, fhv, paid;
+    };
+    const Figures expected[] = {{120, 240, 200, 40, 0, 240},
+                                {60, 120, 100, 20, 0, 120},
+                                {60, 121, 100.5, 20.1, 0.4, 120.99}};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const QVariantList& row = t.rows[i];
+        const Figures& f = expected[i];
+        EXPECT_NEAR(t.number(row, u("CelkemNC")), f.nc, 1e-9) << i;
+        EXPECT_NEAR(t.number(row, u("CelkemPC")), f.pc, 1e-9) << i;
+        EXPECT_NEAR(t.number(row, u("Zaklad22")), f.z22, 1e-9) << i;
+        EXPECT_NEAR(t.number(row, u("Dan22")), f.d22, 1e-9) << i;
+        EXPECT_NEAR(t.number(row, u("HalVyr")), f.fhv, 1e-9) << i;
+        EXPECT_NEAR(t.number(row, u("CelkemPlac")), f.paid, 1e-9) << i;
+    }
+    EXPECT_EQ(t.notes, QStringList{u("Sestava dle data vystaveni faktury.")});
+
+    struct Case {
+        int paid;
+        int dateKind;
+        const char* customer;
+        QStringList numbers;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {1,
+         0,
+         nullptr,
+         {i1, i4},
+         {u("Sestava dle data vystaveni faktury."), u("Pouze zapacené faktury ")}},
+        {2,
+         0,
+         nullptr,
+         {i2},
+         {u("Sestava dle data vystaveni faktury."), u("Pouze nezapacené faktury ")}},
+        {0, 1, nullptr, {i1, i4, i2, i3}, {u("Sestava dle data zdanitelného plnění.")}},
+        {0, 2, nullptr, {i3, i4}, {u("Sestava dle data splatnosti faktury.")}},
+        {0,
+         0,
+         "0000002",
+         {i4},
+         {u("Sestava dle data vystaveni faktury."),
+          u("Obsaženy pouze faktury odběratele 0000002")}},
+        {2,
+         1,
+         "0000001",
+         {i2, i3},
+         {u("Sestava dle data zdanitelného plnění."),
+          u("Obsaženy pouze faktury odběratele 0000001"), u("Pouze nezapacené faktury ")}},
+    };
+    for (const Case& c : cases) {
+        ReportOptions o = march();
+        o.paidFilter = c.paid;
+        o.dateKind = c.dateKind;
+        o.filterActive = c.customer != nullptr;
+        o.filterCode = c.customer ? u(c.customer) : QString();
+        SCOPED_TRACE(testing::Message() << c.paid << " " << c.dateKind);
+        const ReportTable f = rows(6, o);
+        EXPECT_EQ(column(f, "Faktura"), c.numbers);
+        EXPECT_EQ(f.notes, c.notes);
+    }
+}
+
+TEST_P(DocumentOverviews, ReceiptAtTheEveningOfTheLastDayInNextMidnightOut) {
+    const struct {
+        const char* number;
+        QDateTime at;
+    } receipts[] = {{"5000000001", QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+                    {"5000000002", QDateTime(QDate(2026, 3, 31), QTime(18, 30))},
+                    {"5000000003", QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
+                    {"5000000004", QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59))}};
+    for (const auto& r : receipts) {
+        data->db.insert("UCE", {{u("HLA_DO1"), u(r.number)}, {u("HLA_DAT"), r.at}});
+    }
+    EXPECT_EQ(column(rows(32, march()), "Uctenka"),
+              (QStringList{u("5000000001"), u("5000000002")}));
+}
+
+TEST_P(DocumentOverviews, CreditNotesByNumberOrByCustomer) {
+    const QString c1 = creditNote("0000002", 1);
+    const QString c2 = creditNote("0000001", 2);
+    const QString c3 = creditNote("0000002", 1);
+    ReportOptions o = march();
+    EXPECT_EQ(column(rows(12, o), "Dobropis"), (QStringList{c1, c2, c3}));
+    o.sortOrder = 1;
+    const ReportTable t = rows(12, o);
+    EXPECT_EQ(column(t, "Dobropis"), (QStringList{c2, c1, c3}));
+    EXPECT_EQ(column(t, "KodOdb"), (QStringList{u("0000001"), u("0000002"), u("0000002")}));
+    // 1 piece: 100 + 20 % = 120 from the journal; 2 pieces 240.
+    const double pc[] = {240, 120, 120};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemPC")), pc[i], 1e-9);
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), pc[i] / 2, 1e-9);
+    }
+}
+
+TEST_P(DocumentOverviews, IssueSlipsPerReceivingUnitSupplierReceiptsByNumberOrSupplier) {
+    for (const auto& [code, name] :
+         {std::pair{"0002", "Prodejna Brno"}, std::pair{"0003", "Sklad Ostrava"}}) {
+        data->db.insert("ORG", {{u("ORG_KOD"), u(code)}, {u("ORG_NAC"), u(name)}});
+    }
+    for (const char* code : {"000041", "000042"}) {
+        data->db.insert("DOD",
+                        {{u("DOD_KOD"), u(code)}, {u("DOD_FIR"), u("Dodavatel ") + u(code)}});
+    }
+    // Pieces of card 100001 (list price 100 net, stock price 60, 20 % VAT) on a goods document.
+    const auto goods = [&](const DocumentKind& kind, const char* partner, double quantity,
+                           double invoiced) {
+        DocumentHeader h = newDocumentHeader(*data, kind);
+        EXPECT_TRUE(&kind == &issueSlipKind() ? applyUnit(*data, h, u(partner)).has_value()
+                                              : applySupplier(*data, h, u(partner)).has_value());
+        DokladObsah lines;
+        const auto line = goodsLine(*data, u("100001"), u("01"), quantity);
+        EXPECT_TRUE(line && postGoodsLine(*data, kind, h, lines, *line));
+        QVariantMap values{{u("HLA_DAT"), QDate(2026, 3, 5)}};
+        if (&kind == &supplierReceiptKind()) {
+            values.insert(u("HLA_FAC"), invoiced);
+        }
+        data->db.update(kind.table, values, u("HLA_DO1 = ?"), {h.HLA_DO1});
+        return h.HLA_DO1;
+    };
+    const QString v1 = goods(issueSlipKind(), "0003", 1, 0);
+    const QString v2 = goods(issueSlipKind(), "0002", 2, 0);
+    const QString v3 = goods(issueSlipKind(), "0003", 1, 0);
+    ReportTable t = rows(8, march());
+    EXPECT_EQ(column(t, "Vydejka"), (QStringList{v2, v1, v3}));
+    EXPECT_EQ(column(t, "KodOdb"), (QStringList{u("0002"), u("0003"), u("0003")}));
+    // Totals of the issued pieces themselves: 2 x 100 = 200 + 40 VAT, stock 120.
+    const double pieces[] = {2, 1, 1};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemPC")), 120 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), 60 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Zaklad22")), 100 * pieces[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Dan22")), 20 * pieces[i], 1e-9) << i;
+    }
+
+    // Supplier receipts: the bands hold the stock value and its VAT; the difference is the
+    // supplier's invoice less them.
+    const QString r1 = goods(supplierReceiptKind(), "000042", 1, 80);
+    const QString r2 = goods(supplierReceiptKind(), "000041", 2, 150);
+    ReportOptions o = march();
+    EXPECT_EQ(column(rows(11, o), "Doklad"), (QStringList{r1, r2}));
+    o.sortOrder = 1;
+    t = rows(11, o);
+    EXPECT_EQ(column(t, "Doklad"), (QStringList{r2, r1}));
+    const double difference[] = {150 - 144, 80 - 72};
+    const double stock[] = {120, 60};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        EXPECT_NEAR(t.number(t.rows[i], u("CelkemNC")), stock[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Zaklad22")), stock[i], 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Dan22")), stock[i] / 5, 1e-9) << i;
+        EXPECT_NEAR(t.number(t.rows[i], u("Diference")), difference[i], 1e-9) << i;
+    }
+
+    // Exported on one day, the supplier receipts do not overwrite the invoices' workbook.
+    const QString today = QDate::currentDate().toString(u("dd.MM.yyyy"));
+    EXPECT_TRUE(spreadsheetPath(*data, *reportDefinition(6), o)
+                    .endsWith(u("/Přehled faktur k ") + today + u(".xlsx")));
+    EXPECT_TRUE(spreadsheetPath(*data, *reportDefinition(11), o)
+                    .endsWith(u("/Přehled dodávek k ") + today + u(".xlsx")));
+}
+
+TEST_P(DocumentOverviews, CashBookByOperationAndPaymentsOfThePeriod) {
+    const struct {
+        const char* number;
+        QDate date;
+        const char* type;
+        double amount, balance;
+    } entries[] = {{"2200000001", QDate(2026, 3, 1), "001", 5000, 5000},
+                   {"2200000002", QDate(2026, 3, 12), "101", -450, 4550},
+                   {"2200000003", QDate(2026, 3, 31), "101", -50.5, 4499.5},
+                   {"2200000004", QDate(2026, 4, 1), "101", -10, 4489.5}};
+    for (const auto& e : entries) {
+        data->db.insert("PLA", {{u("PLA_DO1"), u(e.number)},
+                                {u("PLA_DAT"), e.date},
+                                {u("PLA_TYP"), u(e.type)},
+                                {u("PLA_KOM"), u("Pohyb ") + u(e.type)},
+                                {u("PLA_HOD"), e.amount},
+                                {u("PLA_STA"), e.balance}});
+    }
+    struct Case {
+        const char* filter;
+        QStringList numbers;
+        double income, expense;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {nullptr, {u("2200000001"), u("2200000002"), u("2200000003")}, 5000, 500.5, {}},
+        {"101",
+         {u("2200000002"), u("2200000003")},
+         0,
+         500.5,
+         {u("\tNastaven filtr na operaci 101")}},
+    };
+    for (const Case& c : cases) {
+        ReportOptions o = march();
+        o.filterActive = c.filter != nullptr;
+        o.filterCode = c.filter ? u(c.filter) : QString();
+        const ReportTable t = rows(27, o);
+        EXPECT_EQ(column(t, "PLA_DO1"), c.numbers);
+        double income = 0, expense = 0;
+        for (const QVariantList& row : t.rows) {
+            income += t.number(row, u("PLA_PRI"));
+            expense += t.number(row, u("PLA_VYD"));
+        }
+        EXPECT_NEAR(income, c.income, 1e-9);
+        EXPECT_NEAR(expense, c.expense, 1e-9);
+        EXPECT_EQ(t.notes, c.notes);
+    }
+    // The balance is printed as stored, never summed.
+    const ReportTable all = rows(27, march());
+    EXPECT_NEAR(all.number(all.rows.back(), u("PLA_STA")), 4499.5, 1e-9);
+    const PrintDocument doc =
+        reportDocument(*data, *reportDefinition(27), all, march(), QDateTime::currentDateTime());
+    QStringList total;
+    for (const PrintLine& l : doc.lines) {
+        if (l.text.startsWith(u("\tCelkem za sestavu"))) {
+            for (const QString& cell : l.text.split(u'\t')) {
+                total << cell.trimmed();
+            }
+        }
+    }
+    EXPECT_EQ(total,
+              (QStringList{u(""), u("Celkem za sestavu"), u("5000,00"), u("500,50"), u("")}));
+
+    // Payments recorded in the period, by their date.
+    pay(u("1000000001"), 100);
+    data->db.update("VYP", {{u("VYP_DAT"), QDate(2026, 3, 31)}}, u("VYP_DO1 = ?"),
+                    {u("1000000001")});
+    pay(u("1000000002"), 50);
+    EXPECT_EQ(column(rows(7, march()), "VYP_DO1"), QStringList{u("1000000001")});
+}
+
+// The printed list as a user gets it from zborn-admin, read back as text.
+class DocumentOverviewPrint : public DocumentOverviews {
+protected:
+    QString print(const QStringList& args) {
+        const QString pdf = home() + u("/overview.pdf");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(u(ZBORN_ADMIN), QStringList{u("report")} + args + QStringList{u("--pdf"), pdf});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (p.exitCode() != 0) {
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        }
+        QProcess text;
+        text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, DocumentOverviewPrint, ::testing::Values(Engine::Sqlite),
+                         EngineName());
+
+TEST_P(DocumentOverviewPrint, PartnerTotalsAndTheReportTotal) {
+    const QString c1 = creditNote("0000002", 1);
+    const QString c2 = creditNote("0000001", 2);
+    const QString c3 = creditNote("0000002", 1);
+    const QStringList period{u("--kind"),     u("12"),   u("--from"),
+                             u("01.03.2026"), u("--to"), u("31.03.2026")};
+    QString text = print(period + QStringList{u("--sort"), u("1")});
+    EXPECT_TRUE(text.contains(u("Přehled dobropisů od 01.03.2026 do 31.03.2026")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(u("Datum Dobropis Odběratel Faktura Cel. Nc Cel. PC Zák 20% Zák 14% "
+                        "Zák 0% Daň 20% Daň 14% Hal.Vyr")))
+        << text.toStdString();
+    const qsizetype first = text.indexOf(u("Celkem odběratel 0000001 Odběratel 0000001"));
+    const qsizetype second = text.indexOf(u("Celkem odběratel 0000002 Odběratel 0000002"));
+    ASSERT_GE(first, 0) << text.toStdString();
+    ASSERT_GT(second, first) << text.toStdString();
+    EXPECT_LT(text.indexOf(c2), first);
+    EXPECT_GT(text.indexOf(c3), first);
+    EXPECT_TRUE(text.mid(first).startsWith(
+        u("Celkem odběratel 0000001 Odběratel 0000001 120,00 240,00 200,00")))
+        << text.mid(first, 80).toStdString();
+    EXPECT_TRUE(text.mid(second).startsWith(
+        u("Celkem odběratel 0000002 Odběratel 0000002 120,00 240,00 200,00")))
+        << text.mid(second, 80).toStdString();
+    EXPECT_TRUE(text.contains(u("Celkem sestava 240,00 480,00 400,00 0,00 0,00 80,00 0,00")))
+        << text.toStdString();
+
+    // By number: no partner totals.
+    text = print(period);
+    EXPECT_FALSE(text.contains(u("Celkem odběratel"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(c1), text.indexOf(c2));
+    EXPECT_TRUE(text.contains(u("Celkem sestava 240,00 480,00"))) << text.toStdString();
+}
+
+}  // namespace

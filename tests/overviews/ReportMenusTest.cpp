@@ -1,0 +1,132 @@
+// The report menus driven by keys: an "Informace" item of the main window opens its dialog, a
+// cancel prints nothing and Start prints the report (or says that nothing qualifies); the
+// overviews' "Sestavy" entries open theirs; a report that does not exist stays disabled.
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "../ui/UiSupport.h"
+#include "app/TZakladniForm.h"
+#include "core/config/TData.h"
+#include "reporting/ui/ReportDialog.h"
+#include "reporting/ui/ReportMenus.h"
+#include "trade/invoice/ui/TFakturyPrehled.h"
+
+namespace zborn::test {
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class ReportMenus : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        createUnit(u("0001"));
+        data = startSession(user);
+        reportPdfOutput() = home() + u("/report.pdf");
+    }
+
+    void TearDown() override {
+        reportPdfOutput().clear();
+        UiFixture::TearDown();
+    }
+
+    QString printed() {
+        QProcess p;
+        p.start(u("pdftotext"), {u("-layout"), reportPdfOutput(), u("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+
+    static void pressStart(QWidget* dialog) {
+        auto* start = dialog->findChild<QPushButton*>(u("start"));
+        ASSERT_TRUE(start);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+    }
+};
+
+TEST_P(ReportMenus, InformaceItemOpensItsDialogCancelPrintsNothingStartPrints) {
+    TZakladniForm w(*data);
+    QAction* proformas = w.menuAction(u("Sestava vystavených proforem"));
+    ASSERT_TRUE(proformas && proformas->isEnabled());
+
+    whenModal(
+        [](QWidget* dialog) {
+            EXPECT_TRUE(qobject_cast<ReportDialog*>(dialog));
+            EXPECT_EQ(dialog->objectName(), u("TSesPrehOdDo"));
+            EXPECT_EQ(dialog->windowTitle(), u("Sestava přehledu dokladů"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+        [&] { proformas->trigger(); });
+    EXPECT_FALSE(QFile::exists(reportPdfOutput()));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u"|").toStdString();
+
+    // No proforma today: nothing qualifies, nothing is printed.
+    whenModal(pressStart, [&] { proformas->trigger(); });
+    EXPECT_EQ(user.messages, QStringList{u("Zadání nesplňuje žádný záznam")});
+    EXPECT_FALSE(QFile::exists(reportPdfOutput()));
+
+    // One today: printed with its stored totals.
+    user.messages.clear();
+    data->db.insert("PRF", {{u("HLA_DO1"), u("2000000007")},
+                            {u("HLA_DAT"), QDate::currentDate()},
+                            {u("HLA_DO2"), u("OBJ-12")},
+                            {u("HLA_CUH"), 1210.0},
+                            {u("HLA_NCA"), 700.0},
+                            {u("HLA_Z22"), 1000.0},
+                            {u("HLA_D22"), 210.0}});
+    whenModal(pressStart, [&] { proformas->trigger(); });
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u"|").toStdString();
+    ASSERT_TRUE(QFile::exists(reportPdfOutput()));
+    const QString text = printed();
+    const QString today = QDate::currentDate().toString(u("dd.MM.yyyy"));
+    EXPECT_TRUE(text.contains(u("Přehled proforem od ") + today + u(" do ") + today))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(today + u(" 2000000007 OBJ-12 700,00 1210,00 1000,00")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u("Celkem sestava 700,00 1210,00 1000,00"))) << text.toStdString();
+}
+
+TEST_P(ReportMenus, OverviewEntriesOpenTheirDialogsAndMissingReportsStayDisabled) {
+    TFakturyPrehled overview(*data);
+    QMenu* reports = nullptr;
+    for (QAction* a : overview.findChild<QMenuBar*>()->actions()) {
+        if (a->menu() && a->text() == u("Sestavy")) {
+            reports = a->menu();
+        }
+    }
+    ASSERT_TRUE(reports);
+    QStringList captions;
+    for (QAction* a : reports->actions()) {
+        captions << a->text();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{u("Přehled faktur"), u("Přehled plateb ")}));
+    const char* const expected[] = {"TSesPrehFakOdDo", "TSesPrehOdDo"};
+    for (int i = 0; i < 2; ++i) {
+        whenModal(
+            [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->objectName(), u(expected[i]));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            },
+            [&] { reports->actions()[i]->trigger(); });
+    }
+    EXPECT_FALSE(QFile::exists(reportPdfOutput()));
+
+    // A kind without a report: its entry is there but cannot be chosen.
+    QMenu menu;
+    EXPECT_FALSE(addReportEntry(*data, &overview, &menu, u("Sestava bez dat"), 99)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, ReportMenus, ::testing::Values(Engine::Sqlite), EngineName());
+
+}  // namespace
+}  // namespace zborn::test
