@@ -13,6 +13,8 @@
 #include "../ui/UiSupport.h"
 #include "app/TZakladniForm.h"
 #include "core/config/TData.h"
+#include "counter/ui/TPokl.h"
+#include "counter/ui/TPrehledUctenek.h"
 #include "reporting/ui/ReportDialog.h"
 #include "reporting/ui/ReportMenus.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
@@ -124,6 +126,38 @@ TEST_P(ReportMenus, OverviewEntriesOpenTheirDialogsAndMissingReportsStayDisabled
     // A kind without a report: its entry is there but cannot be chosen.
     QMenu menu;
     EXPECT_FALSE(addReportEntry(*data, &overview, &menu, u("Sestava bez dat"), 99)->isEnabled());
+}
+
+// The counter's overviews: the menu bar's "Sestavy" names its one report, and its dialog opens.
+TEST_P(ReportMenus, CounterOverviewsOfferTheirReports) {
+    TPrehledUctenek receipts(*data);
+    TPokl cashBook(*data);
+    struct Case {
+        QWidget* screen;
+        const char* caption;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{&receipts, "Přehled účtenek", "TSesPrehOdDo"},
+                          Case{&cashBook, "Pokladní kniha", "TSesPrehPokOdDo"}}) {
+        QMenu* reports = nullptr;
+        for (QAction* a : c.screen->findChild<QMenuBar*>()->actions()) {
+            if (a->menu() && a->text() == u("Sestavy")) {
+                reports = a->menu();
+            }
+        }
+        ASSERT_TRUE(reports) << c.caption;
+        ASSERT_EQ(reports->actions().size(), 1);
+        QAction* entry = reports->actions().front();
+        EXPECT_EQ(entry->text(), u(c.caption));
+        EXPECT_TRUE(entry->isEnabled()) << c.caption;
+        whenModal(
+            [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->objectName(), u(c.dialog));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            },
+            [&] { entry->trigger(); });
+    }
+    EXPECT_FALSE(QFile::exists(reportPdfOutput()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, ReportMenus, ::testing::Values(Engine::Sqlite), EngineName());

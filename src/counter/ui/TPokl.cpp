@@ -5,13 +5,17 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSqlRecord>
 
 #include "core/config/TData.h"
 #include "core/store/Guarded.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
+#include "reporting/ui/ReportMenus.h"
 #include "reports/PrintRegistry.h"
 #include "reports/ui/TVyberTisku.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
@@ -62,19 +66,7 @@ TPokl::TPokl(TData& d, QWidget* parent)
               {QStringLiteral("PLA_HOD"), {}},
               {QStringLiteral("PLA_ROC"), {}}},
              QStringLiteral("ORDER BY ROW_ID"));
-    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), [this] {
-        TFakHle dialog(
-            {QStringLiteral("Hledej dle čísla dokladu"),
-             QStringLiteral("Hledej datum vystavení dokladu"),
-             QStringLiteral("Hledej popis finanční operace"),
-             QStringLiteral("Hledej částku příjmu"), QStringLiteral("Hledej částku výdeje"),
-             QStringLiteral("Hledej jméno příjemce")},
-            this);
-        dialog.setObjectName(QStringLiteral("TPokladnaHledej"));
-        if (dialog.exec() == QDialog::Accepted) {
-            searchBy(dialog.choice(), dialog.text());
-        }
-    });
+    addKey(QKeySequence(Qt::Key_F5), QStringLiteral("F5 Hledej"), [this] { find(); });
     addKey(QKeySequence(Qt::Key_F2), QStringLiteral("F2 Nový"), [this] { newEntry(); });
     addKey(QKeySequence(Qt::Key_F4), QStringLiteral("F4 Oprava"), [this] { correctEntry(); });
     addKey(QKeySequence(Qt::Key_F8), QStringLiteral("F8 Tisk"), [this] { printEntry(); });
@@ -83,7 +75,32 @@ TPokl::TPokl(TData& d, QWidget* parent)
         types.exec();
     });
     setHeightKind(15);
+
+    auto* bar = new QMenuBar(this);
+    QMenu* document = bar->addMenu(QStringLiteral("Doklad"));
+    connect(document->addAction(QStringLiteral("Nový doklad")), &QAction::triggered, this,
+            [this] { newEntry(); });
+    connect(document->addAction(QStringLiteral("Oprava dokladu")), &QAction::triggered, this,
+            [this] { correctEntry(); });
+    connect(bar->addAction(QStringLiteral("Hledej")), &QAction::triggered, this,
+            [this] { find(); });
+    addReportsMenu(d, this, bar, nullptr, {{QStringLiteral("Pokladní kniha"), 27}});
+    connect(bar->addAction(QStringLiteral("Konec")), &QAction::triggered, this, &QDialog::reject);
+    layout()->setMenuBar(bar);
     goLast();
+}
+
+void TPokl::find() {
+    TFakHle dialog(
+        {QStringLiteral("Hledej dle čísla dokladu"),
+         QStringLiteral("Hledej datum vystavení dokladu"),
+         QStringLiteral("Hledej popis finanční operace"), QStringLiteral("Hledej částku příjmu"),
+         QStringLiteral("Hledej částku výdeje"), QStringLiteral("Hledej jméno příjemce")},
+        this);
+    dialog.setObjectName(QStringLiteral("TPokladnaHledej"));
+    if (dialog.exec() == QDialog::Accepted) {
+        searchBy(dialog.choice(), dialog.text());
+    }
 }
 
 QString TPokl::currentNumber() const {

@@ -26,6 +26,8 @@ public:
     void newEntry();
     void correctEntry();
     void printEntry();
+    // "F5 Hledej": the search dialog, then searchBy.
+    void find();
     // 0 number, 1 date, 2 description, 3 income, 4 expense, 5 partner.
     void searchBy(int choice, const QString& text);
 };

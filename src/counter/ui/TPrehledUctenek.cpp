@@ -11,6 +11,7 @@
 #include "counter/ui/TPokl.h"
 #include "counter/ui/TPrehledVycetek.h"
 #include "counter/ui/TUctenkaPolozka.h"
+#include "reporting/ui/ReportMenus.h"
 #include "stock/Document.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 
@@ -79,6 +80,7 @@ TPrehledUctenek::TPrehledUctenek(TData& d, QWidget* parent)
         return r.value(QStringLiteral("HLA_FUH")).toString() == kPaymentCard ? QColor(Qt::yellow)
                                                                              : QColor();
     });
+    addReportsMenu(d, this, menus(), quitAction(), {{QStringLiteral("Přehled účtenek"), 32}});
 }
 
 void TPrehledUctenek::searchBy(int choice, const QString& text) {
