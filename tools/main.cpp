@@ -24,6 +24,7 @@
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
 #include "reports/IsdocExport.h"
+#include "reports/ui/DocumentMailer.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -65,7 +66,10 @@ int usage() {
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
         "                                 dotisk, výčetka, otevření šuplíku)\n"
         "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
-        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n");
+        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n"
+        "  mail --kind 3|10 --document ČÍSLO [--to ADRESA]\n"
+        "                                 odešle fakturu (3) nebo dobropis (10) jako PDF\n"
+        "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n");
     return 2;
 }
 
@@ -471,11 +475,34 @@ int runIsdoc(TData& d, const QStringList& args) {
     return 0;
 }
 
+int runMail(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    for (const char* o : {"kind", "document", "to"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    const QString document = p.value(QStringLiteral("document")).trimmed();
+    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty()) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    return mailDocument(d, kind, document, p.value(QStringLiteral("to"))) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Printing draws with QtGui; without a display it draws off screen.
-    const bool printing = argc > 1 && QLatin1String(argv[1]) == QLatin1String("print");
+    const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
+                                       QLatin1String(argv[1]) == QLatin1String("mail"));
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -515,6 +542,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("isdoc")) {
         return runIsdoc(d, rest);
+    }
+    if (command == QLatin1String("mail")) {
+        return runMail(d, rest);
     }
     return usage();
 }

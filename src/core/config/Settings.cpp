@@ -184,6 +184,10 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.integer("SmtpPort", smtpPort);
     r.text("SmtpOdesilatel", smtpOdesilatel, true);
     r.integer("SmtpTLS", smtpTls);
+    r.text("MailFakturaPredmet", mailFakturaPredmet, true);
+    r.text("MailFakturaText", mailFakturaText, true);
+    r.text("MailDobropisPredmet", mailDobropisPredmet, true);
+    r.text("MailDobropisText", mailDobropisText, true);
     return r.ok();
 }
 
@@ -242,6 +246,10 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("SmtpPort", n(smtpPort));
     add("SmtpOdesilatel", smtpOdesilatel);
     add("SmtpTLS", n(smtpTls));
+    add("MailFakturaPredmet", mailFakturaPredmet);
+    add("MailFakturaText", mailFakturaText);
+    add("MailDobropisPredmet", mailDobropisPredmet);
+    add("MailDobropisText", mailDobropisText);
     add("UctenkyCenik", uctenkyCenik);
     return e;
 }

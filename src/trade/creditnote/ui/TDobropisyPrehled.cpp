@@ -5,6 +5,7 @@
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
 #include "trade/creditnote/ui/TDokladDobropis.h"
+#include "trade/document/ui/DocumentMailAction.h"
 #include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 
@@ -27,6 +28,7 @@ TDobropisyPrehled::TDobropisyPrehled(TData& d, QWidget* parent)
                         {}},
                        parent) {
     addIsdocExport(d, this, menus(), quitAction(), kSestavaDobropis);
+    addDocumentMail(d, this, menus(), quitAction(), kSestavaDobropis);
 }
 
 TDobHle::TDobHle(QWidget* parent)

@@ -17,6 +17,7 @@
 #include "reports/InvoicePrintData.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
+#include "trade/document/ui/DocumentMailAction.h"
 #include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
@@ -99,6 +100,7 @@ TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
     reports->addAction(QStringLiteral("Přehled plateb "))->setEnabled(false);
     menus()->insertMenu(quitAction(), reports);
     addIsdocExport(d, this, menus(), quitAction(), kSestavaFaktura);
+    addDocumentMail(d, this, menus(), quitAction(), kSestavaFaktura);
 }
 
 // ---- search
