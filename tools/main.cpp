@@ -65,8 +65,11 @@ int usage() {
         "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
         "                                 dotisk, výčetka, otevření šuplíku)\n"
-        "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
-        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n"
+        "  isdoc --kind 3|10|19 --document ČÍSLO --out SOUBOR\n"
+        "                                 zapíše fakturu (3), dobropis (10) nebo proformu (19)\n"
+        "                                 jako ISDOC\n"
+        "  isdoc --kind 3|10|19 --from RRRR-MM-DD --to RRRR-MM-DD --folder SLOŽKA\n"
+        "                                 zapíše všechny doklady vystavené v období do složky\n"
         "  mail --kind 3|10 --document ČÍSLO [--to ADRESA]\n"
         "                                 odešle fakturu (3) nebo dobropis (10) jako PDF\n"
         "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n");
@@ -453,6 +456,9 @@ int runIsdoc(TData& d, const QStringList& args) {
     p.addOption(
         {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
     p.addOption({QStringLiteral("out"), QStringLiteral("out"), QStringLiteral("out")});
+    for (const char* o : {"from", "to", "folder"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
     if (!p.parse(args)) {
         std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
         return usage();
@@ -461,7 +467,28 @@ int runIsdoc(TData& d, const QStringList& args) {
     const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
     const QString document = p.value(QStringLiteral("document")).trimmed();
     const QString file = p.value(QStringLiteral("out"));
-    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty() || file.isEmpty()) {
+    const QString folder = p.value(QStringLiteral("folder"));
+    if (!kindOk || (kind != 3 && kind != 10 && kind != 19)) {
+        return usage();
+    }
+    if (!folder.isEmpty()) {
+        // Every document of a period into a folder.
+        const QDate from = QDate::fromString(p.value(QStringLiteral("from")), Qt::ISODate);
+        const QDate to = QDate::fromString(p.value(QStringLiteral("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to || !document.isEmpty() ||
+            !file.isEmpty()) {
+            return usage();
+        }
+        d.releaseLocksAtStart = false;
+        if (d.DataCreate() != TData::StartResult::Ready) {
+            return 1;
+        }
+        const QString target = QDir::current().absoluteFilePath(folder);
+        const IsdocBatch batch = exportIsdocPeriod(d, kind, from, to, target);
+        out(QStringLiteral("Zapsáno dokladů ISDOC: %1 do %2.").arg(batch.written).arg(target));
+        return batch.complete ? 0 : 1;
+    }
+    if (document.isEmpty() || file.isEmpty()) {
         return usage();
     }
     d.releaseLocksAtStart = false;

@@ -8,19 +8,6 @@
 
 namespace zborn {
 
-namespace {
-
-// A document number as part of an attachment's name: letters, digits, "-" and "_" only.
-QString fileNamePart(const QString& number) {
-    QString out;
-    for (const QChar c : number.trimmed()) {
-        out += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' ? c : u'_';
-    }
-    return out;
-}
-
-}  // namespace
-
 QString documentMailText(const QString& setting, const QString& number, const QString& company) {
     QString text = setting;
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
@@ -73,7 +60,7 @@ bool sendDocumentMail(TData& d, int printKind, const QString& number, const QStr
     if (!isdoc) {
         return false;
     }
-    const QString name = what + u'_' + fileNamePart(p->number);
+    const QString name = what + u'_' + documentFileNamePart(p->number);
     m.attachments = {
         {name + QStringLiteral(".pdf"), *printed, QStringLiteral("application/pdf")},
         {name + QStringLiteral(".isdoc"), *isdoc, QStringLiteral("application/x-isdoc")}};

@@ -7,16 +7,13 @@
 #include <QFile>
 #include <QProcess>
 
-#include "core/numbering/Numbering.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/DocumentMail.h"
 #include "reports/InvoicePrintData.h"
 #include "reports/IsdocCheck.h"
-#include "reports/PrintUnit.h"
 #include "reports/ReservationPrint.h"
+#include "reports/SoldUnit.h"
 #include "reports/ui/DocumentMailer.h"
-#include "stock/HeaderTotals.h"
-#include "stock/Posting.h"
 #include "support/SmtpSink.h"
 
 using namespace zborn;
@@ -26,17 +23,16 @@ namespace {
 
 const char* kCompany = "Železářství Kořínek s.r.o.";
 
-class DocumentMail : public PrintUnit {
+class DocumentMail : public SoldUnit {
 protected:
     void SetUp() override {
-        PrintUnit::SetUp();
+        SoldUnit::SetUp();
         if (HasFatalFailure()) {
             return;
         }
         ASSERT_NE(sink.port(), 0);
         d().db.update("EXT", {{QStringLiteral("EXT_EML"), u("ucetni@stavebniny.cz")}}, {}, {});
         d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u("CZ6508000000192000145399")}}, {}, {});
-        stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
         smtp = {QStringLiteral("SmtpServer=127.0.0.1"),
                 QStringLiteral("SmtpPort=%1").arg(sink.port()),
                 QStringLiteral("SmtpOdesilatel=fakturace@zelezarstvi.cz")};
@@ -44,32 +40,6 @@ protected:
         d().settings.smtpPort = sink.port();
         d().settings.smtpOdesilatel = QStringLiteral("fakturace@zelezarstvi.cz");
     }
-
-    // One line of 2 pieces at 90 + 20 %; `table` FAK or DOB, `operation` a sale or a return.
-    QString document(const char* counter, const char* table, const char* operation, int kind) {
-        const QDate day(2024, 5, 6);
-        const QString n = issueDocumentNumber(d(), counter, [&](const QString& number) {
-            d().db.insert(table, {{QStringLiteral("HLA_DO1"), number},
-                                  {QStringLiteral("HLA_DO2"), QStringLiteral("1000000042")},
-                                  {QStringLiteral("HLA_ODB"), QStringLiteral("0000007")},
-                                  {QStringLiteral("HLA_ODP"), QStringLiteral("001")},
-                                  {QStringLiteral("HLA_CEN"), QStringLiteral("Q")},
-                                  {QStringLiteral("HLA_FUH"), QStringLiteral("P")},
-                                  {QStringLiteral("HLA_FDO"), QStringLiteral("V")},
-                                  {QStringLiteral("HLA_DAT"), day},
-                                  {QStringLiteral("HLA_DVS"), day},
-                                  {QStringLiteral("HLA_DZP"), day},
-                                  {QStringLiteral("HLA_DSP"), day.addDays(14)}});
-        });
-        EXPECT_TRUE(ZapisPohybuVarProvize(d(), QStringLiteral("000100"), QStringLiteral("01"), 100,
-                                          qstrcmp(operation, "004") == 0 ? -2 : 2, 20, 90,
-                                          QStringLiteral("300"), QString::fromLatin1(operation),
-                                          n));
-        EXPECT_TRUE(OpravaHlavicky(d(), n, kind));
-        return n;
-    }
-    QString invoice() { return document("CIS_FAK", "FAK", "004", 5); }
-    QString creditNote() { return document("CIS_DOB", "DOB", "008", 7); }
 
     // zborn-admin mail as a user runs it: its exit code; its messages in *said.
     int admin(const QStringList& args, QString* said) {

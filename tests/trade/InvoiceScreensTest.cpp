@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -757,6 +758,39 @@ TEST_P(InvoiceScreens, OverviewMailsTheCurrentInvoice) {
         SmtpSink::attachment(got[0], u("Faktura_") + h.HLA_DO1 + u(".pdf")).startsWith("%PDF"));
     EXPECT_TRUE(SmtpSink::attachment(got[0], u("Faktura_") + h.HLA_DO1 + u(".isdoc"))
                     .contains("<ID>" + h.HLA_DO1.toUtf8() + "</ID>"));
+}
+
+// "Export ISDOC za období" writes every invoice of the period (this month up to today by
+// default) into the folder typed.
+TEST_P(InvoiceScreens, OverviewExportsThePeriodIntoAFolder) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    TFakturyPrehled overview(*data);
+    ASSERT_TRUE(showActive(overview));
+    auto* action = overview.findChild<QAction*>(u("isdocExportPeriod"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), u("Export ISDOC za období"));
+    const QString folder = home() + u("/isdoc");
+    user.messages.clear();
+    whenModal(
+        [&](QWidget* dialog) {
+            auto* to = dialog->findChild<QDateEdit*>(u("to"));
+            ASSERT_TRUE(to);
+            EXPECT_EQ(to->date(), QDate::currentDate());
+            auto* edit = dialog->findChild<QLineEdit*>(u("folder"));
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, folder);
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        [&] { action->trigger(); });
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    EXPECT_TRUE(written.contains(h.HLA_DO1 + u(".isdoc"))) << written.join(u' ').toStdString();
+    EXPECT_EQ(user.messages,
+              QStringList{u("Zapsáno dokladů ISDOC: %1 do %2.").arg(written.size()).arg(folder)});
 }
 
 }  // namespace zborn::test

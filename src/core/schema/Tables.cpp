@@ -809,6 +809,7 @@ std::vector<TableDef> declare() {
              {"HLA_HAL", FieldType::Float, 0, "", ""},
              // Kept by the document framework's totals; always 0 here (no document discounts).
              {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
+             {"HLA_UID", FieldType::Text, 36, "UUID", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},

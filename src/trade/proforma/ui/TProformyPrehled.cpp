@@ -9,6 +9,8 @@
 
 #include "core/config/TData.h"
 #include "core/ui/Formats.h"
+#include "reports/ReservationPrint.h"
+#include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/proforma/Proforma.h"
 #include "trade/proforma/ui/ReservationEditor.h"
@@ -56,7 +58,9 @@ TProformyPrehled::TProformyPrehled(TData& d, QWidget* parent)
                         {},
                         ProformaPrevod,
                         reservationColumns()},
-                       parent) {}
+                       parent) {
+    addIsdocExport(d, this, menus(), quitAction(), kSestavaProforma);
+}
 
 TPrfHle::TPrfHle(QWidget* parent)
     : TFakHle({QStringLiteral("Hledej dle čísla proforma faktury"),
