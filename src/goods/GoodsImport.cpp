@@ -58,15 +58,20 @@ double netPrice(int basis, double price, double vat) {
 
 /*
  * Inside the document's transaction:
- *  1. issue the number and store the header;
+ *  1. issue the number (the caller's check runs under the counter's lock), store the header;
  *  2. per line: the card, its variant (a new one where asked), the kind's stock check, the
  *     movement under the kind's code;
  *  3. the header's running values once, from every line.
  * A refusal text names the first bad line; the caller rolls everything back.
  */
 QString postAll(TData& d, const DocumentKind& kind, DocumentHeader& numbered,
-                const QList<GoodsImportLine>& lines) {
+                const QList<GoodsImportLine>& lines, const std::function<QString()>& check) {
     numbered.HLA_DO1 = issueDocumentNumberInTransaction(d, kind.counter);
+    if (check) {
+        if (QString refusal = check(); !refusal.isEmpty()) {
+            return refusal;
+        }
+    }
     numbered.HLA_DAT = QDate::currentDate();
     numbered.HLA_REF = d.currentUser.USR_INI;
     d.db.insert(kind.table, numbered.values(kind), "document number");
@@ -143,7 +148,8 @@ QString badLine(const QList<GoodsImportLine>& lines) {
 }  // namespace
 
 bool postWholeGoodsDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
-                            const QList<GoodsImportLine>& lines, QString* error) {
+                            const QList<GoodsImportLine>& lines, QString* error,
+                            const std::function<QString()>& check) {
     QString refusal;
     if (!h.isNew()) {
         refusal = QStringLiteral("Doklad již má číslo ") + h.HLA_DO1 + u'.';
@@ -160,7 +166,7 @@ bool postWholeGoodsDocument(TData& d, const DocumentKind& kind, DocumentHeader& 
         d.user().progressStart(QStringLiteral("Zápis dokladu"), int(lines.size()));
         try {
             Transaction tx(d.db);
-            refusal = postAll(d, kind, numbered, lines);
+            refusal = postAll(d, kind, numbered, lines, check);
             if (refusal.isEmpty()) {
                 tx.commit();
             }

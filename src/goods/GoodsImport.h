@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "stock/Document.h"
@@ -24,7 +25,10 @@ struct GoodsImportLine {
 
 // Numbers the document, stores the header and posts every line, all in one transaction; nothing on
 // refusal (error names the first bad line).
+// `check` runs in the transaction once the number is issued (the counter's lock held), so that
+// a refusal it returns (a document received already) is decided under that lock.
 bool postWholeGoodsDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
-                            const QList<GoodsImportLine>& lines, QString* error);
+                            const QList<GoodsImportLine>& lines, QString* error,
+                            const std::function<QString()>& check = {});
 
 }  // namespace zborn
