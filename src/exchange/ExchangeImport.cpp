@@ -119,7 +119,9 @@ ImportResult importIssueSlip(TData& d, const QByteArray& bytes) {
         return refused(d, hv.problem());
     }
     const QString own = ownUnitCode(d);
-    if (destination != own && destination != d.settings.prodejna) {
+    // This unit: its owner's code, its table suffix or the alias its database is named by.
+    if (destination != own && destination != d.settings.prodejna &&
+        destination != d.settings.aliasName) {
         return refused(d, QStringLiteral("Výdejka ") + number +
                               QStringLiteral(" je určena pro sklad ") + destination +
                               QStringLiteral(", ne pro tento sklad ") + own +
