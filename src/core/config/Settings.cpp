@@ -180,6 +180,10 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.boolean("IsSerialSuplik", isSerialSuplik);
     r.boolean("IsAutoCisSor", isAutoCisSor);
     r.text("UctenkyCenik", uctenkyCenik);
+    r.text("SmtpServer", smtpServer, true);
+    r.integer("SmtpPort", smtpPort);
+    r.text("SmtpOdesilatel", smtpOdesilatel, true);
+    r.integer("SmtpTLS", smtpTls);
     return r.ok();
 }
 
@@ -234,6 +238,10 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("MatrixPrinter", b(matrixPrinter));
     add("IsSerialSuplik", b(isSerialSuplik));
     add("IsAutoCisSor", b(isAutoCisSor));
+    add("SmtpServer", smtpServer);
+    add("SmtpPort", n(smtpPort));
+    add("SmtpOdesilatel", smtpOdesilatel);
+    add("SmtpTLS", n(smtpTls));
     add("UctenkyCenik", uctenkyCenik);
     return e;
 }

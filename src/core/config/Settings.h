@@ -66,6 +66,11 @@ struct Settings {
     bool isSerialSuplik = false;
     bool isAutoCisSor = false;
     QString uctenkyCenik = QStringLiteral("A");
+    // Outgoing mail; the login, when the server wants one, only from ~/.netrc.
+    QString smtpServer = QStringLiteral("localhost");
+    int smtpPort = 25;
+    QString smtpOdesilatel;  // sender address; empty: nothing is sent
+    int smtpTls = 0;         // 0 STARTTLS when offered, 1 STARTTLS required, 2 SMTPS
 
     bool isTcpIp() const { return protocol.trimmed() == QLatin1String("TCPIP"); }
     // 2 = selling prices include VAT, 1 = net prices.
