@@ -48,6 +48,10 @@ ImportResult importPriceChange(TData& d, const QByteArray& bytes);  // "Prc": re
 // The bytes of a file to import; nothing after the message when it cannot be read.
 std::optional<QByteArray> readImportFile(TData& d, const QString& path);
 
+// The slip's file sent by mail to the receiving unit's address (ORG_EML), also kept in the
+// export folder as number + ".xml".
+bool mailIssueSlip(TData& d, const QString& number);
+
 // The direct transfer of an issue slip into the receiving unit's database (a local unit only:
 // SQLite, its file in the data folder; PostgreSQL, its database on the same server).
 bool transferIssueSlip(TData& d, const QString& number);

@@ -9,11 +9,15 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <shapefil.h>
+
 #include "core/config/TData.h"
+#include "exchange/DeliveryBasis.h"
 #include "exchange/Exchange.h"
 #include "exchange/ExchangeXml.h"
 #include "goods/GoodsDocuments.h"
 #include "support/Fixture.h"
+#include "support/SmtpSink.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -586,4 +590,120 @@ TEST_P(Exchange, DirectTransferReachesALocalUnitOnce) {
     EXPECT_FALSE(transferIssueSlip(*data, h.HLA_DO1));
     EXPECT_EQ(user.messages,
               QStringList{q("Cílový sklad není lokální sklad, lze pouze export výdejky ")});
+}
+
+namespace {
+
+// A Pod0000.dbf as the price calculation writes it: card, variant, pieces, basis number.
+void writeBasisFile(
+    const QString& path,
+    std::initializer_list<std::tuple<const char*, const char*, int, const char*>> records) {
+    DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFAddField(h, "POD_KAV", FTString, 6, 0), 0);
+    ASSERT_EQ(DBFAddField(h, "POD_IND", FTString, 2, 0), 1);
+    ASSERT_EQ(DBFAddField(h, "POD_KSD", FTInteger, 8, 0), 2);
+    ASSERT_EQ(DBFAddField(h, "POD_PCD", FTString, 10, 0), 3);
+    int row = 0;
+    for (const auto& [kav, ind, quantity, basis] : records) {
+        DBFWriteStringAttribute(h, row, 0, kav);
+        DBFWriteStringAttribute(h, row, 1, ind);
+        DBFWriteIntegerAttribute(h, row, 2, quantity);
+        DBFWriteStringAttribute(h, row, 3, basis);
+        ++row;
+    }
+    DBFClose(h);
+}
+
+}  // namespace
+
+TEST_P(Exchange, DeliveryBasisBecomesASupplierReceipt) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}, {"02", 0, 90}});
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    data->settings.cestaImport = home() + q("/Import/");
+    QDir().mkpath(data->settings.cestaImport);
+    const auto header = [&](const char* supplier) {
+        DocumentHeader h = newDocumentHeader(*data, supplierReceiptKind());
+        if (*supplier) {
+            EXPECT_TRUE(applySupplier(*data, h, q(supplier)));
+        }
+        return h;
+    };
+    // No file yet.
+    DocumentHeader h = header("000001");
+    EXPECT_FALSE(importDeliveryBasis(*data, h, q("k-7")));
+    EXPECT_EQ(user.messages.value(0),
+              q("Soubor ") + home() + q("/Import/Pod0000.dbf nebyl nalezen "));
+    writeBasisFile(data->settings.cestaImport + q("Pod0000.dbf"), {{"100001", "02", 4, "K-7"},
+                                                                   {"100002", "01", 2, "K-8"},
+                                                                   {"100002", "01", 3, "K-7"},
+                                                                   {"100009", "01", 1, "K-9"}});
+    struct Case {
+        const char* name;
+        const char* supplier;
+        const char* basis;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"no supplier", "", "K-7", "Není zadán odběratel"},
+             {"unknown basis", "000001", "K-1", "Podklady dodávky K-1 nebyly nalezeny."},
+             {"unknown card", "000001", "k-9", "Karta 100009/01 není v sortimentu "}}) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto before = snapshot();
+        DocumentHeader x = header(c.supplier);
+        EXPECT_FALSE(importDeliveryBasis(*data, x, q(c.basis)));
+        EXPECT_EQ(user.messages, QStringList{q(c.message)});
+        EXPECT_EQ(delta(before, snapshot()), q(""));
+    }
+    // The basis number is taken trimmed and in upper case.
+    user.messages.clear();
+    const auto before = snapshot();
+    EXPECT_TRUE(importDeliveryBasis(*data, h, q(" k-7 ")));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(h.HLA_DO1, q("1300000001"));
+    EXPECT_EQ(delta(before, snapshot()), q("Den+2 PRD+1 stock+7"));
+    // Stock value at the variants' stock prices: 4 × 90 + 3 × 30.
+    EXPECT_NEAR(h.HLA_NCA, 450.0, 1e-9);
+    // A numbered receipt takes no basis.
+    user.messages.clear();
+    EXPECT_FALSE(importDeliveryBasis(*data, h, q("K-8")));
+    EXPECT_EQ(user.messages, QStringList{q("Podklady dodávky lze načíst jen do nové příjemky.")});
+}
+
+TEST_P(Exchange, SlipGoesByMailOnlyWhenTheServerTakesIt) {
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0);
+    addCard(data->db, "100001", "Šroub", 10, 21, {{"01", 5, 6}});
+    const QString number = slip({{"100001", "01", 2, 10}});
+    data->settings.smtpServer = q("127.0.0.1");
+    data->settings.smtpPort = sink.port();
+    data->settings.smtpOdesilatel = q("sklad@zborn.example");
+    data->settings.cestaExport = home() + q("/Export/");
+    user.messages.clear();
+    ASSERT_TRUE(mailIssueSlip(*data, number));
+    EXPECT_EQ(user.messages, QStringList{q("Výdejka byla odeslána na olomouc@zborn.example")});
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.front().value(q("to")).toArray().toVariantList(),
+              QVariantList{q("olomouc@zborn.example")});
+    EXPECT_EQ(got.front().value(q("subject")).toString(), q("Výdejka ") + number);
+    EXPECT_EQ(got.front().value(q("body")).toString().trimmed(),
+              q("Automatizovaný přenos dat výdejky ") + number);
+    const QByteArray sent = SmtpSink::attachment(got.front(), number + q(".xml"));
+    EXPECT_EQ(sent, *issueSlipFile(*data, number));
+    EXPECT_EQ(fileBytes(home() + q("/Export/") + number + q(".xml")), sent);
+    // A refusing server: its answer is told and no success.
+    data->db.exec(q("UPDATE {ORG} SET ORG_EML = ? WHERE ORG_KOD = '0002'"),
+                  {q("refuse@zborn.example")});
+    user.messages.clear();
+    EXPECT_FALSE(mailIssueSlip(*data, number));
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_FALSE(user.messages.front().startsWith(q("Výdejka byla odeslána")));
+    EXPECT_EQ(sink.messages().size(), 1);
+    // A unit without an address.
+    data->db.exec(q("UPDATE {ORG} SET ORG_EML = '' WHERE ORG_KOD = '0002'"));
+    user.messages.clear();
+    EXPECT_FALSE(mailIssueSlip(*data, number));
+    EXPECT_EQ(user.messages, QStringList{q("U pobočky není zadána E mail adresa")});
 }
