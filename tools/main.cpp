@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ConsoleUser.h"
+#include "ExchangeCommands.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
@@ -73,6 +74,7 @@ int usage() {
         "  mail --kind 3|10 --document ČÍSLO [--to ADRESA]\n"
         "                                 odešle fakturu (3) nebo dobropis (10) jako PDF\n"
         "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n");
+    std::fprintf(stderr, "%s", exchangeUsage());
     return 2;
 }
 
@@ -197,6 +199,14 @@ int runCreate(TData& d, const QStringList& args) {
         if (demo.db.open(params, &error) != OpenFailure::None) {
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
             return 1;
+        }
+        if (alias != QLatin1String("0001")) {
+            // Another shop of the demo company: its own owner's unit code, the same units and
+            // catalogue, its own stock and no documents.
+            demo.db.update("VLA", {{QStringLiteral("VLA_JED"), alias}}, {}, {}, "demo");
+            out(QStringLiteral("Ukázková prodejna %1: sortiment a stav skladu bez dokladů.")
+                    .arg(alias));
+            return 0;
         }
         const DemoDocumentCounts c = writeDemoDocuments(demo);
         out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 dobropisů, "
@@ -572,6 +582,15 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("mail")) {
         return runMail(d, rest);
+    }
+    if (command == QLatin1String("export")) {
+        return runExport(d, rest);
+    }
+    if (command == QLatin1String("import")) {
+        return runImport(d, rest);
+    }
+    if (command == QLatin1String("transfer")) {
+        return runTransfer(d, rest);
     }
     return usage();
 }

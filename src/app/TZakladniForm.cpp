@@ -27,6 +27,7 @@
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
 #include "counter/ui/TPrehledUctenek.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "goods/ui/GoodsMenu.h"
 #include "inventory/ui/TInventoryMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
@@ -236,6 +237,7 @@ void TZakladniForm::buildMenus() {
     registerInventoryScreens(data_, this, wireScreen);
     registerGoodsScreens(data_, this, wireScreen);
     registerCounterScreens(data_, this, wireScreen);
+    registerExchangeScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -915,4 +915,9 @@ void addToHeader(TData& d, const DocumentKind& kind, const QString& number,
               binds, "document header");
 }
 
+QString stockShortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
+                       double change) {
+    return shortfall(d, kind, kav, ind, change, 0);
+}
+
 }  // namespace zborn

@@ -251,4 +251,9 @@ QString numberNewDocument(TData& d, const DocumentKind& kind,
 using HeaderSums = std::vector<std::pair<const char*, double>>;
 void addToHeader(TData& d, const DocumentKind& kind, const QString& number, const HeaderSums& sums);
 
+// The refusal of a posting of `change` pieces that the kind's stock check forbids, read under
+// the posting lock inside the caller's transaction; empty when it may go ahead.
+QString stockShortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
+                       double change);
+
 }  // namespace zborn
