@@ -24,6 +24,7 @@
 #include "counter/ReceiptLayout.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
+#include "goods/IsdocImport.h"
 #include "reports/IsdocExport.h"
 #include "reports/ui/DocumentMailer.h"
 #include "reports/ui/TSestavy.h"
@@ -73,7 +74,10 @@ int usage() {
         "                                 zapíše všechny doklady vystavené v období do složky\n"
         "  mail --kind 3|10 --document ČÍSLO [--to ADRESA]\n"
         "                                 odešle fakturu (3) nebo dobropis (10) jako PDF\n"
-        "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n");
+        "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n"
+        "  import --type isdoc SOUBOR [--drop-unmatched]\n"
+        "                                 přijme fakturu dodavatele ISDOC jako příjemku\n"
+        "                                 (řádky bez karty odmítne, nebo vypustí)\n");
     std::fprintf(stderr, "%s", exchangeUsage());
     return 2;
 }
@@ -512,6 +516,59 @@ int runIsdoc(TData& d, const QStringList& args) {
     return 0;
 }
 
+// import --type isdoc FILE [--drop-unmatched]: a supplier's ISDOC invoice as a supplier receipt.
+bool isIsdocImport(const QStringList& args) {
+    const qsizetype type = args.indexOf(QStringLiteral("--type"));
+    return args.contains(QStringLiteral("--type=isdoc")) ||
+           (type >= 0 && args.value(type + 1) == QLatin1String("isdoc"));
+}
+
+int runIsdocImport(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("type"), QStringLiteral("type"), QStringLiteral("type")});
+    p.addOption({QStringLiteral("drop-unmatched"), QStringLiteral("drop-unmatched")});
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("file"));
+    if (!p.parse(args) || p.positionalArguments().size() != 1) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    QFile file(QDir::current().absoluteFilePath(p.positionalArguments().constFirst()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Soubor %1 nelze otevřít: %2")
+                         .arg(file.fileName(), file.errorString())
+                         .toUtf8()
+                         .constData());
+        return 1;
+    }
+    auto invoice = readIsdocInvoice(d, file.readAll());
+    if (!invoice) {
+        return 1;
+    }
+    int dropped = 0;
+    if (p.isSet(QStringLiteral("drop-unmatched"))) {
+        for (IsdocImportLine& l : invoice->lines) {
+            if (!l.matched()) {
+                l.dropped = true;
+                ++dropped;
+            }
+        }
+    }
+    const auto receipt = importIsdocInvoice(d, *invoice);
+    if (!receipt) {
+        return 1;
+    }
+    out(QStringLiteral("Faktura %1 dodavatele %2 přijata pod příjemkou číslo %3 (řádků: %4, "
+                       "vypuštěno: %5).")
+            .arg(invoice->id, invoice->supplierCode, *receipt)
+            .arg(invoice->lines.size() - dropped)
+            .arg(dropped));
+    return 0;
+}
+
 int runMail(TData& d, const QStringList& args) {
     QCommandLineParser p;
     for (const char* o : {"kind", "document", "to"}) {
@@ -585,6 +642,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("export")) {
         return runExport(d, rest);
+    }
+    if (command == QLatin1String("import") && isIsdocImport(rest)) {
+        return runIsdocImport(d, rest);
     }
     if (command == QLatin1String("import")) {
         return runImport(d, rest);

@@ -433,7 +433,7 @@ QVariantMap DocumentHeader::values(const DocumentKind& kind) const {
                           {s("HLA_DO3"), HLA_DO3}, {s("HLA_TYP"), HLA_TYP}, {s("HLA_ODB"), HLA_ODB},
                           {s("HLA_ORG"), HLA_ORG}, {s("HLA_NAC"), HLA_NAC}, {s("HLA_DDO"), HLA_DDO},
                           {s("HLA_DVY"), HLA_DVY}, {s("HLA_FAC"), HLA_FAC}, {s("HLA_PCA"), HLA_PCA},
-                          {s("HLA_NCA"), HLA_NCA}};
+                          {s("HLA_NCA"), HLA_NCA}, {s("HLA_ISD"), HLA_ISD}};
     return headerFields(kind, all);
 }
 
@@ -445,6 +445,7 @@ DocumentHeader DocumentHeader::fromRecord(const Record& r) {
     h.HLA_DDO = r.date(s("HLA_DDO"));
     h.HLA_DVY = r.date(s("HLA_DVY"));
     h.HLA_FAC = r.number(s("HLA_FAC"));
+    h.HLA_ISD = r.text(s("HLA_ISD"));
     h.HLA_DO1 = r.text(s("HLA_DO1"));
     h.HLA_DAT = r.date(s("HLA_DAT"));
     h.HLA_DVS = r.date(s("HLA_DVS"));

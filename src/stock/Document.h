@@ -108,6 +108,7 @@ struct DocumentHeader {
     QString HLA_DO3, HLA_TYP, HLA_ORG;
     QDate HLA_DDO, HLA_DVY;
     double HLA_FAC = 0;
+    QString HLA_ISD;  // supplier receipt: the supplier's number of an imported ISDOC invoice
     double HLA_SLE = 0;
     double HLA_CUH = 0, HLA_FHV = 0, HLA_PCA = 0, HLA_NCA = 0;
     double HLA_Z00 = 0, HLA_Z05 = 0, HLA_Z22 = 0, HLA_D05 = 0, HLA_D22 = 0, HLA_SBD = 0;

@@ -1096,6 +1096,8 @@ std::vector<TableDef> declare() {
              {"HLA_PCA", FieldType::Float, 0, "Celkem v PC", "#,##0.00"},
              {"HLA_EDT", FieldType::Boolean, 0, "Edt.", ""},
              {"HLA_FAC", FieldType::Float, 0, "Cel.Hod.", "#,##0.00"},
+             // The supplier's own number of an invoice imported from its ISDOC file.
+             {"HLA_ISD", FieldType::Text, 40, "ISDOC doklad", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},

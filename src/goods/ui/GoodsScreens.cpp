@@ -22,6 +22,7 @@
 #include "exchange/ui/ExchangeScreens.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
+#include "goods/ui/IsdocImportDialog.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
@@ -88,7 +89,7 @@ const std::vector<GoodsScreens>& screens() {
          {{"Hledej dle čísla příjemky ( dodávky )", 0},
           {"Hledej název dodavatele", 1},
           {"Hledej dle čísla výdejky dodavatele ", 2}},
-         {"Import podkladů od dodavatele"}},
+         {"Import podkladů od dodavatele", "Import faktury ISDOC"}},
         {unitReceiptKind,
          "TPrijemkyPrehled",
          "Přehled příjemek z jiného skladu",
@@ -302,7 +303,11 @@ void exchangeMenu(TData& d, const DocumentKind& kind, const QString& number, QWi
     } else if (&kind == &unitReceiptKind()) {
         importChosenFile(d, parent, importIssueSlip);
     } else if (&kind == &supplierReceiptKind()) {
-        importChosenFile(d, parent, importDelivery);
+        if (choice == 1) {
+            importIsdocFromScreen(d, parent);
+        } else {
+            importChosenFile(d, parent, importDelivery);
+        }
     }
 }
 
