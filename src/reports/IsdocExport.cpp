@@ -87,7 +87,7 @@ private:
     void party(const char* element, const Record& r, const char* prefix, bool withTax);
     void lines();
     void line(int id, const QString& name, const QString& card, double qty, double net, double vat,
-              double rate);
+              double rate, const QString& ean = QString());
     void taxTotal();
     void monetaryTotal();
     void paymentMeans();
@@ -208,7 +208,7 @@ void Writer::party(const char* element, const Record& r, const char* prefix, boo
 }
 
 void Writer::line(int id, const QString& name, const QString& card, double qty, double net,
-                  double vat, double rate) {
+                  double vat, double rate, const QString& ean) {
     x_.writeStartElement(QStringLiteral("InvoiceLine"));
     el("ID", QString::number(id));
     x_.writeStartElement(QStringLiteral("InvoicedQuantity"));
@@ -227,6 +227,11 @@ void Writer::line(int id, const QString& name, const QString& card, double qty, 
     x_.writeEndElement();
     x_.writeStartElement(QStringLiteral("Item"));
     el("Description", name);
+    if (!ean.isEmpty()) {
+        x_.writeStartElement(QStringLiteral("CatalogueItemIdentification"));
+        el("ID", ean);
+        x_.writeEndElement();
+    }
     if (!card.isEmpty()) {
         x_.writeStartElement(QStringLiteral("SellersItemIdentification"));
         el("ID", card);
@@ -245,7 +250,17 @@ void Writer::lines() {
             continue;
         }
         const double net = p_.priceBasis == 2 ? r.DOK_PCC - r.DOK_DPH : r.DOK_PCC;
-        line(++id, r.DOK_NAZ.trimmed(), r.DOK_KAV.trimmed(), r.DOK_KUS, net, r.DOK_DPH, r.DOK_DAN);
+        const QString card = r.DOK_KAV.trimmed();
+        // The card's EAN, so that the receiver finds the item in its own catalogue.
+        const QString ean =
+            card.isEmpty()
+                ? QString()
+                : d_.db
+                      .scalar(QStringLiteral("SELECT SOR_EAN FROM {SOR} WHERE SOR_KAV = ?"), {card},
+                              "isdoc ean")
+                      .toString()
+                      .trimmed();
+        line(++id, r.DOK_NAZ.trimmed(), card, r.DOK_KUS, net, r.DOK_DPH, r.DOK_DAN, ean);
     }
     // Document discounts that took their part off a VAT band, split as the header took it (VAT
     // rounded up to tenths), so that the lines add up to the VAT summary. Spread discounts are in

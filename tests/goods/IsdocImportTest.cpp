@@ -80,8 +80,10 @@ protected:
             .trimmed();
     }
     // The file with another invoice number, and the second line's item number unknown to us.
-    QByteArray withUnknownLine(const QString& id) const {
-        QByteArray x = xml;
+    QByteArray withUnknownLine(const QString& id, QByteArray x = {}) const {
+        if (x.isEmpty()) {
+            x = xml;
+        }
         x.replace("<ID>" + number.toUtf8() + "</ID>", "<ID>" + id.toUtf8() + "</ID>");
         x.replace("<ID>000200</ID>", "<ID>999999</ID>");
         return x;
@@ -139,15 +141,13 @@ TEST_P(IsdocImport, LineWithoutCardIsMatchedByEanOrDropped) {
               QStringList{u("Fakturu nelze přijmout, dokud má řádky bez karty:\n") + unmatched[0]});
     EXPECT_EQ(state(), before);
 
-    // Its EAN finds the card whatever the supplier's item number says.
+    // Its EAN, as our export writes it, finds the card whatever the supplier's item number says.
     d().db.update("SOR", {{QStringLiteral("SOR_EAN"), u("8594001234567")}},
                   QStringLiteral("SOR_KAV = ?"), {u("000200")});
-    QByteArray withEan = withUnknownLine(id);
-    withEan.replace(
-        u("<Description>Hřebíky 50 mm, balení</Description>").toUtf8(),
-        u("<Description>Hřebíky 50 mm, balení</Description><CatalogueItemIdentification>"
-          "<ID>8594001234567</ID></CatalogueItemIdentification>")
-            .toUtf8());
+    const auto exported = isdocDocument(d(), kSestavaFaktura, number);
+    ASSERT_TRUE(exported);
+    const QByteArray withEan = withUnknownLine(id, *exported);
+    ASSERT_TRUE(withEan.contains("<ID>8594001234567</ID>"));
     const auto byEan = readIsdocInvoice(d(), withEan);
     ASSERT_TRUE(byEan);
     EXPECT_TRUE(unmatchedIsdocLines(*byEan).isEmpty());

@@ -616,6 +616,8 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
                    {QStringLiteral("VLA_IBA"), QStringLiteral("CZ6508000000192000145399")}},
                   {}, {});
     const QString n = typicalInvoice(QDate(2024, 5, 6));
+    d().db.update("SOR", {{QStringLiteral("SOR_EAN"), QStringLiteral("8594001234567")}},
+                  QStringLiteral("SOR_KAV = ?"), {QStringLiteral("000200")});
     const QString file = home() + QStringLiteral("/faktura.isdoc");
     ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file))
         << user.messages.join(u'\n').toStdString();
@@ -642,6 +644,9 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
     // The lines: the returned one is left out.
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/SellersItemIdentification/ID")),
               (QStringList{u("000100"), u("000200")}));
+    // Only the card that has an EAN names it.
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/CatalogueItemIdentification/ID")),
+              QStringList{u("8594001234567")});
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPrice")),
               (QStringList{u("90.0000"), u("50.3000")}));
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
