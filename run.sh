@@ -25,6 +25,6 @@ if [ ! -f "$ZBORN_HOME/data/0001.db" ]; then
     build-release/tools/zborn-admin create --alias 0001 --demo
 fi
 if [ ! -f "$ZBORN_HOME/data/0002.db" ]; then
-    build-release/tools/zborn-admin create --alias 0002
+    build-release/tools/zborn-admin create --alias 0002 --demo
 fi
 exec build-release/src/zborn "$@"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ConsoleUser.h"
+#include "ExchangeCommands.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
@@ -24,11 +25,13 @@
 #include "counter/ReceiptLayout.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
+#include "goods/IsdocImport.h"
 #include "reporting/Report.h"
 #include "reporting/ReportChartData.h"
 #include "reporting/ui/ReportChart.h"
 #include "reporting/ui/ReportRun.h"
 #include "reports/IsdocExport.h"
+#include "reports/ui/DocumentMailer.h"
 #include "reports/ui/TSestavy.h"
 #include "stock/UnitCheck.h"
 
@@ -69,13 +72,23 @@ int usage() {
         "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
         "                                 dotisk, výčetka, otevření šuplíku)\n"
-        "  isdoc --kind 3|10 --document ČÍSLO --out SOUBOR\n"
-        "                                 zapíše fakturu (3) nebo dobropis (10) jako ISDOC\n"
+        "  isdoc --kind 3|10|19 --document ČÍSLO --out SOUBOR\n"
+        "                                 zapíše fakturu (3), dobropis (10) nebo proformu (19)\n"
+        "                                 jako ISDOC\n"
+        "  isdoc --kind 3|10|19 --from RRRR-MM-DD --to RRRR-MM-DD --folder SLOŽKA\n"
+        "                                 zapíše všechny doklady vystavené v období do složky\n"
+        "  mail --kind 3|10 --document ČÍSLO [--to ADRESA]\n"
+        "                                 odešle fakturu (3) nebo dobropis (10) jako PDF\n"
+        "                                 s ISDOC odběrateli (nebo na ADRESU) poštou\n"
+        "  import --type isdoc SOUBOR [--drop-unmatched]\n"
+        "                                 přijme fakturu dodavatele ISDOC jako příjemku\n"
+        "                                 (řádky bez karty odmítne, nebo vypustí)\n"
         "  report --kind K [--from dd.mm.rrrr] [--to dd.mm.rrrr] [--date dd.mm.rrrr]\n"
         "         [volby sestavy] [--pdf SOUBOR] [--xlsx SOUBOR] [--csv SOUBOR]\n"
         "         [--png SOUBOR]\n"
         "                                 připraví sestavu a zapíše ji do PDF, sešitu a\n"
         "                                 textového souboru (volby viz README)\n");
+    std::fprintf(stderr, "%s", exchangeUsage());
     return 2;
 }
 
@@ -200,6 +213,14 @@ int runCreate(TData& d, const QStringList& args) {
         if (demo.db.open(params, &error) != OpenFailure::None) {
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
             return 1;
+        }
+        if (alias != QLatin1String("0001")) {
+            // Another shop of the demo company: its own owner's unit code, the same units and
+            // catalogue, its own stock and no documents.
+            demo.db.update("VLA", {{QStringLiteral("VLA_JED"), alias}}, {}, {}, "demo");
+            out(QStringLiteral("Ukázková prodejna %1: sortiment a stav skladu bez dokladů.")
+                    .arg(alias));
+            return 0;
         }
         const DemoDocumentCounts c = writeDemoDocuments(demo);
         out(QStringLiteral("Ukázkové doklady: %1 příjemek od dodavatele, %2 faktur, %3 dobropisů, "
@@ -459,6 +480,9 @@ int runIsdoc(TData& d, const QStringList& args) {
     p.addOption(
         {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
     p.addOption({QStringLiteral("out"), QStringLiteral("out"), QStringLiteral("out")});
+    for (const char* o : {"from", "to", "folder"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
     if (!p.parse(args)) {
         std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
         return usage();
@@ -467,7 +491,28 @@ int runIsdoc(TData& d, const QStringList& args) {
     const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
     const QString document = p.value(QStringLiteral("document")).trimmed();
     const QString file = p.value(QStringLiteral("out"));
-    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty() || file.isEmpty()) {
+    const QString folder = p.value(QStringLiteral("folder"));
+    if (!kindOk || (kind != 3 && kind != 10 && kind != 19)) {
+        return usage();
+    }
+    if (!folder.isEmpty()) {
+        // Every document of a period into a folder.
+        const QDate from = QDate::fromString(p.value(QStringLiteral("from")), Qt::ISODate);
+        const QDate to = QDate::fromString(p.value(QStringLiteral("to")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || from > to || !document.isEmpty() ||
+            !file.isEmpty()) {
+            return usage();
+        }
+        d.releaseLocksAtStart = false;
+        if (d.DataCreate() != TData::StartResult::Ready) {
+            return 1;
+        }
+        const QString target = QDir::current().absoluteFilePath(folder);
+        const IsdocBatch batch = exportIsdocPeriod(d, kind, from, to, target);
+        out(QStringLiteral("Zapsáno dokladů ISDOC: %1 do %2.").arg(batch.written).arg(target));
+        return batch.complete ? 0 : 1;
+    }
+    if (document.isEmpty() || file.isEmpty()) {
         return usage();
     }
     d.releaseLocksAtStart = false;
@@ -479,6 +524,81 @@ int runIsdoc(TData& d, const QStringList& args) {
     }
     out(QStringLiteral("Doklad %1 zapsán jako ISDOC do %2.").arg(document, file));
     return 0;
+}
+
+// import --type isdoc FILE [--drop-unmatched]: a supplier's ISDOC invoice as a supplier receipt.
+bool isIsdocImport(const QStringList& args) {
+    const qsizetype type = args.indexOf(QStringLiteral("--type"));
+    return args.contains(QStringLiteral("--type=isdoc")) ||
+           (type >= 0 && args.value(type + 1) == QLatin1String("isdoc"));
+}
+
+int runIsdocImport(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("type"), QStringLiteral("type"), QStringLiteral("type")});
+    p.addOption({QStringLiteral("drop-unmatched"), QStringLiteral("drop-unmatched")});
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("file"));
+    if (!p.parse(args) || p.positionalArguments().size() != 1) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    QFile file(QDir::current().absoluteFilePath(p.positionalArguments().constFirst()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Soubor %1 nelze otevřít: %2")
+                         .arg(file.fileName(), file.errorString())
+                         .toUtf8()
+                         .constData());
+        return 1;
+    }
+    auto invoice = readIsdocInvoice(d, file.readAll());
+    if (!invoice) {
+        return 1;
+    }
+    int dropped = 0;
+    if (p.isSet(QStringLiteral("drop-unmatched"))) {
+        for (IsdocImportLine& l : invoice->lines) {
+            if (!l.matched()) {
+                l.dropped = true;
+                ++dropped;
+            }
+        }
+    }
+    const auto receipt = importIsdocInvoice(d, *invoice);
+    if (!receipt) {
+        return 1;
+    }
+    out(QStringLiteral("Faktura %1 dodavatele %2 přijata pod příjemkou číslo %3 (řádků: %4, "
+                       "vypuštěno: %5).")
+            .arg(invoice->id, invoice->supplierCode, *receipt)
+            .arg(invoice->lines.size() - dropped)
+            .arg(dropped));
+    return 0;
+}
+
+int runMail(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    for (const char* o : {"kind", "document", "to"}) {
+        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
+    }
+    if (!p.parse(args)) {
+        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return usage();
+    }
+    bool kindOk = false;
+    const int kind = p.value(QStringLiteral("kind")).toInt(&kindOk);
+    const QString document = p.value(QStringLiteral("document")).trimmed();
+    if (!kindOk || (kind != 3 && kind != 10) || document.isEmpty()) {
+        return usage();
+    }
+    d.releaseLocksAtStart = false;
+    if (d.DataCreate() != TData::StartResult::Ready) {
+        return 1;
+    }
+    return mailDocument(d, kind, document, p.value(QStringLiteral("to"))) ? 0 : 1;
 }
 
 bool reportDate(const QCommandLineParser& p, const char* name, QDate* date) {
@@ -618,6 +738,7 @@ int runReportCommand(TData& d, const QStringList& args) {
 int main(int argc, char* argv[]) {
     // Printing draws with QtGui; without a display it draws off screen.
     const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
+                                       QLatin1String(argv[1]) == QLatin1String("mail") ||
                                        QLatin1String(argv[1]) == QLatin1String("report"));
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -664,6 +785,21 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("report")) {
         return runReportCommand(d, rest);
+    }
+    if (command == QLatin1String("mail")) {
+        return runMail(d, rest);
+    }
+    if (command == QLatin1String("export")) {
+        return runExport(d, rest);
+    }
+    if (command == QLatin1String("import") && isIsdocImport(rest)) {
+        return runIsdocImport(d, rest);
+    }
+    if (command == QLatin1String("import")) {
+        return runImport(d, rest);
+    }
+    if (command == QLatin1String("transfer")) {
+        return runTransfer(d, rest);
     }
     return usage();
 }

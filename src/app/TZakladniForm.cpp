@@ -27,6 +27,7 @@
 #include "core/ui/TUzivatele.h"
 #include "core/ui/TZalohaDat.h"
 #include "counter/ui/TPrehledUctenek.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "goods/ui/GoodsMenu.h"
 #include "inventory/ui/TInventoryMenu.h"
 #include "masterdata/ui/TMasterDataMenu.h"
@@ -238,6 +239,7 @@ void TZakladniForm::buildMenus() {
     registerGoodsScreens(data_, this, wireScreen);
     registerCounterScreens(data_, this, wireScreen);
     registerReportScreens(data_, this, wireScreen);
+    registerExchangeScreens(data_, this, wireScreen);
     QAction* quit = menuBar()->addAction(QStringLiteral("&Konec"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -286,7 +286,9 @@ void writeDemoData(Database& db, const QString& suffix) {
                           {QStringLiteral("ORG_MES"), s(u[1]).section(u' ', 1)},
                           {QStringLiteral("ORG_CEN"), QStringLiteral("A")},
                           {QStringLiteral("ORG_LOK"), QLatin1String(u[3]) == QLatin1String("1")},
-                          {QStringLiteral("ORG_POR"), order++}});
+                          {QStringLiteral("ORG_POR"), order++},
+                          {QStringLiteral("ORG_EML"),
+                           QStringLiteral("sklad%1@zborn.example").arg(QLatin1String(u[0]))}});
     }
 
     const char* const priceLists[][3] = {

@@ -1,5 +1,6 @@
 #include "reports/IsdocExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QUuid>
@@ -11,6 +12,7 @@
 #include "core/money/Money.h"
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
+#include "reports/ReservationPrint.h"
 #include "stock/VatBands.h"
 
 namespace zborn {
@@ -50,10 +52,29 @@ QString documentUuid(TData& d, const char* table, const QString& number) {
     return uuid;
 }
 
+// The documents that export: their printed form, header table and ISDOC document type.
+struct IsdocKind {
+    int printKind;
+    const char* table;
+    const char* type;  // 1 invoice, 2 credit note, 4 proforma (a request for an advance)
+    std::optional<DocumentPrintData> (*load)(TData& d, const QString& number);
+};
+
+const IsdocKind kIsdocKinds[] = {
+    {kSestavaFaktura, "FAK", "1", loadInvoicePrintData},
+    {kSestavaDobropis, "DOB", "2", loadCreditNotePrintData},
+    {kSestavaProforma, "PRF", "4", loadProformaPrintData},
+};
+
 class Writer {
 public:
-    Writer(TData& d, const DocumentPrintData& p, bool creditNote, const QString& uuid)
-        : d_(d), p_(p), creditNote_(creditNote), uuid_(uuid), x_(&out_) {}
+    Writer(TData& d, const DocumentPrintData& p, const IsdocKind& kind, const QString& uuid)
+        : d_(d),
+          p_(p),
+          kind_(kind),
+          creditNote_(kind.printKind == kSestavaDobropis),
+          uuid_(uuid),
+          x_(&out_) {}
     QByteArray write();
 
 private:
@@ -66,7 +87,7 @@ private:
     void party(const char* element, const Record& r, const char* prefix, bool withTax);
     void lines();
     void line(int id, const QString& name, const QString& card, double qty, double net, double vat,
-              double rate);
+              double rate, const QString& ean = QString());
     void taxTotal();
     void monetaryTotal();
     void paymentMeans();
@@ -78,6 +99,7 @@ private:
 
     TData& d_;
     const DocumentPrintData& p_;
+    const IsdocKind& kind_;
     bool creditNote_;
     QString uuid_;
     QByteArray out_;
@@ -90,7 +112,7 @@ QByteArray Writer::write() {
     x_.writeDefaultNamespace(QStringLiteral("http://isdoc.cz/namespace/2013"));
     x_.writeStartElement(QStringLiteral("Invoice"));
     x_.writeAttribute(QStringLiteral("version"), QStringLiteral("6.0.2"));
-    el("DocumentType", creditNote_ ? QStringLiteral("2") : QStringLiteral("1"));
+    el("DocumentType", QString::fromLatin1(kind_.type));
     el("ID", p_.number);
     el("UUID", uuid_);
     el("IssuingSystem", QStringLiteral("Zborn"));
@@ -98,7 +120,9 @@ QByteArray Writer::write() {
                              ? p_.header.date(QStringLiteral("HLA_DVS"))
                              : p_.header.date(QStringLiteral("HLA_DAT"));
     el("IssueDate", isoDate(issued));
-    if (p_.header.date(QStringLiteral("HLA_DZP")).isValid()) {
+    // A proforma is no tax document: it has no date of the taxable supply.
+    if (kind_.printKind != kSestavaProforma &&
+        p_.header.date(QStringLiteral("HLA_DZP")).isValid()) {
         el("TaxPointDate", isoDate(p_.header.date(QStringLiteral("HLA_DZP"))));
     }
     el("VATApplicable", QStringLiteral("true"));
@@ -184,7 +208,7 @@ void Writer::party(const char* element, const Record& r, const char* prefix, boo
 }
 
 void Writer::line(int id, const QString& name, const QString& card, double qty, double net,
-                  double vat, double rate) {
+                  double vat, double rate, const QString& ean) {
     x_.writeStartElement(QStringLiteral("InvoiceLine"));
     el("ID", QString::number(id));
     x_.writeStartElement(QStringLiteral("InvoicedQuantity"));
@@ -203,6 +227,11 @@ void Writer::line(int id, const QString& name, const QString& card, double qty, 
     x_.writeEndElement();
     x_.writeStartElement(QStringLiteral("Item"));
     el("Description", name);
+    if (!ean.isEmpty()) {
+        x_.writeStartElement(QStringLiteral("CatalogueItemIdentification"));
+        el("ID", ean);
+        x_.writeEndElement();
+    }
     if (!card.isEmpty()) {
         x_.writeStartElement(QStringLiteral("SellersItemIdentification"));
         el("ID", card);
@@ -221,22 +250,31 @@ void Writer::lines() {
             continue;
         }
         const double net = p_.priceBasis == 2 ? r.DOK_PCC - r.DOK_DPH : r.DOK_PCC;
-        line(++id, r.DOK_NAZ.trimmed(), r.DOK_KAV.trimmed(), r.DOK_KUS, net, r.DOK_DPH, r.DOK_DAN);
+        const QString card = r.DOK_KAV.trimmed();
+        // The card's EAN, so that the receiver finds the item in its own catalogue.
+        const QString ean =
+            card.isEmpty()
+                ? QString()
+                : d_.db
+                      .scalar(QStringLiteral("SELECT SOR_EAN FROM {SOR} WHERE SOR_KAV = ?"), {card},
+                              "isdoc ean")
+                      .toString()
+                      .trimmed();
+        line(++id, r.DOK_NAZ.trimmed(), card, r.DOK_KUS, net, r.DOK_DPH, r.DOK_DAN, ean);
     }
-    // Document discounts that reach the VAT bands, as the printed document lists them.
+    // Document discounts that took their part off a VAT band, split as the header took it (VAT
+    // rounded up to tenths), so that the lines add up to the VAT summary. Spread discounts are in
+    // the lines already; those outside VAT lower the amount to pay only.
     for (const Record& r : p_.discounts) {
         const double sle = r.number(QStringLiteral("FAS_SLE"));
-        const QString type = r.text(QStringLiteral("FAS_TYP")).trimmed();
-        if (isZeroAmount(sle) || !(type == QLatin1String("001") || type == QLatin1String("002") ||
-                                   type == QLatin1String("005") || type == QLatin1String("006"))) {
+        if (isZeroAmount(sle) || !r.boolean(QStringLiteral("FAS_DPH")) ||
+            r.boolean(QStringLiteral("FAS_ROZ"))) {
             continue;
         }
         const double rate = r.number(QStringLiteral("FAS_DAN"));
-        double base = sle, vat = sle / 100 * rate;
-        if (p_.priceBasis == 2) {
-            base = sle / (1 + rate / 100);
-            vat = sle - base;
-        }
+        const double vat = p_.priceBasis == 2 ? RoundUpToTenths(sle - sle / (1 + rate / 100))
+                                              : RoundUpToTenths(sle / 100 * rate);
+        const double base = p_.priceBasis == 2 ? sle - vat : sle;
         line(++id, r.text(QStringLiteral("FAS_NAZ")).trimmed(), QString(), 1, -base, -vat, rate);
     }
     x_.writeEndElement();
@@ -351,21 +389,29 @@ void Writer::paymentMeans() {
     x_.writeEndElement();
 }
 
+const IsdocKind* isdocKind(TData& d, int printKind) {
+    for (const IsdocKind& k : kIsdocKinds) {
+        if (k.printKind == printKind) {
+            return &k;
+        }
+    }
+    d.user().message(q("Export ISDOC je jen pro fakturu, dobropis a proformu."));
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<QByteArray> isdocDocument(TData& d, int printKind, const QString& number) {
-    const bool creditNote = printKind == kSestavaDobropis;
-    if (printKind != kSestavaFaktura && !creditNote) {
-        d.user().message(q("Export ISDOC je jen pro fakturu a dobropis."));
+    const IsdocKind* kind = isdocKind(d, printKind);
+    if (!kind) {
         return std::nullopt;
     }
-    const auto p =
-        creditNote ? loadCreditNotePrintData(d, number) : loadInvoicePrintData(d, number);
+    const auto p = kind->load(d, number);
     if (!p) {
         return std::nullopt;
     }
-    const QString uuid = documentUuid(d, creditNote ? "DOB" : "FAK", p->number);
-    return Writer(d, *p, creditNote, uuid).write();
+    const QString uuid = documentUuid(d, kind->table, p->number);
+    return Writer(d, *p, *kind, uuid).write();
 }
 
 bool exportIsdoc(TData& d, int printKind, const QString& number, const QString& file) {
@@ -379,6 +425,54 @@ bool exportIsdoc(TData& d, int printKind, const QString& number, const QString& 
         return false;
     }
     return true;
+}
+
+QString documentFileNamePart(const QString& number) {
+    QString out;
+    for (const QChar c : number.trimmed()) {
+        out += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' ? c : u'_';
+    }
+    return out;
+}
+
+IsdocBatch exportIsdocPeriod(TData& d, int printKind, const QDate& from, const QDate& to,
+                             const QString& folder) {
+    IsdocBatch batch;
+    const IsdocKind* kind = isdocKind(d, printKind);
+    if (!kind) {
+        batch.complete = false;
+        return batch;
+    }
+    if (!QDir().mkpath(folder)) {
+        d.user().message(q("Složku ") + folder + q(" nelze založit."));
+        batch.complete = false;
+        return batch;
+    }
+    // The day of issue as the file gives it: the issue date, else the document's date.
+    QStringList numbers;
+    for (const Record& r :
+         d.db.select(QStringLiteral("SELECT HLA_DO1 FROM {%1} WHERE COALESCE(HLA_DVS, HLA_DAT) "
+                                    ">= ? AND COALESCE(HLA_DVS, HLA_DAT) <= ? ORDER BY HLA_DO1")
+                         .arg(QLatin1String(kind->table)),
+                     {from, to}, "isdoc period")) {
+        numbers << r.text(QStringLiteral("HLA_DO1")).trimmed();
+    }
+    d.user().progressStart(q("Export ISDOC"), int(numbers.size()));
+    for (const QString& number : numbers) {
+        if (!exportIsdoc(
+                d, printKind, number,
+                QDir(folder).filePath(documentFileNamePart(number) + QStringLiteral(".isdoc")))) {
+            batch.complete = false;
+            break;
+        }
+        ++batch.written;
+        if (!d.user().progressStep(batch.written)) {
+            batch.complete = batch.written == int(numbers.size());
+            break;
+        }
+    }
+    d.user().progressEnd();
+    return batch;
 }
 
 }  // namespace zborn

@@ -60,6 +60,7 @@ const std::vector<PrintForm>& orderPrintForms() {
         f.valueTotal = q("Celkem součet hodnoty objednaného zboží");
         f.constantSymbol = q("0008");
         f.recapNote = q("\tÚdaje o daních jsou pouze informativní, toto není daňový doklad !");
+        f.qrPayment = false;  // a confirmation asks for no payment
         f.footerLabel = q("Zborn objednávka");
         return std::vector<PrintForm>{f};
     }();
@@ -70,6 +71,10 @@ bool registerReservationPrints(PrintRegistry& registry) {
     return registerDocumentForms(registry, QStringLiteral("proforma"), kProforma,
                                  proformaPrintForms()) &&
            registerDocumentForms(registry, QStringLiteral("objednávka"), kOrder, orderPrintForms());
+}
+
+std::optional<DocumentPrintData> loadProformaPrintData(TData& d, const QString& number) {
+    return loadDocumentPrintData(d, kProforma, number);
 }
 
 }  // namespace zborn

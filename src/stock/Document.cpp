@@ -429,7 +429,7 @@ QVariantMap DocumentHeader::values(const DocumentKind& kind) const {
                           {s("HLA_DO3"), HLA_DO3}, {s("HLA_TYP"), HLA_TYP}, {s("HLA_ODB"), HLA_ODB},
                           {s("HLA_ORG"), HLA_ORG}, {s("HLA_NAC"), HLA_NAC}, {s("HLA_DDO"), HLA_DDO},
                           {s("HLA_DVY"), HLA_DVY}, {s("HLA_FAC"), HLA_FAC}, {s("HLA_PCA"), HLA_PCA},
-                          {s("HLA_NCA"), HLA_NCA}};
+                          {s("HLA_NCA"), HLA_NCA}, {s("HLA_ISD"), HLA_ISD}};
     return headerFields(kind, all);
 }
 
@@ -441,6 +441,7 @@ DocumentHeader DocumentHeader::fromRecord(const Record& r) {
     h.HLA_DDO = r.date(s("HLA_DDO"));
     h.HLA_DVY = r.date(s("HLA_DVY"));
     h.HLA_FAC = r.number(s("HLA_FAC"));
+    h.HLA_ISD = r.text(s("HLA_ISD"));
     h.HLA_DO1 = r.text(s("HLA_DO1"));
     h.HLA_DAT = r.date(s("HLA_DAT"));
     h.HLA_DVS = r.date(s("HLA_DVS"));
@@ -909,6 +910,11 @@ void addToHeader(TData& d, const DocumentKind& kind, const QString& number,
                   .arg(QLatin1String(kind.table), sets.join(QStringLiteral(", ")),
                        QLatin1String(kind.numberField)),
               binds, "document header");
+}
+
+QString stockShortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
+                       double change) {
+    return shortfall(d, kind, kav, ind, change, 0);
 }
 
 }  // namespace zborn

@@ -109,6 +109,7 @@ struct DocumentHeader {
     QString HLA_DO3, HLA_TYP, HLA_ORG;
     QDate HLA_DDO, HLA_DVY;
     double HLA_FAC = 0;
+    QString HLA_ISD;  // supplier receipt: the supplier's number of an imported ISDOC invoice
     double HLA_SLE = 0;
     double HLA_CUH = 0, HLA_FHV = 0, HLA_PCA = 0, HLA_NCA = 0;
     double HLA_Z00 = 0, HLA_Z05 = 0, HLA_Z22 = 0, HLA_D05 = 0, HLA_D22 = 0, HLA_SBD = 0;
@@ -251,5 +252,10 @@ QString numberNewDocument(TData& d, const DocumentKind& kind,
 // kind's own fields, never outside text. Joins the caller's transaction; throws StoreError.
 using HeaderSums = std::vector<std::pair<const char*, double>>;
 void addToHeader(TData& d, const DocumentKind& kind, const QString& number, const HeaderSums& sums);
+
+// The refusal of a posting of `change` pieces that the kind's stock check forbids, read under
+// the posting lock inside the caller's transaction; empty when it may go ahead.
+QString stockShortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
+                       double change);
 
 }  // namespace zborn

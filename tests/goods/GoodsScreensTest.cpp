@@ -18,6 +18,7 @@
 
 #include "app/TZakladniForm.h"
 #include "core/ui/RecordEditor.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/ui/GoodsScreens.h"
 #include "reports/ui/TVyberTisku.h"
@@ -169,13 +170,18 @@ TEST_P(GoodsScreens, ReceiptTypedThenConvertedAndPrinted) {
             ASSERT_TRUE(settle(editor));
             ASSERT_EQ(editor->lines().size(), 1);
             number = editor->header().HLA_DO1;
-            // F9: the import of base documents is offered and said to be unavailable.
-            user.pickAnswers = {0};
+            // F9: the import of a delivery basis asks for its number; Storno leaves the receipt.
             user.messages.clear();
-            QTest::keyClick(editor, Qt::Key_F9);
-            EXPECT_EQ(user.picks, QStringList{u("Výměna dokladů")});
-            EXPECT_EQ(user.messages,
-                      QStringList{u("Výměna dokladů v XML zatím není k dispozici.")});
+            whenModal(
+                [&](QWidget* w) {
+                    auto* dialog = qobject_cast<TImportPodkladu*>(w);
+                    ASSERT_TRUE(dialog);
+                    EXPECT_EQ(dialog->windowTitle(), u("Kalkulace cen"));
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                },
+                [&] { QTest::keyClick(editor, Qt::Key_F9); });
+            EXPECT_TRUE(user.messages.isEmpty());
+            ASSERT_EQ(editor->lines().size(), 1);
             QTest::keyClick(editor, Qt::Key_Escape);
             EXPECT_EQ(editor->result(), QDialog::Accepted);
         },

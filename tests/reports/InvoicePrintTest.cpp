@@ -29,6 +29,7 @@
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 #include "support/ModalDriver.h"
+#include "support/PdfQr.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -551,17 +552,7 @@ TEST_P(InvoicePdf, QrPaymentReadsBackFromThePage) {
         engine.reportKind = kSestavaFaktura;
         engine.copies = 1;
         EXPECT_TRUE(engine.run());
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                      QStringLiteral("-singlefile"), pdf(), png});
-        EXPECT_TRUE(render.waitForFinished(60000));
-        EXPECT_EQ(render.exitCode(), 0);
-        QProcess scan;
-        scan.start(QStringLiteral("zbarimg"),
-                   {QStringLiteral("--raw"), QStringLiteral("-q"), png + QStringLiteral(".png")});
-        EXPECT_TRUE(scan.waitForFinished(60000));
-        return QString::fromUtf8(scan.readAllStandardOutput()).trimmed();
+        return qrOnFirstPage(pdf(), png);
     };
     const struct {
         const char* iban;
@@ -625,6 +616,8 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
                    {QStringLiteral("VLA_IBA"), QStringLiteral("CZ6508000000192000145399")}},
                   {}, {});
     const QString n = typicalInvoice(QDate(2024, 5, 6));
+    d().db.update("SOR", {{QStringLiteral("SOR_EAN"), QStringLiteral("8594001234567")}},
+                  QStringLiteral("SOR_KAV = ?"), {QStringLiteral("000200")});
     const QString file = home() + QStringLiteral("/faktura.isdoc");
     ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file))
         << user.messages.join(u'\n').toStdString();
@@ -651,6 +644,9 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
     // The lines: the returned one is left out.
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/SellersItemIdentification/ID")),
               (QStringList{u("000100"), u("000200")}));
+    // Only the card that has an EAN names it.
+    EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/Item/CatalogueItemIdentification/ID")),
+              QStringList{u("8594001234567")});
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPrice")),
               (QStringList{u("90.0000"), u("50.3000")}));
     EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
@@ -687,6 +683,88 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
     EXPECT_FALSE(exportIsdoc(d(), kSestavaFaktura, u("999"), file + u("2")));
     EXPECT_EQ(user.messages, QStringList{u("Faktura 999 nebyla nalezena.")});
     EXPECT_FALSE(QFile::exists(file + u("2")));
+}
+
+// Document discounts in both price bases: the VAT summary is the header's bands, the lines add up
+// to it, the rounding and the payment discounts end in the printed amount to pay.
+TEST_P(IsdocInvoice, DiscountsAndPriceBasesAddUpToThePrintedAmount) {
+    d().db.insert("CEN", {{QStringLiteral("CEN_KOD"), QStringLiteral("S")},
+                          {QStringLiteral("CEN_DPH"), true}});
+    struct Case {
+        const char* list;
+        double discount;  // at 20 %, off the band, in the list's basis
+        double outside;   // a discount for the payment terms
+        // Expected, worked by hand from 2 × 90 at 20 % and 50,30 at 14 %:
+        const char* base20;
+        const char* vat20;
+        const char* lineBase;  // the discount's line
+        const char* lineVat;
+        const char* withTax;
+        const char* rounding;
+        const char* payable;
+    };
+    const Case cases[] = {
+        // 20 net: VAT 4; 160 + 32 + 50,30 + 7,042 = 249,342 up to 250.
+        {"Q", 20, 0, "160.00", "32.00", "-20.00", "-4.00", "249.34", "0.66", "250.00"},
+        // 25 gross: VAT 4,1667 up to 4,20, base 20,80; 248,342 up to 249.
+        {"S", 25, 0, "159.20", "31.80", "-20.80", "-4.20", "248.34", "0.66", "249.00"},
+        // 10 for the payment terms as well: 239,342 up to 240.
+        {"Q", 20, 10, "160.00", "32.00", "-20.00", "-4.00", "249.34", "0.66", "240.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.outside));
+        d().db.remove("SOR", {}, {});
+        d().db.remove("SKL", {}, {});
+        const QString n = typicalInvoice(QDate(2024, 5, 6));
+        d().db.update("FAK", {{QStringLiteral("HLA_CEN"), u(c.list)}},
+                      QStringLiteral("HLA_DO1 = ?"), {n});
+        d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
+                              {QStringLiteral("FAS_TYP"), QStringLiteral("V20")},
+                              {QStringLiteral("FAS_NAZ"), u("Obratový bonus")},
+                              {QStringLiteral("FAS_SLE"), c.discount},
+                              {QStringLiteral("FAS_DAN"), 20.0},
+                              {QStringLiteral("FAS_DPH"), true},
+                              {QStringLiteral("FAS_ROZ"), false}});
+        if (c.outside != 0) {
+            d().db.insert("FAS", {{QStringLiteral("FAS_FAK"), n},
+                                  {QStringLiteral("FAS_TYP"), QStringLiteral("003")},
+                                  {QStringLiteral("FAS_NAZ"), u("Sleva za platbu předem")},
+                                  {QStringLiteral("FAS_SLE"), c.outside},
+                                  {QStringLiteral("FAS_DPH"), false},
+                                  {QStringLiteral("FAS_ROZ"), false}});
+        }
+        ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+        // The header repair leaves the payment discounts to the editor's refresh.
+        d().db.update("FAK", {{QStringLiteral("HLA_SBD"), c.outside}},
+                      QStringLiteral("HLA_DO1 = ?"), {n});
+        const QString file = home() + QStringLiteral("/faktura.isdoc");
+        ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file));
+        EXPECT_EQ(isdocSchemaErrors(file), QString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto v = isdocTexts(f.readAll());
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxableAmount")),
+                  (QStringList{u(c.base20), u("50.30")}));
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxAmount")),
+                  (QStringList{u(c.vat20), u("7.04")}));
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionAmount")),
+                  (QStringList{u("180.00"), u("50.30"), u(c.lineBase)}));
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
+                  (QStringList{u("36.00"), u("7.04"), u(c.lineVat)}));
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/DifferenceTaxInclusiveAmount")),
+                  QStringList{u(c.withTax)});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableRoundingAmount")),
+                  QStringList{u(c.rounding)});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/PaidDepositsAmount")),
+                  QStringList{QString::number(c.outside, 'f', 2)});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/PayableAmount")), QStringList{u(c.payable)});
+        // The printed invoice asks for the same amount.
+        const auto p = loadInvoicePrintData(d(), n);
+        ASSERT_TRUE(p);
+        const QStringList printed = texts(invoiceDocument(*p, kSestavaFaktura, {}));
+        EXPECT_EQ(printed.filter(u("Celková částka zboží k úhradě")).value(0),
+                  u("\tCelková částka zboží k úhradě\t\t\t\t") + amount12(u(c.payable).toDouble()));
+    }
 }
 
 // A unit created before documents kept a UUID gains the field when a station opens it.

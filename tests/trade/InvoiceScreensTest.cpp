@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "core/config/TData.h"
 #include "core/ui/GridModel.h"
 #include "core/ui/RecordEditor.h"
+#include "support/SmtpSink.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
@@ -724,6 +726,71 @@ TEST_P(InvoiceScreens, OverviewExportsTheCurrentInvoiceAsIsdoc) {
     EXPECT_TRUE(
         xml.contains("<Invoice xmlns=\"http://isdoc.cz/namespace/2013\" version=\"6.0.2\">"));
     EXPECT_TRUE(xml.contains("<ID>" + h.HLA_DO1.toUtf8() + "</ID>"));
+}
+
+// "Odeslat elektronickou poštou" of the overview sends the current invoice to its customer and
+// says so only after the server took it.
+TEST_P(InvoiceScreens, OverviewMailsTheCurrentInvoice) {
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0);
+    data->settings.smtpServer = u("127.0.0.1");
+    data->settings.smtpPort = sink.port();
+    data->settings.smtpOdesilatel = u("fakturace@example.cz");
+    data->db.update("EXT", {{QStringLiteral("EXT_EML"), u("nakup@example.cz")}},
+                    QStringLiteral("EXT_KOD = ?"), {u("0000003")});
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    TFakturyPrehled overview(*data);
+    ASSERT_TRUE(showActive(overview));
+    auto* action = overview.findChild<QAction*>(u("documentMail"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), u("Odeslat elektronickou poštou"));
+    user.messages.clear();
+    action->trigger();
+    EXPECT_EQ(user.messages,
+              QStringList{u("Faktura ") + h.HLA_DO1 + u(" byla odeslána na nakup@example.cz.")});
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].value(u("subject")).toString(), u("Faktura ") + h.HLA_DO1);
+    EXPECT_TRUE(
+        SmtpSink::attachment(got[0], u("Faktura_") + h.HLA_DO1 + u(".pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(SmtpSink::attachment(got[0], u("Faktura_") + h.HLA_DO1 + u(".isdoc"))
+                    .contains("<ID>" + h.HLA_DO1.toUtf8() + "</ID>"));
+}
+
+// "Export ISDOC za období" writes every invoice of the period (this month up to today by
+// default) into the folder typed.
+TEST_P(InvoiceScreens, OverviewExportsThePeriodIntoAFolder) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000003")));
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, u("100001"), 1, 200, 200).invoiced, 1.0);
+    TFakturyPrehled overview(*data);
+    ASSERT_TRUE(showActive(overview));
+    auto* action = overview.findChild<QAction*>(u("isdocExportPeriod"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), u("Export ISDOC za období"));
+    const QString folder = home() + u("/isdoc");
+    user.messages.clear();
+    whenModal(
+        [&](QWidget* dialog) {
+            auto* to = dialog->findChild<QDateEdit*>(u("to"));
+            ASSERT_TRUE(to);
+            EXPECT_EQ(to->date(), QDate::currentDate());
+            auto* edit = dialog->findChild<QLineEdit*>(u("folder"));
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, folder);
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        [&] { action->trigger(); });
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    EXPECT_TRUE(written.contains(h.HLA_DO1 + u(".isdoc"))) << written.join(u' ').toStdString();
+    EXPECT_EQ(user.messages,
+              QStringList{u("Zapsáno dokladů ISDOC: %1 do %2.").arg(written.size()).arg(folder)});
 }
 
 }  // namespace zborn::test

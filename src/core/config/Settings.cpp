@@ -180,6 +180,14 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.boolean("IsSerialSuplik", isSerialSuplik);
     r.boolean("IsAutoCisSor", isAutoCisSor);
     r.text("UctenkyCenik", uctenkyCenik);
+    r.text("SmtpServer", smtpServer, true);
+    r.integer("SmtpPort", smtpPort);
+    r.text("SmtpOdesilatel", smtpOdesilatel, true);
+    r.integer("SmtpTLS", smtpTls);
+    r.text("MailFakturaPredmet", mailFakturaPredmet, true);
+    r.text("MailFakturaText", mailFakturaText, true);
+    r.text("MailDobropisPredmet", mailDobropisPredmet, true);
+    r.text("MailDobropisText", mailDobropisText, true);
     return r.ok();
 }
 
@@ -234,6 +242,14 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("MatrixPrinter", b(matrixPrinter));
     add("IsSerialSuplik", b(isSerialSuplik));
     add("IsAutoCisSor", b(isAutoCisSor));
+    add("SmtpServer", smtpServer);
+    add("SmtpPort", n(smtpPort));
+    add("SmtpOdesilatel", smtpOdesilatel);
+    add("SmtpTLS", n(smtpTls));
+    add("MailFakturaPredmet", mailFakturaPredmet);
+    add("MailFakturaText", mailFakturaText);
+    add("MailDobropisPredmet", mailDobropisPredmet);
+    add("MailDobropisText", mailDobropisText);
     add("UctenkyCenik", uctenkyCenik);
     return e;
 }

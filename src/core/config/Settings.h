@@ -66,6 +66,18 @@ struct Settings {
     bool isSerialSuplik = false;
     bool isAutoCisSor = false;
     QString uctenkyCenik = QStringLiteral("A");
+    // Outgoing mail; the login, when the server wants one, only from ~/.netrc.
+    QString smtpServer = QStringLiteral("localhost");
+    int smtpPort = 25;
+    QString smtpOdesilatel;  // sender address; empty: nothing is sent
+    int smtpTls = 0;         // 0 STARTTLS when offered, 1 STARTTLS required, 2 SMTPS
+    // Documents sent by mail: %1 the number, %2 the company; "\n" breaks a line of the text.
+    QString mailFakturaPredmet = QStringLiteral("Faktura %1");
+    QString mailFakturaText = QString::fromUtf8(
+        "Dobrý den,\\n\\nv příloze zasíláme fakturu %1 (PDF a ISDOC).\\n\\nS pozdravem\\n%2");
+    QString mailDobropisPredmet = QStringLiteral("Dobropis %1");
+    QString mailDobropisText = QString::fromUtf8(
+        "Dobrý den,\\n\\nv příloze zasíláme dobropis %1 (PDF a ISDOC).\\n\\nS pozdravem\\n%2");
 
     bool isTcpIp() const { return protocol.trimmed() == QLatin1String("TCPIP"); }
     // 2 = selling prices include VAT, 1 = net prices.

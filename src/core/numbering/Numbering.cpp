@@ -117,6 +117,17 @@ QString issueDocumentNumber(TData& d, const char* counter, const NumberedWrite& 
                  orDefault(failure, QStringLiteral("Číslo dokladu se nepodařilo přidělit.")));
 }
 
+QString issueDocumentNumberInTransaction(TData& d, const char* counter) {
+    if (!d.db.inTransaction()) {
+        throw StoreError(QStringLiteral("numbering"), QStringLiteral("číslo mimo transakci"));
+    }
+    const QString field = counterField(counter);
+    QString raw;
+    const qint64 current = readCounter(d, field, &raw);
+    writeCounter(d, field, current + 1);
+    return ZeroPad(QString::number(current + 1), 10);
+}
+
 QString issueCode(TData& d, const char* counter, int width, const NumberedWrite& write,
                   const QString& failure) {
     return issue(d, counter, width, write, false,

@@ -21,6 +21,10 @@ using NumberedWrite = std::function<void(const QString& number)>;
 QString issueDocumentNumber(TData& d, const char* counter, const NumberedWrite& write,
                             const QString& failure = {});
 
+// counter + 1, padded to ten digits, inside the caller's open transaction (which commits or rolls
+// it back with the writes that use it). Throws StoreError.
+QString issueDocumentNumberInTransaction(TData& d, const char* counter);
+
 // A code of master data: counter + 1 padded to `width` ("CIS_ODB" 7 for customers and 6 for
 // suppliers, "CIS_SOR" 6, "CIS_USR" 3, "CIS_ODT" 3, "CIS_KAL" 3), written with `write` (may be
 // empty) in one transaction. Empty on failure, told as above.

@@ -809,6 +809,7 @@ std::vector<TableDef> declare() {
              {"HLA_HAL", FieldType::Float, 0, "", ""},
              // Kept by the document framework's totals; always 0 here (no document discounts).
              {"HLA_SBD", FieldType::Float, 0, "Fin.slevy", "#,##0.00"},
+             {"HLA_UID", FieldType::Text, 36, "UUID", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},
@@ -1095,6 +1096,8 @@ std::vector<TableDef> declare() {
              {"HLA_PCA", FieldType::Float, 0, "Celkem v PC", "#,##0.00"},
              {"HLA_EDT", FieldType::Boolean, 0, "Edt.", ""},
              {"HLA_FAC", FieldType::Float, 0, "Cel.Hod.", "#,##0.00"},
+             // The supplier's own number of an invoice imported from its ISDOC file.
+             {"HLA_ISD", FieldType::Text, 40, "ISDOC doklad", ""},
          },
          {
              {"DO1", {"HLA_DO1"}, false},

@@ -18,8 +18,11 @@
 #include "core/ui/FieldChecks.h"
 #include "core/ui/Formats.h"
 #include "core/ui/RecordEditor.h"
+#include "exchange/Exchange.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsPrint.h"
+#include "goods/ui/IsdocImportDialog.h"
 #include "reporting/ui/ReportMenus.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
@@ -87,7 +90,7 @@ const std::vector<GoodsScreens>& screens() {
          {{"Hledej dle čísla příjemky ( dodávky )", 0},
           {"Hledej název dodavatele", 1},
           {"Hledej dle čísla výdejky dodavatele ", 2}},
-         {"Import podkladů od dodavatele"}},
+         {"Import podkladů od dodavatele", "Import faktury ISDOC"}},
         {unitReceiptKind,
          "TPrijemkyPrehled",
          "Přehled příjemek z jiného skladu",
@@ -250,7 +253,9 @@ DocumentOverviewOptions overviewOptions(const DocumentKind& kind) {
         o.f9Caption = kind.code == QLatin1String("VYD") ? QStringLiteral("F9 Export")
                                                         : QStringLiteral("F9 Import");
         const DocumentKind* k = &kind;
-        o.f9 = [k](TData& d, const QString&, QWidget* parent) { exchangeMenu(d, *k, parent); };
+        o.f9 = [k](TData& d, const QString& number, QWidget* parent) {
+            exchangeMenu(d, *k, number, parent);
+        };
     }
     return o;
 }
@@ -274,8 +279,7 @@ bool printGoodsDocument(TData& d, const DocumentKind& kind, const QString& numbe
     return TiskDokladu(d, dialog, number, {p.kind}, preview, goodsPdfOutput());
 }
 
-void exchangeMenu(TData& d, const DocumentKind& kind, QWidget* parent) {
-    Q_UNUSED(parent);
+void exchangeMenu(TData& d, const DocumentKind& kind, const QString& number, QWidget* parent) {
     QList<QStringList> rows;
     for (const char* entry : screensOf(kind).exchange) {
         rows << QStringList{u8(entry)};
@@ -283,8 +287,28 @@ void exchangeMenu(TData& d, const DocumentKind& kind, QWidget* parent) {
     if (rows.isEmpty()) {
         return;
     }
-    if (d.user().pick(QStringLiteral("Výměna dokladů"), {QStringLiteral("Akce")}, rows) >= 0) {
-        d.user().message(QStringLiteral("Výměna dokladů v XML zatím není k dispozici."));
+    const int choice =
+        d.user().pick(QStringLiteral("Výměna dokladů"), {QStringLiteral("Akce")}, rows);
+    if (choice < 0) {
+        return;
+    }
+    if (&kind == &issueSlipKind()) {
+        // "Vystavit příjemku …", "Export do souboru", "Odeslat elektronickou poštou".
+        if (choice == 0) {
+            transferIssueSlipFromScreen(d, number);
+        } else if (choice == 1) {
+            exportIssueSlipToFile(d, number, parent);
+        } else {
+            mailIssueSlipFromScreen(d, number, parent);
+        }
+    } else if (&kind == &unitReceiptKind()) {
+        importChosenFile(d, parent, importIssueSlip);
+    } else if (&kind == &supplierReceiptKind()) {
+        if (choice == 1) {
+            importIsdocFromScreen(d, parent);
+        } else {
+            importChosenFile(d, parent, importDelivery);
+        }
     }
 }
 
@@ -581,7 +605,10 @@ bool GoodsEditor::print(bool preview) {
 
 void GoodsEditor::openF9() {
     if (&kind() == &supplierReceiptKind()) {
-        exchangeMenu(d_, kind(), this);
+        DocumentHeader h = h_;
+        if (importDeliveryBasisFromScreen(d_, h, this)) {
+            open(h.HLA_DO1);
+        }
     } else if (&kind() != &supplierReturnKind()) {
         DocumentEditor::openF9();
     }

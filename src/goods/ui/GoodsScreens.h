@@ -156,7 +156,8 @@ private:
     QLineEdit* discount_ = nullptr;
 };
 
-// The menu F9 opens: the exchange of documents, not available yet.
-void exchangeMenu(TData& d, const DocumentKind& kind, QWidget* parent);
+// The menu F9 of an overview opens: the exchange of documents of the kind (on the selected
+// `number` where an entry needs it).
+void exchangeMenu(TData& d, const DocumentKind& kind, const QString& number, QWidget* parent);
 
 }  // namespace zborn

@@ -5,6 +5,7 @@
 
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "core/numbering/Numbering.h"
 #include "core/store/Guarded.h"
 #include "stock/Posting.h"
 
@@ -67,20 +68,36 @@ std::optional<RepricingHeader> loadRepricing(TData& d, const QString& number) {
     return h;
 }
 
+namespace {
+
+void insertRepricingHeader(TData& d, const QString& n, const QString& calculation,
+                           const QString& description) {
+    d.db.insert("PRH",
+                {{f("PRH_DO1"), n},
+                 {f("PRH_DAT"), QDate::currentDate()},
+                 {f("PRH_KDY"), QTime::currentTime().toString(QStringLiteral("hh:mm"))},
+                 {f("PRH_DO2"), calculation},
+                 {f("PRH_POP"), description},
+                 {f("PRH_ZPC"), 0.0},
+                 {f("PRH_ZPP"), 0.0},
+                 {f("PRH_ZNC"), 0.0},
+                 {f("PRH_ZNP"), 0.0}},
+                "repricing");
+}
+
+}  // namespace
+
 QString numberRepricing(TData& d, const QString& calculation, const QString& description) {
     return numberNewDocument(d, repricingKind(), [&](const QString& n) {
-        d.db.insert("PRH",
-                    {{f("PRH_DO1"), n},
-                     {f("PRH_DAT"), QDate::currentDate()},
-                     {f("PRH_KDY"), QTime::currentTime().toString(QStringLiteral("hh:mm"))},
-                     {f("PRH_DO2"), calculation},
-                     {f("PRH_POP"), description},
-                     {f("PRH_ZPC"), 0.0},
-                     {f("PRH_ZPP"), 0.0},
-                     {f("PRH_ZNC"), 0.0},
-                     {f("PRH_ZNP"), 0.0}},
-                    "repricing");
+        insertRepricingHeader(d, n, calculation, description);
     });
+}
+
+QString numberRepricingInTransaction(TData& d, const QString& calculation,
+                                     const QString& description) {
+    const QString n = issueDocumentNumberInTransaction(d, repricingKind().counter);
+    insertRepricingHeader(d, n, calculation, description);
+    return n;
 }
 
 bool saveRepricingTexts(TData& d, const QString& number, const QString& calculation,
@@ -117,81 +134,85 @@ std::optional<SalePrices> currentPrices(TData& d, const QString& kav) {
  *  3. the new prices on the item.
  * A refused value record rolls everything back.
  */
+QString repriceCardInTransaction(TData& d, const QString& number, const QString& kav,
+                                 const SalePrices& given, int givenCount, bool* missing) {
+    *missing = false;
+    const auto item =
+        d.db.selectOne(QStringLiteral("SELECT * FROM {SOR} WHERE SOR_KAV = ?") + d.db.forUpdate(),
+                       {kav}, "repricing");
+    if (!item) {
+        *missing = true;
+        return {};
+    }
+    SalePrices old{};
+    for (int i = 0; i < 7; ++i) {
+        old[size_t(i)] = item->number(pcField("SOR_PC", i));
+    }
+    SalePrices prices = given;
+    for (int i = std::max(givenCount, 0); i < 7; ++i) {
+        prices[size_t(i)] = old[size_t(i)];
+    }
+    const double rate = item->number(f("SOR_DAN"));
+    const QString name = item->text(f("SOR_NAC"));
+    const QDate today = QDate::currentDate();
+    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    double zpc = 0, zpp = 0;
+    for (const Record& v :
+         d.db.select(QStringLiteral("SELECT SKL_IND, SKL_STA, SKL_STP, SKL_SNC FROM {SKL} "
+                                    "WHERE SKL_KAV = ? ORDER BY SKL_IND"),
+                     {kav}, "repricing")) {
+        VariantChange c;
+        c.ind = v.text(f("SKL_IND"));
+        c.stock = v.number(f("SKL_STA"));
+        c.rental = v.number(f("SKL_STP"));
+        c.stockPrice = v.number(f("SKL_SNC"));
+        c.zpc = RoundTo((prices[0] - old[0]) * c.stock, 2);
+        c.zpp = RoundTo((prices[4] - old[4]) * c.rental, 2);
+        if (!ZapisSleva(d, kav, c.ind, rate, 0, c.zpc, f("010"), number) ||
+            !ZapisSlevaPuj(d, kav, c.ind, rate, 0, c.zpp, f("010"), number)) {
+            return QStringLiteral("Nepotvrzen zápis přecenění karty ") + kav +
+                   QStringLiteral(" varianty ") + c.ind + QStringLiteral(", nic nebylo změněno.");
+        }
+        QVariantMap line{{f("PRP_DO1"), number},
+                         {f("PRP_KAV"), kav},
+                         {f("PRP_IND"), c.ind},
+                         {f("PRP_NAC"), name},
+                         {f("PRP_OPE"), f("010")},
+                         {f("PRP_KUS"), c.stock},
+                         {f("PRP_STP"), c.rental},
+                         {f("PRP_DPH"), rate},
+                         {f("PRP_ZPC"), c.zpc},
+                         {f("PRP_ZPP"), c.zpp},
+                         {f("PRP_ZNC"), 0.0},
+                         {f("PRP_ZNP"), 0.0},
+                         {f("PRP_NS1"), c.stockPrice},
+                         {f("PRP_NC1"), c.stockPrice},
+                         {f("PRP_REF"), d.currentUser.USR_INI},
+                         {f("PRP_DAT"), today},
+                         {f("PRP_KDY"), time}};
+        for (int i = 0; i < 7; ++i) {
+            line.insert(pcField("PRP_PS", i), old[size_t(i)]);
+            line.insert(pcField("PRP_PC", i), prices[size_t(i)]);
+        }
+        d.db.insert("PRP", line, "repricing");
+        zpc += c.zpc;
+        zpp += c.zpp;
+    }
+    addToHeader(d, repricingKind(), number,
+                {{"PRH_ZPC", zpc}, {"PRH_ZPP", zpp}, {"PRH_ZNC", 0.0}, {"PRH_ZNP", 0.0}});
+    QVariantMap set;
+    for (int i = 0; i < 7; ++i) {
+        set.insert(pcField("SOR_PC", i), prices[size_t(i)]);
+    }
+    d.db.update("SOR", set, QStringLiteral("SOR_KAV = ?"), {kav}, "repricing");
+    return {};
+}
+
 RepricingResult PrecenKartu(TData& d, const QString& number, const QString& kav,
                             const SalePrices& given, int givenCount) {
     bool missing = false;
-    const bool done = inTransaction(d, [&]() -> QString {
-        const auto item = d.db.selectOne(
-            QStringLiteral("SELECT * FROM {SOR} WHERE SOR_KAV = ?") + d.db.forUpdate(), {kav},
-            "repricing");
-        if (!item) {
-            missing = true;
-            return {};
-        }
-        SalePrices old{};
-        for (int i = 0; i < 7; ++i) {
-            old[size_t(i)] = item->number(pcField("SOR_PC", i));
-        }
-        SalePrices prices = given;
-        for (int i = std::max(givenCount, 0); i < 7; ++i) {
-            prices[size_t(i)] = old[size_t(i)];
-        }
-        const double rate = item->number(f("SOR_DAN"));
-        const QString name = item->text(f("SOR_NAC"));
-        const QDate today = QDate::currentDate();
-        const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm"));
-        double zpc = 0, zpp = 0;
-        for (const Record& v :
-             d.db.select(QStringLiteral("SELECT SKL_IND, SKL_STA, SKL_STP, SKL_SNC FROM {SKL} "
-                                        "WHERE SKL_KAV = ? ORDER BY SKL_IND"),
-                         {kav}, "repricing")) {
-            VariantChange c;
-            c.ind = v.text(f("SKL_IND"));
-            c.stock = v.number(f("SKL_STA"));
-            c.rental = v.number(f("SKL_STP"));
-            c.stockPrice = v.number(f("SKL_SNC"));
-            c.zpc = RoundTo((prices[0] - old[0]) * c.stock, 2);
-            c.zpp = RoundTo((prices[4] - old[4]) * c.rental, 2);
-            if (!ZapisSleva(d, kav, c.ind, rate, 0, c.zpc, f("010"), number) ||
-                !ZapisSlevaPuj(d, kav, c.ind, rate, 0, c.zpp, f("010"), number)) {
-                return QStringLiteral("Nepotvrzen zápis přecenění karty ") + kav +
-                       QStringLiteral(" varianty ") + c.ind +
-                       QStringLiteral(", nic nebylo změněno.");
-            }
-            QVariantMap line{{f("PRP_DO1"), number},
-                             {f("PRP_KAV"), kav},
-                             {f("PRP_IND"), c.ind},
-                             {f("PRP_NAC"), name},
-                             {f("PRP_OPE"), f("010")},
-                             {f("PRP_KUS"), c.stock},
-                             {f("PRP_STP"), c.rental},
-                             {f("PRP_DPH"), rate},
-                             {f("PRP_ZPC"), c.zpc},
-                             {f("PRP_ZPP"), c.zpp},
-                             {f("PRP_ZNC"), 0.0},
-                             {f("PRP_ZNP"), 0.0},
-                             {f("PRP_NS1"), c.stockPrice},
-                             {f("PRP_NC1"), c.stockPrice},
-                             {f("PRP_REF"), d.currentUser.USR_INI},
-                             {f("PRP_DAT"), today},
-                             {f("PRP_KDY"), time}};
-            for (int i = 0; i < 7; ++i) {
-                line.insert(pcField("PRP_PS", i), old[size_t(i)]);
-                line.insert(pcField("PRP_PC", i), prices[size_t(i)]);
-            }
-            d.db.insert("PRP", line, "repricing");
-            zpc += c.zpc;
-            zpp += c.zpp;
-        }
-        addToHeader(d, repricingKind(), number,
-                    {{"PRH_ZPC", zpc}, {"PRH_ZPP", zpp}, {"PRH_ZNC", 0.0}, {"PRH_ZNP", 0.0}});
-        QVariantMap set;
-        for (int i = 0; i < 7; ++i) {
-            set.insert(pcField("SOR_PC", i), prices[size_t(i)]);
-        }
-        d.db.update("SOR", set, QStringLiteral("SOR_KAV = ?"), {kav}, "repricing");
-        return {};
-    });
+    const bool done = inTransaction(
+        d, [&] { return repriceCardInTransaction(d, number, kav, given, givenCount, &missing); });
     if (missing) {
         return RepricingResult::NoCard;
     }

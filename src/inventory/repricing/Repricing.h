@@ -29,6 +29,10 @@ std::optional<RepricingHeader> loadRepricing(TData& d, const QString& number);
 // Numbers a new repricing with its calculation number and description; empty after the message.
 QString numberRepricing(TData& d, const QString& calculation, const QString& description);
 
+// The same inside the caller's open transaction; throws StoreError.
+QString numberRepricingInTransaction(TData& d, const QString& calculation,
+                                     const QString& description);
+
 // Stores "Číslo kalkulace" and "Popis přecenění" of a numbered repricing; false after a message.
 bool saveRepricingTexts(TData& d, const QString& number, const QString& calculation,
                         const QString& description);
@@ -44,6 +48,11 @@ enum class RepricingResult { Done, NoCard, Refused };
 // index `given` on keep the item's own values.
 RepricingResult PrecenKartu(TData& d, const QString& number, const QString& kav,
                             const SalePrices& prices, int given = 7);
+
+// The repricing of one card inside the caller's transaction: a refusal text (the caller rolls
+// back), or empty; `missing` when the card does not exist (nothing written).
+QString repriceCardInTransaction(TData& d, const QString& number, const QString& kav,
+                                 const SalePrices& prices, int given, bool* missing);
 
 // The items of a kind, subgroup and group as typed.
 struct ItemGroupFilter {

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "exchange/Exchange.h"
+#include "exchange/ui/ExchangeScreens.h"
 #include "inventory/repricing/Repricing.h"
 #include "inventory/repricing/RepricingPrint.h"
 #include "inventory/repricing/ui/TPolPrc.h"
@@ -183,6 +185,13 @@ TPrehPrec::TPrehPrec(TData& d, QWidget* parent)
                              data().settings.copies(CopyKind::Preceneni)}},
                            this);
         TiskDokladu(data(), dialog, current(), {kSestavaPreceneni}, false, printFile);
+    });
+    // A price change from a file becomes a repricing of its own.
+    addKey(QKeySequence(), QStringLiteral("Import"), [this] {
+        if (importChosenFile(data(), this, importPriceChange)) {
+            reload();
+            goLast();
+        }
     });
     addSearch();
     goLast();

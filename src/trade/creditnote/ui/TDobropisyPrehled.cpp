@@ -6,6 +6,7 @@
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
 #include "trade/creditnote/ui/TDokladDobropis.h"
+#include "trade/document/ui/DocumentMailAction.h"
 #include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 
@@ -29,6 +30,7 @@ TDobropisyPrehled::TDobropisyPrehled(TData& d, QWidget* parent)
                        parent) {
     addIsdocExport(d, this, menus(), quitAction(), kSestavaDobropis);
     addReportsMenu(d, this, menus(), quitAction(), {{QStringLiteral("Přehled dobropisů"), 12}});
+    addDocumentMail(d, this, menus(), quitAction(), kSestavaDobropis);
 }
 
 TDobHle::TDobHle(QWidget* parent)

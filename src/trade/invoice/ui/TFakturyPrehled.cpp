@@ -18,6 +18,7 @@
 #include "reports/InvoicePrintData.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
+#include "trade/document/ui/DocumentMailAction.h"
 #include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
@@ -97,6 +98,7 @@ TFakturyPrehled::TFakturyPrehled(TData& d, QWidget* parent)
     addReportsMenu(d, this, menus(), quitAction(),
                    {{QStringLiteral("Přehled faktur"), 6}, {QStringLiteral("Přehled plateb "), 7}});
     addIsdocExport(d, this, menus(), quitAction(), kSestavaFaktura);
+    addDocumentMail(d, this, menus(), quitAction(), kSestavaFaktura);
 }
 
 // ---- search

@@ -10,6 +10,8 @@
 #include "core/config/TData.h"
 #include "core/ui/Formats.h"
 #include "reporting/ui/ReportMenus.h"
+#include "reports/ReservationPrint.h"
+#include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/proforma/Proforma.h"
 #include "trade/proforma/ui/ReservationEditor.h"
@@ -59,6 +61,7 @@ TProformyPrehled::TProformyPrehled(TData& d, QWidget* parent)
                         reservationColumns()},
                        parent) {
     addReportsMenu(d, this, menus(), quitAction(), {{QStringLiteral("Přehled proforem"), 37}});
+    addIsdocExport(d, this, menus(), quitAction(), kSestavaProforma);
 }
 
 TPrfHle::TPrfHle(QWidget* parent)

@@ -1,0 +1,472 @@
+// The imports. Each reads the whole file and checks it (type and version, destination, the
+// partner, every line's card and variant, every value) before anything is written; then the
+// document, its lines and postings, or the catalogue records, are written in one transaction.
+
+#include <QFile>
+#include <QSet>
+
+#include "core/config/TData.h"
+#include "core/schema/Schema.h"
+#include "core/store/Guarded.h"
+#include "exchange/Exchange.h"
+#include "exchange/ExchangeXml.h"
+#include "goods/GoodsDocuments.h"
+#include "goods/GoodsImport.h"
+#include "inventory/repricing/Repricing.h"
+
+namespace zborn {
+
+namespace {
+
+QString s(const char* latin) {
+    return QString::fromLatin1(latin);
+}
+
+bool asksNewVariant(const QString& ind) {
+    return ind == s("000") || ind == s("00");
+}
+
+ImportResult refused(TData& d, const QString& message) {
+    d.user().message(message);
+    return {};
+}
+
+bool cardExists(TData& d, const QString& kav) {
+    return d.db
+        .selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_KAV = ?"), {kav}, "import")
+        .has_value();
+}
+
+bool variantExists(TData& d, const QString& kav, const QString& ind) {
+    return d.db
+        .selectOne(QStringLiteral("SELECT SKL_KAV FROM {SKL} WHERE SKL_KAV = ? AND SKL_IND = ?"),
+                   {kav, ind}, "import")
+        .has_value();
+}
+
+// The lines of a "Vyd" or "Dod" file, checked: every value readable, every card in the
+// catalogue and every variant stocked (or asked for anew). The first bad line refuses the file.
+bool documentLines(TData& d, const ExchangeFile& f, const QString& notInCatalogue,
+                   QList<GoodsImportLine>* lines, QString* refusal) {
+    for (const ExchangeItem& item : f.items) {
+        ValueReader r("POLOZKA", item.values);
+        GoodsImportLine line;
+        line.kav = r.text("KARTA");
+        line.ind = r.text("VARIANTA");
+        line.quantity = r.number("KUSY");
+        const double stockPrice = r.number("NC1");
+        r.number("PC1");
+        if (!r.problem().isEmpty()) {
+            *refusal = r.problem();
+            return false;
+        }
+        if (!cardExists(d, line.kav) ||
+            (!asksNewVariant(line.ind) && !variantExists(d, line.kav, line.ind))) {
+            *refusal = s("Karta ") + line.kav + u'/' + line.ind + notInCatalogue;
+            return false;
+        }
+        // A new variant starts at the sender's stock price; others keep the card's own.
+        if (asksNewVariant(line.ind)) {
+            line.stockPrice = stockPrice;
+        }
+        lines->append(line);
+    }
+    return true;
+}
+
+QString alreadyReceived(TData& d, const char* table, const QString& partnerField,
+                        const QString& partner, const QString& reference) {
+    return d.db
+        .scalar(QStringLiteral("SELECT HLA_DO1 FROM {%1} WHERE %2 = ? AND HLA_DO2 = ? ORDER BY "
+                               "HLA_DO1")
+                    .arg(QLatin1String(table), partnerField),
+                {partner, reference}, "import")
+        .toString();
+}
+
+}  // namespace
+
+std::optional<QByteArray> readImportFile(TData& d, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d.user().message(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze otevřít: ") +
+                         file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+/*
+ * Receipt from an issue slip of another unit ("Vyd"):
+ *  1. the whole file read and checked: type and version, meant for this unit, the sending unit
+ *     known, every line's card and variant;
+ *  2. in one transaction: a slip already received from that unit refuses (checked under the
+ *     counter's lock), the receipt numbered and stored with every line posted under "003".
+ */
+ImportResult importIssueSlip(TData& d, const QByteArray& bytes) {
+    ExchangeFile f;
+    QString refusal;
+    if (!readExchangeFile(bytes, kTypeVyd, &f, &refusal)) {
+        return refused(d, refusal);
+    }
+    ValueReader hv("HLAVICKA", f.header);
+    const QString number = hv.text("DOKLAD");
+    const QString source = hv.text("STOCK_SOURCE");
+    const QString destination = hv.text("STOCK_DESTINATION");
+    const QString purpose = hv.text("UCEL");
+    hv.date("VYSTAVENO");
+    if (!hv.problem().isEmpty()) {
+        return refused(d, hv.problem());
+    }
+    const QString own = ownUnitCode(d);
+    // This unit: its owner's code, its table suffix or the alias its database is named by.
+    if (destination != own && destination != d.settings.prodejna &&
+        destination != d.settings.aliasName) {
+        return refused(d, QStringLiteral("Výdejka ") + number +
+                              QStringLiteral(" je určena pro sklad ") + destination +
+                              QStringLiteral(", ne pro tento sklad ") + own +
+                              QStringLiteral(", nelze přijmout."));
+    }
+    DocumentHeader h = newDocumentHeader(d, unitReceiptKind());
+    if (!applyUnit(d, h, source)) {
+        return refused(d, QStringLiteral("Není nalezeno číslo zdroje ") + source +
+                              QStringLiteral(" v seznamu poboček "));
+    }
+    QList<GoodsImportLine> lines;
+    if (!documentLines(d, f, QStringLiteral(" není v sortimentu, nelze přijmout "), &lines,
+                       &refusal)) {
+        return refused(d, refusal);
+    }
+    h.HLA_DVY = QDate::currentDate();
+    h.HLA_DO2 = number;
+    h.HLA_TYP = purpose;
+    const QString unit = h.HLA_ORG;
+    const auto check = [&]() -> QString {
+        const QString receipt = alreadyReceived(d, "PRI", s("HLA_ORG"), unit, number);
+        if (receipt.isEmpty()) {
+            return {};
+        }
+        return QStringLiteral("Výdejka ") + number +
+               QStringLiteral(" již byla přijata pod příjemkou číslo ") + receipt +
+               QStringLiteral(", převod odmítnut !");
+    };
+    if (!postWholeGoodsDocument(d, unitReceiptKind(), h, lines, &refusal, check)) {
+        return refused(d, refusal);
+    }
+    ImportResult r;
+    r.ok = true;
+    r.document = h.HLA_DO1;
+    r.stockValue = h.HLA_NCA;
+    r.summary = QStringLiteral("Výdejka ") + number + QStringLiteral(" skladu ") + unit +
+                QStringLiteral(" přijata pod příjemkou číslo ") + h.HLA_DO1 + u'.';
+    return r;
+}
+
+/*
+ * Supplier receipt from a delivery ("Dod"): the supplier by the exact company id, a delivery
+ * already received (supplier and invoice) refused under the counter's lock, the lines as for a
+ * slip under "001".
+ */
+ImportResult importDelivery(TData& d, const QByteArray& bytes) {
+    ExchangeFile f;
+    QString refusal;
+    if (!readExchangeFile(bytes, kTypeDod, &f, &refusal)) {
+        return refused(d, refusal);
+    }
+    ValueReader hv("HLAVICKA", f.header);
+    const QString ico = hv.text("DODAVATEL");
+    const QString invoice = hv.text("FAKTURA");
+    const double amount = hv.number("FAKTCENA");
+    hv.date("VYSTAVENO");
+    if (!hv.problem().isEmpty()) {
+        return refused(d, hv.problem());
+    }
+    const auto supplier =
+        ico.isEmpty()
+            ? std::nullopt
+            : d.db.selectOne(QStringLiteral("SELECT DOD_KOD FROM {DOD} WHERE TRIM(DOD_ICO) = ? "
+                                            "ORDER BY DOD_KOD"),
+                             {ico}, "import");
+    DocumentHeader h = newDocumentHeader(d, supplierReceiptKind());
+    if (!supplier || !applySupplier(d, h, supplier->text(s("DOD_KOD")))) {
+        return refused(d, QStringLiteral("IČO ") + ico + QStringLiteral(" nenalezeno "));
+    }
+    QList<GoodsImportLine> lines;
+    if (!documentLines(d, f, QStringLiteral(" není v sortimentu "), &lines, &refusal)) {
+        return refused(d, refusal);
+    }
+    h.HLA_DDO = QDate::currentDate();
+    h.HLA_DO2 = invoice;
+    h.HLA_FAC = amount;
+    const QString code = h.HLA_ODB;
+    const auto check = [&]() -> QString {
+        const QString receipt =
+            invoice.isEmpty() ? QString() : alreadyReceived(d, "PRD", s("HLA_ODB"), code, invoice);
+        if (receipt.isEmpty()) {
+            return {};
+        }
+        return QStringLiteral("Dodávka faktury ") + invoice + QStringLiteral(" dodavatele ") +
+               code + QStringLiteral(" již byla přijata pod příjemkou číslo ") + receipt +
+               QStringLiteral(", import odmítnut !");
+    };
+    if (!postWholeGoodsDocument(d, supplierReceiptKind(), h, lines, &refusal, check)) {
+        return refused(d, refusal);
+    }
+    ImportResult r;
+    r.ok = true;
+    r.document = h.HLA_DO1;
+    r.stockValue = h.HLA_NCA;
+    r.summary = QStringLiteral("Dodávka ") + invoice +
+                QStringLiteral(" přijata pod příjemkou číslo ") + h.HLA_DO1 + u'.';
+    return r;
+}
+
+namespace {
+
+const char* const kPrices[] = {"PC1", "PC2", "PC3", "PC4", "PC5", "PC6", "PC7"};
+
+struct CardRecord {
+    QVariantMap values;
+    QList<QVariantMap> variants;
+};
+
+// A card of a "Sor" file as catalogue fields; empty numbers are 0.
+bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal) {
+    ValueReader r("KARTA", item.values);
+    const QString kav = r.text("KAV");
+    if (kav.size() < 6) {
+        *refusal = attributeProblem(s("KARTA"), s("KAV"), kav);
+        return false;
+    }
+    QVariantMap& v = card->values;
+    v.insert(s("SOR_KAV"), kav);
+    v.insert(s("SOR_NAC"), r.text("NAC"));
+    for (int i = 0; i < 7; ++i) {
+        v.insert(s("SOR_") + QLatin1String(kPrices[i]), r.number(kPrices[i]));
+    }
+    v.insert(s("SOR_DAN"), r.number("DAN"));
+    v.insert(s("SOR_SKL"), r.flag("SKL", "Ano"));
+    v.insert(s("SOR_OLD"), r.flag("OLD", "Ano"));
+    v.insert(s("SOR_KOM"), r.flag("KOM", "True"));
+    for (const char* text : {"SKU", "VYR", "MJE", "DRU", "PSK", "EAN", "POZ", "KDO"}) {
+        v.insert(s("SOR_") + QLatin1String(text), r.text(text));
+    }
+    for (const char* number : {"HMO", "PLO", "MIN", "SLE", "OTV", "OBJ"}) {
+        v.insert(s("SOR_") + QLatin1String(number), r.number(number));
+    }
+    v.insert(s("SOR_BAL"), qRound(r.number("BAL")));
+    const QDate last = r.date("PPO");
+    v.insert(s("SOR_PPO"), last.isValid() ? QVariant(last) : QVariant());
+    for (const char* zero : {"SOR_STA", "SOR_BLO", "SOR_REQ"}) {
+        v.insert(s(zero), 0.0);
+    }
+    if (!r.problem().isEmpty()) {
+        *refusal = r.problem();
+        return false;
+    }
+    for (const Attributes& a : item.variants) {
+        ValueReader vr("VARIANTA", a);
+        const QString ind = vr.text("IND");
+        // A stock record belongs to the card it is listed under.
+        if (vr.text("KAV") != kav) {
+            *refusal = attributeProblem(s("VARIANTA"), s("KAV"), vr.text("KAV"));
+            return false;
+        }
+        if (ind.isEmpty() || ind.size() > 3) {
+            *refusal = attributeProblem(s("VARIANTA"), s("IND"), ind);
+            return false;
+        }
+        QVariantMap sv{{s("SKL_KAV"), kav},
+                       {s("SKL_IND"), ind},
+                       {s("SKL_MEN"), vr.text("MEN")},
+                       {s("SKL_KUR"), vr.number("KUR")},
+                       {s("SKL_POZ"), vr.text("POZ")},
+                       {s("SKL_SNC"), vr.number("SNC")},
+                       {s("SKL_POC"), 0.0},
+                       {s("SKL_STA"), 0.0},
+                       {s("SKL_POP"), 0.0},
+                       {s("SKL_STP"), 0.0}};
+        if (!vr.problem().isEmpty()) {
+            *refusal = vr.problem();
+            return false;
+        }
+        card->variants.append(sv);
+    }
+    return true;
+}
+
+// Names of the cards left as they were, for one message.
+QString presentCardsNote(const QStringList& present) {
+    QStringList shown;
+    for (const QString& kav : present.mid(0, 10)) {
+        shown << QStringLiteral("Karta ") + kav +
+                     QStringLiteral(" nelze importovat, již existuje !!!");
+    }
+    if (present.size() > 10) {
+        shown << QStringLiteral("… a dalších %1 existujících karet").arg(present.size() - 10);
+    }
+    return shown.join(u'\n');
+}
+
+}  // namespace
+
+/*
+ * The assortment ("Sor"):
+ *  1. every card and variant read and checked first;
+ *  2. in one transaction, with progress and cancel: a card not in the catalogue appended, a card
+ *     present left unchanged; every stock record not yet there appended to its card;
+ *  3. the cards left unchanged named after the transaction.
+ */
+ImportResult importAssortment(TData& d, const QByteArray& bytes) {
+    ExchangeFile f;
+    QString refusal;
+    if (!readExchangeFile(bytes, kTypeSor, &f, &refusal)) {
+        return refused(d, refusal);
+    }
+    QList<CardRecord> cards;
+    cards.reserve(f.items.size());
+    for (const ExchangeItem& item : f.items) {
+        CardRecord card;
+        if (!assortmentCard(item, &card, &refusal)) {
+            return refused(d, refusal);
+        }
+        cards.append(std::move(card));
+    }
+    f.items.clear();
+    ImportResult r;
+    QStringList present;
+    bool cancelled = false;
+    d.user().progressStart(QStringLiteral("Import sortimentu"), int(cards.size()));
+    QString failure;
+    try {
+        Transaction tx(d.db);
+        QSet<QString> known;
+        for (Rows rows = d.db.exec(QStringLiteral("SELECT SOR_KAV FROM {SOR}"), {}, "import");
+             rows.next();) {
+            known.insert(rows.value(0).toString().trimmed());
+        }
+        QSet<QString> stocked;
+        for (Rows rows =
+                 d.db.exec(QStringLiteral("SELECT SKL_KAV, SKL_IND FROM {SKL}"), {}, "import");
+             rows.next();) {
+            stocked.insert(rows.value(0).toString().trimmed() + u'/' +
+                           rows.value(1).toString().trimmed());
+        }
+        int done = 0;
+        for (const CardRecord& card : cards) {
+            const QString kav = card.values.value(s("SOR_KAV")).toString();
+            if (known.contains(kav)) {
+                present << kav;
+            } else {
+                d.db.insert("SOR", card.values, "import");
+                known.insert(kav);
+                ++r.cards;
+            }
+            for (const QVariantMap& variant : card.variants) {
+                const QString key = kav + u'/' + variant.value(s("SKL_IND")).toString();
+                if (!stocked.contains(key)) {
+                    d.db.insert("SKL", variant, "import");
+                    stocked.insert(key);
+                    ++r.variants;
+                }
+            }
+            if (++done % 64 == 0 && !d.user().progressStep(done)) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled) {
+            tx.commit();
+        }
+    } catch (const StoreError& e) {
+        failure = e.userMessage();
+    }
+    d.user().progressEnd();
+    if (cancelled) {
+        return refused(d, QStringLiteral("Import sortimentu byl přerušen, nic nebylo zapsáno."));
+    }
+    if (!failure.isEmpty()) {
+        return refused(d, failure);
+    }
+    r.ok = true;
+    r.summary = QStringLiteral("Importováno karet: %1, variant: %2.").arg(r.cards).arg(r.variants);
+    if (!present.isEmpty()) {
+        r.summary += u'\n' + presentCardsNote(present);
+    }
+    return r;
+}
+
+/*
+ * A price change ("Prc"): every card and price read and checked first; then the repricing is
+ * numbered, each card repriced and the source number stored, in one transaction. A price the
+ * file does not give keeps the card's own.
+ */
+ImportResult importPriceChange(TData& d, const QByteArray& bytes) {
+    ExchangeFile f;
+    QString refusal;
+    if (!readExchangeFile(bytes, kTypePrc, &f, &refusal)) {
+        return refused(d, refusal);
+    }
+    ValueReader hv("HLAVICKA", f.header);
+    const QString source = hv.text("DOKLAD");
+    const QString note = hv.text("POZNAMKA");
+    hv.date("VYSTAVENO");
+    if (!hv.problem().isEmpty()) {
+        return refused(d, hv.problem());
+    }
+    QList<std::pair<QString, SalePrices>> changes;
+    for (const ExchangeItem& item : f.items) {
+        ValueReader r("POLOZKA", item.values);
+        const QString kav = r.text("KARTA");
+        const auto current = currentPrices(d, kav);
+        if (!current) {
+            return refused(d,
+                           QStringLiteral("Karta ") + kav + QStringLiteral(" není v sortimentu "));
+        }
+        SalePrices prices = *current;
+        for (int i = 0; i < 7; ++i) {
+            if (item.values.contains(QLatin1String(kPrices[i]))) {
+                prices[size_t(i)] = r.number(kPrices[i]);
+            }
+        }
+        if (!r.problem().isEmpty()) {
+            return refused(d, r.problem());
+        }
+        changes.append({kav, prices});
+    }
+    if (changes.isEmpty()) {
+        return refused(d, QStringLiteral("Soubor neobsahuje žádnou položku."));
+    }
+    ImportResult r;
+    d.user().progressStart(QStringLiteral("Import přecenění"), int(changes.size()));
+    const bool done = inTransaction(d, [&]() -> QString {
+        r.document = numberRepricingInTransaction(d, source, note);
+        int n = 0;
+        for (const auto& [kav, prices] : changes) {
+            bool missing = false;
+            const QString failed =
+                repriceCardInTransaction(d, r.document, kav, prices, 7, &missing);
+            if (!failed.isEmpty()) {
+                return failed;
+            }
+            if (missing) {
+                return QStringLiteral("Karta ") + kav + QStringLiteral(" není v sortimentu ");
+            }
+            if (!d.user().progressStep(++n)) {
+                return QStringLiteral("Import přecenění byl přerušen, nic nebylo zapsáno.");
+            }
+            ++r.cards;
+        }
+        return {};
+    });
+    d.user().progressEnd();
+    if (!done) {
+        return {};
+    }
+    r.ok = true;
+    r.summary = QStringLiteral("Přecenění číslo ") + r.document +
+                QStringLiteral(" (karet: %1).").arg(r.cards);
+    return r;
+}
+
+}  // namespace zborn

@@ -1,0 +1,397 @@
+#include "exchange/ExchangeXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <cmath>
+
+#include "core/money/Money.h"
+#include "exchange/CodePage.h"
+
+namespace zborn {
+
+namespace {
+
+// The characters a coded text keeps as they are.
+bool keptAsIs(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'"' || u == u',' || u == u'-' || u == u'/' || u == u'<' ||
+           u == u'=' || u == u'>' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+           (u >= u'a' && u <= u'z');
+}
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    return -1;
+}
+
+// Collected output is handed to the sink in pieces of about this size.
+constexpr qsizetype kFlushSize = 1 << 20;
+
+const QString kRoot = QStringLiteral("DOKLAD");
+
+// Names and notes, decoded on reading.
+bool isCodedText(QStringView attribute) {
+    return attribute == u"NAZEV" || attribute == u"POZNAMKA" || attribute == u"NAC" ||
+           attribute == u"POZ";
+}
+
+Attributes attributesOf(const QXmlStreamReader& x) {
+    Attributes a;
+    for (const QXmlStreamAttribute& attr : x.attributes()) {
+        const QString name = attr.name().toString();
+        const QString value = attr.value().toString();
+        a.insert(name, isCodedText(name) ? decodeText(value) : value.trimmed());
+    }
+    return a;
+}
+
+// The document as UTF-8 with a declaration that says so: raw Windows-1250 under a UTF-8
+// declaration and any declared legacy code page are converted first.
+std::optional<QByteArray> asUtf8Document(const QByteArray& bytes) {
+    static const QRegularExpression declared(
+        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    const auto m = declared.match(head);
+    const QByteArray encoding = m.hasMatch() ? m.captured(1).toLatin1().toUpper() : QByteArray();
+    const bool utf8 = encoding.isEmpty() || encoding == "UTF-8" || encoding == "UTF8";
+    if (utf8) {
+        if (isValidUtf8(bytes)) {
+            return bytes;
+        }
+        return legacyToUtf8(bytes, "WINDOWS-1250");
+    }
+    if (encoding.startsWith("UTF-16") || encoding.startsWith("UTF-32")) {
+        return bytes;
+    }
+    auto converted = legacyToUtf8(bytes, encoding);
+    if (!converted) {
+        return std::nullopt;
+    }
+    // The declaration now names what the bytes are.
+    const qsizetype at =
+        converted->indexOf(encoding.isEmpty() ? QByteArray() : m.captured(1).toLatin1());
+    if (at >= 0 && at < 256) {
+        converted->replace(at, m.captured(1).size(), "UTF-8");
+    }
+    return converted;
+}
+
+}  // namespace
+
+QString encodeText(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (keptAsIs(c)) {
+            out.append(c);
+            continue;
+        }
+        const uchar byte = toCp1250(c).value_or(uchar('?'));
+        out.append(
+            QStringLiteral("&#x%1;").arg(QString::number(byte, 16).toUpper(), 2, QLatin1Char('0')));
+    }
+    return out;
+}
+
+QString decodeText(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (value.at(i) == u'&' && i + 5 < n && value.at(i + 1) == u'#' &&
+            (value.at(i + 2) == u'x' || value.at(i + 2) == u'X') && value.at(i + 5) == u';') {
+            const int hi = hexDigit(value.at(i + 3));
+            const int lo = hexDigit(value.at(i + 4));
+            if (hi >= 0 && lo >= 0) {
+                out.append(fromCp1250(uchar(hi * 16 + lo)));
+                i += 5;
+                continue;
+            }
+        }
+        out.append(value.at(i));
+    }
+    return out.trimmed();
+}
+
+QString escapeValue(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+            case u'<':
+                out.append(QLatin1String("&lt;"));
+                break;
+            case u'>':
+                out.append(QLatin1String("&gt;"));
+                break;
+            case u'\'':
+                out.append(QLatin1String("&apos;"));
+                break;
+            case u'"':
+                out.append(QLatin1String("&quot;"));
+                break;
+            case u'&':
+                out.append(QLatin1String("&amp;"));
+                break;
+            default:
+                out.append(c);
+        }
+    }
+    return out;
+}
+
+QString fixedText(double value, int decimals) {
+    return QString::number(RoundTo(value, decimals), 'f', decimals).replace(u'.', u',');
+}
+
+QString numberText(double value) {
+    if (value == 0) {
+        return QStringLiteral("0");
+    }
+    QString s = QString::number(value, 'g', 15);
+    const qsizetype e = s.indexOf(u'e');
+    if (e >= 0) {
+        // The exponent as the regional conversion writes it: "1E16", "1,5E-5".
+        QString exponent = s.mid(e + 1);
+        const bool negative = exponent.startsWith(u'-');
+        exponent.remove(0, 1);
+        while (exponent.size() > 1 && exponent.startsWith(u'0')) {
+            exponent.remove(0, 1);
+        }
+        s = s.left(e) + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+    }
+    return s.replace(u'.', u',');
+}
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString yesNo(bool value) {
+    return value ? QStringLiteral("Ano") : QStringLiteral("Ne");
+}
+
+QString trueFalse(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void ExchangeWriter::newLine() {
+    out_.append("\r\n");
+    out_.append(QByteArray(depth_ * 2, ' '));
+}
+
+void ExchangeWriter::declaration() {
+    out_.append(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
+}
+
+void ExchangeWriter::root(const QString& type) {
+    newLine();
+    out_.append("<DOKLAD TYP=\"");
+    out_.append(escapeValue(type).toUtf8());
+    out_.append("\"  VERZE=\"1.00\" >");
+    ++depth_;
+}
+
+void ExchangeWriter::open(const char* name) {
+    newLine();
+    out_.append('<');
+    out_.append(name);
+    ++depth_;
+}
+
+void ExchangeWriter::attribute(const char* name, const QString& value) {
+    out_.append(' ');
+    out_.append(name);
+    out_.append("=\"");
+    out_.append(escapeValue(value).toUtf8());
+    out_.append('"');
+}
+
+void ExchangeWriter::closeStart() {
+    out_.append('>');
+}
+
+void ExchangeWriter::end(const char* name) {
+    --depth_;
+    newLine();
+    out_.append("</");
+    out_.append(name);
+    out_.append('>');
+    maybeFlush();
+}
+
+void ExchangeWriter::element(const char* name,
+                             const QList<std::pair<const char*, QString>>& attributes) {
+    open(name);
+    for (const auto& [attribute, value] : attributes) {
+        this->attribute(attribute, value);
+    }
+    closeStart();
+    end(name);
+}
+
+void ExchangeWriter::maybeFlush() {
+    if (sink_ && out_.size() >= kFlushSize) {
+        flush();
+    }
+}
+
+bool ExchangeWriter::flush() {
+    if (!sink_) {
+        return true;
+    }
+    if (!failed_ && !out_.isEmpty() && sink_->write(out_) != out_.size()) {
+        failed_ = true;
+    }
+    out_.clear();
+    return !failed_;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) {
+            *error = QStringLiteral("Soubor ") + QDir::toNativeSeparators(path) +
+                     QStringLiteral(" nelze zapsat: ") + file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+QString damagedFileMessage() {
+    return QStringLiteral("Soubor poškozen, nebo špatný formát.");
+}
+
+QString wrongFormatMessage() {
+    return QStringLiteral("Neplatný formát dat nebo jiná verze exportu ;");
+}
+
+QString attributeProblem(const QString& element, const QString& attribute, const QString& value) {
+    return QStringLiteral("Problem ELEMENT ") + element + QStringLiteral(" TAG ") + attribute +
+           QStringLiteral(" HODNOTA ") + value;
+}
+
+/*
+ * Reading a file:
+ *  1. bring the bytes to UTF-8 (older files hold raw Windows-1250 under a UTF-8 declaration);
+ *  2. the root must be DOKLAD of the expected TYP and VERZE "1.00", checked at its start, so a
+ *     foreign file stops before anything is taken from it;
+ *  3. the header, the items and (Sor) their variants, in document order;
+ *  4. any parser error (a truncated file among them) refuses the whole file.
+ */
+bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, ExchangeFile* file,
+                      QString* error) {
+    auto refuse = [&](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return false;
+    };
+    const auto document = asUtf8Document(bytes);
+    if (!document) {
+        return refuse(damagedFileMessage());
+    }
+    ExchangeFile f;
+    QXmlStreamReader x(*document);
+    QStringList path;
+    bool rootSeen = false;
+    const bool assortment = expectedType == kTypeSor;
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                const QString name = x.name().toString();
+                const QString parent = path.isEmpty() ? QString() : path.constLast();
+                path << name;
+                if (path.size() == 1) {
+                    rootSeen = true;
+                    f.type = x.attributes().value(QLatin1String("TYP")).toString().trimmed();
+                    f.version = x.attributes().value(QLatin1String("VERZE")).toString().trimmed();
+                    if (name != kRoot || f.type != expectedType || f.version != u"1.00") {
+                        return refuse(wrongFormatMessage());
+                    }
+                } else if (name == u"HLAVICKA" && parent == kRoot) {
+                    f.header = attributesOf(x);
+                } else if (name == u"POLOZKA" && parent == u"POLOZKY") {
+                    f.items.append(ExchangeItem{});
+                    if (!assortment) {
+                        f.items.last().values = attributesOf(x);
+                    }
+                } else if (assortment && name == u"KARTA" && parent == u"POLOZKA") {
+                    f.items.last().values = attributesOf(x);
+                } else if (assortment && name == u"VARIANTA" && parent == u"VARIANTY" &&
+                           !f.items.isEmpty()) {
+                    f.items.last().variants.append(attributesOf(x));
+                }
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                if (!path.isEmpty()) {
+                    path.removeLast();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (x.hasError() || !rootSeen) {
+        return refuse(damagedFileMessage());
+    }
+    *file = std::move(f);
+    return true;
+}
+
+void ValueReader::fail(const char* name) {
+    if (problem_.isEmpty()) {
+        problem_ = attributeProblem(QLatin1String(element_), QLatin1String(name), text(name));
+    }
+}
+
+double ValueReader::number(const char* name) {
+    QString t = text(name);
+    if (t.isEmpty()) {
+        return 0;
+    }
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        fail(name);
+        return 0;
+    }
+    return v;
+}
+
+QDate ValueReader::date(const char* name) {
+    const QString t = text(name);
+    if (t.isEmpty()) {
+        return {};
+    }
+    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) {
+        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    }
+    if (!d.isValid()) {
+        fail(name);
+    }
+    return d;
+}
+
+bool ValueReader::flag(const char* name, const char* yes) const {
+    return text(name).compare(QLatin1String(yes), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace zborn

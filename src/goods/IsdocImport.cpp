@@ -1,0 +1,284 @@
+#include "goods/IsdocImport.h"
+
+#include <QXmlStreamReader>
+#include <cmath>
+
+#include "core/config/TData.h"
+#include "core/money/Money.h"
+#include "goods/GoodsDocuments.h"
+#include "goods/GoodsImport.h"
+
+namespace zborn {
+
+namespace {
+
+const QString kNamespace = QStringLiteral("http://isdoc.cz/namespace/2013");
+
+QString s(const char* latin) {
+    return QString::fromLatin1(latin);
+}
+
+// A number of the file: "12.50"; NaN when it is not one.
+double number(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : std::nan("");
+}
+
+// Walks the file once and keeps the texts the import needs, by the path of local names below
+// the root; the lines one by one.
+class Reader {
+public:
+    explicit Reader(const QByteArray& xml) : x_(xml) {}
+
+    // An empty text when the file was read, else why not.
+    QString read(IsdocInvoice* out) {
+        while (!x_.atEnd()) {
+            x_.readNext();
+            if (x_.isStartElement()) {
+                if (path_.isEmpty() &&
+                    (x_.name() != QLatin1String("Invoice") || x_.namespaceUri() != kNamespace)) {
+                    return QStringLiteral("Soubor není faktura ve formátu ISDOC.");
+                }
+                path_ << x_.name().toString();
+                text_.clear();
+                if (here() == QLatin1String("InvoiceLines/InvoiceLine")) {
+                    out->lines.append(IsdocImportLine{});
+                    out->lines.last().row = int(out->lines.size());
+                }
+            } else if (x_.isCharacters()) {
+                text_ += x_.text();
+            } else if (x_.isEndElement()) {
+                take(out, here(), text_.trimmed());
+                path_.removeLast();
+                text_.clear();
+            }
+        }
+        if (x_.hasError()) {
+            return QStringLiteral("Soubor ISDOC nelze přečíst: ") + x_.errorString() +
+                   QStringLiteral(" (řádek %1).").arg(x_.lineNumber());
+        }
+        return {};
+    }
+    QString documentType() const { return type_; }
+
+private:
+    QString here() const { return path_.mid(1).join(u'/'); }
+
+    void take(IsdocInvoice* out, const QString& p, const QString& t) {
+        const QString supplier = s("AccountingSupplierParty/Party/");
+        if (p == QLatin1String("DocumentType")) {
+            type_ = t;
+        } else if (p == QLatin1String("ID")) {
+            out->id = t;
+        } else if (p == QLatin1String("UUID")) {
+            out->uuid = t;
+        } else if (p == QLatin1String("IssueDate")) {
+            out->issued = QDate::fromString(t, Qt::ISODate);
+        } else if (p == QLatin1String("TaxPointDate")) {
+            out->taxPoint = QDate::fromString(t, Qt::ISODate);
+        } else if (p == supplier + s("PartyIdentification/ID")) {
+            out->supplierIco = t;
+        } else if (p == supplier + s("PartyName/Name")) {
+            out->supplierName = t;
+        } else if (p == QLatin1String("LegalMonetaryTotal/TaxExclusiveAmount")) {
+            out->totalWithoutVat = number(t);
+        } else if (p.startsWith(QLatin1String("InvoiceLines/InvoiceLine/")) &&
+                   !out->lines.isEmpty()) {
+            IsdocImportLine& l = out->lines.last();
+            const QString f = p.mid(int(qstrlen("InvoiceLines/InvoiceLine/")));
+            if (f == QLatin1String("InvoicedQuantity")) {
+                l.quantity = number(t);
+            } else if (f == QLatin1String("UnitPrice")) {
+                l.unitPrice = number(t);
+            } else if (f == QLatin1String("ClassifiedTaxCategory/Percent")) {
+                l.vatRate = number(t);
+            } else if (f == QLatin1String("Item/Description")) {
+                l.description = t;
+            } else if (f == QLatin1String("Item/CatalogueItemIdentification/ID")) {
+                l.ean = t;
+            } else if (f == QLatin1String("Item/SellersItemIdentification/ID")) {
+                l.sellersId = t;
+            }
+        }
+    }
+
+    QXmlStreamReader x_;
+    QStringList path_;
+    QString text_;
+    QString type_;
+};
+
+// The card of the line: its EAN, else the supplier's item number as our card number.
+QString cardOf(TData& d, const IsdocImportLine& line) {
+    if (!line.ean.isEmpty()) {
+        const QString kav =
+            d.db.scalar(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_EAN = ? ORDER BY "
+                                       "SOR_KAV"),
+                        {line.ean}, "isdoc card")
+                .toString()
+                .trimmed();
+        if (!kav.isEmpty()) {
+            return kav;
+        }
+    }
+    if (!line.sellersId.isEmpty()) {
+        return d.db
+            .scalar(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_KAV = ?"), {line.sellersId},
+                    "isdoc card")
+            .toString()
+            .trimmed();
+    }
+    return {};
+}
+
+// The receipt that took this invoice of the supplier in already; empty when none. A number that
+// fits the receipt's own field also finds the invoice taken in from a delivery file.
+QString receivedAlready(TData& d, const QString& supplier, const QString& id) {
+    const bool fits = id.size() <= 10;
+    return d.db
+        .scalar(fits ? QStringLiteral("SELECT HLA_DO1 FROM {PRD} WHERE HLA_ODB = ? AND (HLA_ISD = "
+                                      "? OR HLA_DO2 = ?) ORDER BY HLA_DO1")
+                     : QStringLiteral("SELECT HLA_DO1 FROM {PRD} WHERE HLA_ODB = ? AND HLA_ISD = ? "
+                                      "ORDER BY HLA_DO1"),
+                fits ? QVariantList{supplier, id, id} : QVariantList{supplier, id},
+                "isdoc received")
+        .toString()
+        .trimmed();
+}
+
+QString alreadyText(const IsdocInvoice& f, const QString& receipt) {
+    return QStringLiteral(
+               "Faktura %1 dodavatele %2 již byla přijata pod příjemkou číslo %3, "
+               "import odmítnut !")
+        .arg(f.id, f.supplierName.isEmpty() ? f.supplierIco : f.supplierName, receipt);
+}
+
+}  // namespace
+
+std::optional<IsdocInvoice> readIsdocInvoice(TData& d, const QByteArray& xml) {
+    IsdocInvoice f;
+    Reader reader(xml);
+    if (const QString problem = reader.read(&f); !problem.isEmpty()) {
+        d.user().message(problem);
+        return std::nullopt;
+    }
+    if (reader.documentType() != QLatin1String("1")) {
+        d.user().message(QStringLiteral("Soubor ISDOC není faktura (typ dokladu %1); přijmout lze "
+                                        "jen fakturu.")
+                             .arg(reader.documentType()));
+        return std::nullopt;
+    }
+    if (f.id.isEmpty() || f.id.size() > 40) {
+        d.user().message(QStringLiteral("Soubor ISDOC nemá číslo dokladu do 40 znaků."));
+        return std::nullopt;
+    }
+    if (f.lines.isEmpty()) {
+        d.user().message(QStringLiteral("Faktura %1 neobsahuje žádnou položku.").arg(f.id));
+        return std::nullopt;
+    }
+    for (const IsdocImportLine& l : f.lines) {
+        if (std::isnan(l.quantity) || std::isnan(l.unitPrice)) {
+            d.user().message(QStringLiteral("Řádek %1 faktury %2 nemá platný počet nebo cenu.")
+                                 .arg(l.row)
+                                 .arg(f.id));
+            return std::nullopt;
+        }
+    }
+    f.supplierCode =
+        f.supplierIco.isEmpty()
+            ? QString()
+            : d.db.scalar(QStringLiteral("SELECT DOD_KOD FROM {DOD} WHERE TRIM(DOD_ICO) = ? ORDER "
+                                         "BY DOD_KOD"),
+                          {f.supplierIco}, "isdoc supplier")
+                  .toString()
+                  .trimmed();
+    if (f.supplierCode.isEmpty()) {
+        d.user().message(QStringLiteral("Dodavatel s IČO %1 (%2) není v číselníku dodavatelů.")
+                             .arg(f.supplierIco, f.supplierName));
+        return std::nullopt;
+    }
+    if (const QString receipt = receivedAlready(d, f.supplierCode, f.id); !receipt.isEmpty()) {
+        d.user().message(alreadyText(f, receipt));
+        return std::nullopt;
+    }
+    for (IsdocImportLine& l : f.lines) {
+        const QString kav = cardOf(d, l);
+        if (!kav.isEmpty()) {
+            matchIsdocLine(d, l, kav);
+        }
+    }
+    return f;
+}
+
+bool matchIsdocLine(TData& d, IsdocImportLine& line, const QString& kav) {
+    const QString card = kav.trimmed();
+    if (d.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {SOR} WHERE SOR_KAV = ?"), {card},
+                    "isdoc card")
+            .toInt() == 0) {
+        return false;
+    }
+    line.kav = card;
+    line.ind = s("000");  // a new variant at the invoice's price, unless one has that price
+    for (const Record& v :
+         d.db.select(QStringLiteral("SELECT SKL_IND, SKL_SNC FROM {SKL} WHERE SKL_KAV = ? ORDER "
+                                    "BY SKL_IND"),
+                     {card}, "isdoc variant")) {
+        if (amountsEqual(v.number(s("SKL_SNC")), line.unitPrice)) {
+            line.ind = v.text(s("SKL_IND")).trimmed();
+            break;
+        }
+    }
+    return true;
+}
+
+QStringList unmatchedIsdocLines(const IsdocInvoice& invoice) {
+    QStringList out;
+    for (const IsdocImportLine& l : invoice.lines) {
+        if (!l.matched() && !l.dropped) {
+            out << QStringLiteral("Řádek %1: %2 (EAN %3, číslo %4) nemá kartu v sortimentu.")
+                       .arg(l.row)
+                       .arg(l.description, l.ean.isEmpty() ? s("-") : l.ean,
+                            l.sellersId.isEmpty() ? s("-") : l.sellersId);
+        }
+    }
+    return out;
+}
+
+std::optional<QString> importIsdocInvoice(TData& d, const IsdocInvoice& f) {
+    if (const QStringList unmatched = unmatchedIsdocLines(f); !unmatched.isEmpty()) {
+        d.user().message(QStringLiteral("Fakturu nelze přijmout, dokud má řádky bez karty:\n") +
+                         unmatched.join(u'\n'));
+        return std::nullopt;
+    }
+    DocumentHeader h = newDocumentHeader(d, supplierReceiptKind());
+    if (!applySupplier(d, h, f.supplierCode)) {
+        d.user().message(
+            QStringLiteral("Dodavatel %1 není v číselníku dodavatelů.").arg(f.supplierCode));
+        return std::nullopt;
+    }
+    h.HLA_DO2 = f.id.left(10);
+    h.HLA_ISD = f.id;
+    h.HLA_DDO = f.taxPoint.isValid() ? f.taxPoint : f.issued;
+    h.HLA_FAC = f.totalWithoutVat;
+    QList<GoodsImportLine> lines;
+    for (const IsdocImportLine& l : f.lines) {
+        if (!l.dropped) {
+            lines.append({l.kav, l.ind, l.quantity, l.unitPrice, std::nullopt});
+        }
+    }
+    const QString supplier = h.HLA_ODB;
+    // Decided under the receipts' counter lock, so that two stations cannot both take it in.
+    const auto check = [&]() -> QString {
+        const QString receipt = receivedAlready(d, supplier, f.id);
+        return receipt.isEmpty() ? QString() : alreadyText(f, receipt);
+    };
+    QString refusal;
+    if (!postWholeGoodsDocument(d, supplierReceiptKind(), h, lines, &refusal, check)) {
+        d.user().message(refusal);
+        return std::nullopt;
+    }
+    return h.HLA_DO1;
+}
+
+}  // namespace zborn

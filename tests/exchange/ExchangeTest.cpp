@@ -1,0 +1,709 @@
+// Exchange files on both engines: the writer's bytes against golden files, reading back what was
+// written, files of older installations and other systems, every import refusing a bad file with
+// its message and no change to any table, the streamed exports' counts, and the direct transfer
+// into another unit's database.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <shapefil.h>
+
+#include "core/config/TData.h"
+#include "exchange/DeliveryBasis.h"
+#include "exchange/Exchange.h"
+#include "exchange/ExchangeXml.h"
+#include "goods/GoodsDocuments.h"
+#include "support/Fixture.h"
+#include "support/SmtpSink.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+// Texts in failures as text.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QByteArray golden(const char* name) {
+    QFile f(QStringLiteral(ZBORN_EXCHANGE_GOLDEN "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char* const kAllCzech = "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ";
+
+// Cards, variants and their stock in a unit's database.
+void addCard(Database& db, const char* kav, const char* name, double pc1, double vat,
+             std::initializer_list<std::tuple<const char*, double, double>> variants,
+             bool withdrawn = false) {
+    double total = 0;
+    for (const auto& [ind, stock, snc] : variants) {
+        db.insert("SKL", {{q("SKL_KAV"), q(kav)},
+                          {q("SKL_IND"), q(ind)},
+                          {q("SKL_SNC"), snc},
+                          {q("SKL_MEN"), q("CZK")},
+                          {q("SKL_KUR"), 1.0},
+                          {q("SKL_POC"), stock},
+                          {q("SKL_STA"), stock}});
+        total += stock;
+    }
+    db.insert("SOR", {{q("SOR_KAV"), q(kav)},
+                      {q("SOR_NAC"), q(name)},
+                      {q("SOR_DAN"), vat},
+                      {q("SOR_PC1"), pc1},
+                      {q("SOR_SKL"), true},
+                      {q("SOR_OLD"), withdrawn},
+                      {q("SOR_STA"), total}});
+}
+
+// The partners and code lists both units share.
+void addPartners(Database& db) {
+    db.insert("CEN", {{q("CEN_KOD"), q("A")}, {q("CEN_DPH"), false}});
+    db.insert("ORG", {{q("ORG_KOD"), q("0001")},
+                      {q("ORG_NAC"), q("Sklad Brno")},
+                      {q("ORG_LOK"), true},
+                      {q("ORG_EML"), q("brno@zborn.example")}});
+    db.insert("ORG", {{q("ORG_KOD"), q("0002")},
+                      {q("ORG_NAC"), q("Prodejna Olomouc")},
+                      {q("ORG_LOK"), true},
+                      {q("ORG_EML"), q("olomouc@zborn.example")}});
+    db.insert("ORG", {{q("ORG_KOD"), q("0003")}, {q("ORG_NAC"), q("Prodejna Zlín")}});
+    db.insert("DOD", {{q("DOD_KOD"), q("000001")},
+                      {q("DOD_FIR"), q("Kovo Brno")},
+                      {q("DOD_ICO"), q("12345678")}});
+    db.insert("DOD",
+              {{q("DOD_KOD"), q("000002")}, {q("DOD_FIR"), q("Bez IČO")}, {q("DOD_ICO"), q("")}});
+    db.insert("TYP",
+              {{q("TYP_TYP"), q("001")}, {q("TYP_NAC"), q("Převod")}, {q("TYP_SEL"), q("1")}});
+}
+
+class Exchange : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        createUnit(q("0001"));
+        data = startSession(user);
+        addPartners(data->db);
+    }
+
+    QString path(const char* name) const { return QDir(home()).filePath(QLatin1String(name)); }
+
+    double num(const QString& sql, const QVariantList& binds = {}) {
+        return data->db.scalar(sql, binds).toDouble();
+    }
+
+    // An issue slip to 0002 of the lines (card, variant, quantity, unit price), dated 5.3.2026.
+    QString slip(
+        std::initializer_list<std::tuple<const char*, const char*, double, double>> lines) {
+        DocumentHeader h = newDocumentHeader(*data, issueSlipKind());
+        EXPECT_TRUE(applyUnit(*data, h, q("0002")));
+        h.HLA_TYP = q("001");
+        h.HLA_DVY = QDate(2026, 3, 5);
+        DokladObsah obsah;
+        for (const auto& [kav, ind, quantity, price] : lines) {
+            auto in = goodsLine(*data, q(kav), q(ind), quantity);
+            EXPECT_TRUE(in);
+            in->salePrice = in->listPrice = price;
+            EXPECT_TRUE(postGoodsLine(*data, issueSlipKind(), h, obsah, *in));
+        }
+        return h.HLA_DO1;
+    }
+
+    // Row counts and sums of every table an import may change.
+    QMap<QString, double> snapshot() {
+        QMap<QString, double> m;
+        for (const char* t : {"SOR", "SKL", "Den", "PRI", "PRD", "PRH", "PRP"}) {
+            m.insert(q(t), num(q("SELECT COUNT(*) FROM {%1}").arg(q(t))));
+        }
+        m.insert(q("stock"), num(q("SELECT COALESCE(SUM(SKL_STA), 0) FROM {SKL}")));
+        m.insert(q("prices"), num(q("SELECT COALESCE(SUM(SOR_PC1), 0) FROM {SOR}")));
+        return m;
+    }
+    // "key+delta" for every changed entry, in key order.
+    static QString delta(const QMap<QString, double>& before, const QMap<QString, double>& after) {
+        QStringList out;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const double d = it.value() - before.value(it.key());
+            if (std::abs(d) > 1e-9) {
+                out << it.key() + (d > 0 ? q("+") : q("")) + QString::number(d);
+            }
+        }
+        return out.join(u' ');
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Exchange, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+// A "Vyd" file as another unit writes it.
+QByteArray vydFile(const char* typ, const char* verze, const char* destination, const char* number,
+                   const QStringList& items) {
+    QByteArray out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    out += "\r\n<DOKLAD TYP=\"" + QByteArray(typ) + "\"  VERZE=\"" + verze + "\" >";
+    out += "\r\n  <HLAVICKA DOKLAD=\"" + QByteArray(number) +
+           "\" VYSTAVENO=\"04.03.2026\" STOCK_SOURCE=\"0002\" STOCK_DESTINATION=\"" + destination +
+           "\" UCEL=\"001\" POCET_POLOZEK=\"" + QByteArray::number(items.size()) + "\">";
+    out += "\r\n  </HLAVICKA>\r\n  <POLOZKY>";
+    for (const QString& item : items) {
+        out += "\r\n    <POLOZKA " + item.toUtf8() + ">\r\n    </POLOZKA>";
+    }
+    out += "\r\n  </POLOZKY>\r\n</DOKLAD>";
+    return out;
+}
+
+QByteArray dodFile(const char* ico, const char* invoice, const QStringList& items) {
+    QByteArray out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    out +=
+        "\r\n<DOKLAD TYP=\"Dod\"  VERZE=\"1.00\" >\r\n  <HLAVICKA DOKLAD=\"D-77\" "
+        "VYSTAVENO=\"04.03.2026\" POZNAMKA=\"Dod&amp;#xE1;vka\" DODAVATEL=\"" +
+        QByteArray(ico) + "\" FAKTURA=\"" + invoice + "\" FAKTCENA=\"1234,50\">";
+    out += "\r\n  </HLAVICKA>\r\n  <POLOZKY>";
+    for (const QString& item : items) {
+        out += "\r\n    <POLOZKA " + item.toUtf8() + ">\r\n    </POLOZKA>";
+    }
+    out += "\r\n  </POLOZKY>\r\n</DOKLAD>";
+    return out;
+}
+
+QByteArray prcFile(const QStringList& items) {
+    QByteArray out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    out +=
+        "\r\n<DOKLAD TYP=\"Prc\"  VERZE=\"1.00\" >\r\n  <HLAVICKA DOKLAD=\"P-5\" "
+        "VYSTAVENO=\"04.03.2026\" POZNAMKA=\"Jaro\">\r\n  </HLAVICKA>\r\n  <POLOZKY>";
+    for (const QString& item : items) {
+        out += "\r\n    <POLOZKA " + item.toUtf8() + ">\r\n    </POLOZKA>";
+    }
+    out += "\r\n  </POLOZKY>\r\n</DOKLAD>";
+    return out;
+}
+
+QByteArray sorFile(const char* typ, const QList<std::pair<QString, QStringList>>& cards) {
+    QByteArray out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    out += "\r\n<DOKLAD TYP=\"" + QByteArray(typ) +
+           "\"  VERZE=\"1.00\" >\r\n  <HLAVICKA DOKLAD=\"0000000000\" POCET_POLOZEK=\"" +
+           QByteArray::number(cards.size()) + "\">\r\n  </HLAVICKA>\r\n  <POLOZKY>";
+    for (const auto& [card, variants] : cards) {
+        out += "\r\n    <POLOZKA>\r\n      <KARTA " + card.toUtf8() +
+               ">\r\n      </KARTA>\r\n      <VARIANTY>";
+        for (const QString& v : variants) {
+            out += "\r\n        <VARIANTA " + v.toUtf8() + ">\r\n        </VARIANTA>";
+        }
+        out += "\r\n      </VARIANTY>\r\n    </POLOZKA>";
+    }
+    out += "\r\n  </POLOZKY>\r\n</DOKLAD>";
+    return out;
+}
+
+}  // namespace
+
+TEST(ExchangeText, CodingAndFormatsFollowTheFormat) {
+    EXPECT_EQ(encodeText(q("Šroub 5.5")), q("&#x8A;roub 5&#x2E;5"));
+    EXPECT_EQ(escapeValue(encodeText(q("Šroub 5.5"))), q("&amp;#x8A;roub 5&amp;#x2E;5"));
+    // Kept as they are: blank, quote, comma, minus, slash, digits, <, =, >, A-Z, a-z.
+    EXPECT_EQ(encodeText(q(R"( ",-/09<=>AZaz)")), q(R"( ",-/09<=>AZaz)"));
+    EXPECT_EQ(encodeText(q("a.b_c&")), q("a&#x2E;b&#x5F;c&#x26;"));
+    // A character Windows-1250 lacks becomes '?'.
+    EXPECT_EQ(encodeText(q("€ж")), q("&#x80;&#x3F;"));
+    EXPECT_EQ(escapeValue(q(R"(<a'b"&>)")), q("&lt;a&apos;b&quot;&amp;&gt;"));
+    EXPECT_EQ(decodeText(q("  &#x8A;roub 5&#x2e;5 ")), q("Šroub 5.5"));
+    EXPECT_EQ(decodeText(q(kAllCzech)), q(kAllCzech));
+    EXPECT_EQ(decodeText(encodeText(q(kAllCzech))), q(kAllCzech));
+    // A broken code stays as written.
+    EXPECT_EQ(decodeText(q("&#xG1;&#x4")), q("&#xG1;&#x4"));
+    struct Case {
+        double value;
+        int decimals;
+        const char* fixed;
+        const char* plain;
+    };
+    for (const Case& c : std::vector<Case>{{4.515, 2, "4,52", "4,515"},
+                                           {-4.515, 2, "-4,52", "-4,515"},
+                                           {0.0005, 3, "0,001", "0,0005"},
+                                           {1234567.5, 2, "1234567,50", "1234567,5"},
+                                           {21, 2, "21,00", "21"},
+                                           {0, 3, "0,000", "0"}}) {
+        EXPECT_EQ(fixedText(c.value, c.decimals), q(c.fixed)) << c.value;
+        EXPECT_EQ(numberText(c.value), q(c.plain)) << c.value;
+    }
+    EXPECT_EQ(dateText(QDate(2026, 3, 5)), q("05.03.2026"));
+    EXPECT_EQ(dateText(QDate()), q(""));
+}
+
+TEST(ExchangeText, ReaderTakesUtf8AndOlderWindows1250Files) {
+    // The name as raw Windows-1250 bytes (Š = 8A, á = E1) under a UTF-8 declaration, the way
+    // older installations wrote codes; and the same file as UTF-8 from another system.
+    const QByteArray raw =
+        QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
+        "\r\n<DOKLAD TYP=\"Vyd\"  VERZE=\"1.00\" >\r\n  <HLAVICKA DOKLAD=\"1\" UCEL=\"P\xF8\xED\" "
+        "POCET_POLOZEK=\"1\">\r\n  </HLAVICKA>\r\n  <POLOZKY>\r\n    <POLOZKA KARTA=\"100001\" "
+        "NAZEV=\"\x8Aroub m\xE1lo\">\r\n    </POLOZKA>\r\n  </POLOZKY>\r\n</DOKLAD>";
+    QByteArray utf8 = QString::fromLatin1(raw).toUtf8();
+    utf8 = q("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOKLAD TYP=\"Vyd\" VERZE=\"1.00\">"
+             "<HLAVICKA DOKLAD=\"1\" UCEL=\"Pří\" POCET_POLOZEK=\"1\"/><POLOZKY><POLOZKA "
+             "KARTA=\"100001\" NAZEV=\" Šroub málo \"/></POLOZKY></DOKLAD>")
+               .toUtf8();
+    QByteArray declared = raw;
+    declared.replace("encoding=\"UTF-8\"", "encoding=\"windows-1250\"");
+    for (const QByteArray& bytes : {raw, utf8, declared}) {
+        ExchangeFile f;
+        QString error;
+        ASSERT_TRUE(readExchangeFile(bytes, kTypeVyd, &f, &error)) << error.toStdString();
+        EXPECT_EQ(f.header.value(q("UCEL")), q("Pří"));
+        ASSERT_EQ(f.items.size(), 1);
+        EXPECT_EQ(f.items.at(0).values.value(q("NAZEV")), q("Šroub málo"));
+    }
+}
+
+TEST(ExchangeText, ReaderRefusesForeignAndBrokenFiles) {
+    const QByteArray good = vydFile("Vyd", "1.00", "0001", "1", {q(R"(KARTA="100001")")});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+        QString error;
+    };
+    const std::vector<Case> cases{
+        {"wrong type", good, "Sor", wrongFormatMessage()},
+        {"wrong version", vydFile("Vyd", "1.01", "0001", "1", {}), "Vyd", wrongFormatMessage()},
+        {"other root", "<?xml version=\"1.0\"?><INVOICE TYP=\"Vyd\" VERZE=\"1.00\"/>", "Vyd",
+         wrongFormatMessage()},
+        {"empty", "", "Vyd", damagedFileMessage()},
+        {"not xml", "PK\x03\x04 zip", "Vyd", damagedFileMessage()},
+        {"truncated in the root", good.left(good.size() - 3), "Vyd", damagedFileMessage()},
+        {"truncated in a tag", good.left(good.indexOf("KARTA") + 3), "Vyd", damagedFileMessage()},
+        {"unknown code page", "<?xml version=\"1.0\" encoding=\"x-none\"?><DOKLAD/>", "Vyd",
+         damagedFileMessage()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFile f;
+        QString error;
+        EXPECT_FALSE(readExchangeFile(c.bytes, QLatin1String(c.type), &f, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_P(Exchange, IssueSlipFileIsByteForByteTheFormat) {
+    addCard(data->db, "100001", "Šroub 5.5 \"M6\"", 4.515, 21, {{"01", 10, 100}});
+    addCard(data->db, "100002", kAllCzech, 0.5, 12, {{"01", 0, 1}, {"02", 10, 12.5}});
+    const QString number = slip({{"100002", "02", 1.5, 0.5}, {"100001", "01", 2, 4.515}});
+    ASSERT_EQ(number, q("1500000001"));
+    // An existing file is replaced.
+    QFile old(path("slip.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'x'));
+    old.close();
+    ASSERT_TRUE(exportIssueSlip(*data, number, path("slip.xml")));
+    EXPECT_EQ(fileBytes(path("slip.xml")), golden("slip.xml"));
+    // Read back: the names as they were.
+    ExchangeFile f;
+    QString error;
+    ASSERT_TRUE(readExchangeFile(golden("slip.xml"), kTypeVyd, &f, &error));
+    ASSERT_EQ(f.items.size(), 2);
+    EXPECT_EQ(f.items.at(0).values.value(q("NAZEV")), q("Šroub 5.5 \"M6\""));
+    EXPECT_EQ(f.items.at(1).values.value(q("NAZEV")), q(kAllCzech));
+    EXPECT_EQ(f.header.value(q("STOCK_DESTINATION")), q("0002"));
+    // A slip that does not exist writes nothing.
+    EXPECT_FALSE(exportIssueSlip(*data, q("1500000009"), path("none.xml")));
+    EXPECT_FALSE(QFile::exists(path("none.xml")));
+    EXPECT_EQ(user.messages.value(0), q("Výdejka 1500000009 neexistuje."));
+}
+
+TEST_P(Exchange, AssortmentFileIsByteForByteTheFormatAndReadsBack) {
+    data->db.insert("SKL", {{q("SKL_KAV"), q("100001")},
+                            {q("SKL_IND"), q("02")},
+                            {q("SKL_MEN"), q("EUR")},
+                            {q("SKL_KUR"), 25.3},
+                            {q("SKL_POZ"), q("Dovoz")},
+                            {q("SKL_SNC"), 0.15}});
+    data->db.insert("SKL", {{q("SKL_KAV"), q("100001")},
+                            {q("SKL_IND"), q("01")},
+                            {q("SKL_MEN"), q("CZK")},
+                            {q("SKL_KUR"), 1.0},
+                            {q("SKL_SNC"), 3.2}});
+    data->db.insert("SOR", {{q("SOR_KAV"), q("100001")},
+                            {q("SOR_NAC"), q("Šroub 5.5")},
+                            {q("SOR_PC1"), 4.5},
+                            {q("SOR_PC2"), 4.0},
+                            {q("SOR_PC3"), 3.75},
+                            {q("SOR_DAN"), 21.0},
+                            {q("SOR_SKL"), true},
+                            {q("SOR_SKU"), q("SRB")},
+                            {q("SOR_MJE"), q("m²")},
+                            {q("SOR_HMO"), 0.012},
+                            {q("SOR_BAL"), 100},
+                            {q("SOR_EAN"), q("8590000000017")},
+                            {q("SOR_POZ"), q("Pozn.")},
+                            {q("SOR_PPO"), QDate(2026, 3, 5)},
+                            {q("SOR_MIN"), 10.0},
+                            {q("SOR_SLE"), 5.0},
+                            {q("SOR_KDO"), q("000001")}});
+    // Withdrawn: not exported.
+    addCard(data->db, "100002", "Staré", 1, 21, {{"01", 0, 1}}, true);
+    ASSERT_TRUE(exportAssortment(*data, path("sor.xml")));
+    EXPECT_EQ(fileBytes(path("sor.xml")), golden("assortment.xml"));
+    ExchangeFile f;
+    QString error;
+    ASSERT_TRUE(readExchangeFile(golden("assortment.xml"), kTypeSor, &f, &error));
+    ASSERT_EQ(f.items.size(), 1);
+    EXPECT_EQ(f.items.at(0).values.value(q("NAC")), q("Šroub 5.5"));
+    EXPECT_EQ(f.items.at(0).values.value(q("MJE")), q("m²"));
+    ASSERT_EQ(f.items.at(0).variants.size(), 2);
+    EXPECT_EQ(f.items.at(0).variants.at(1).value(q("SNC")), q("0,15"));
+}
+
+TEST_P(Exchange, StockStateCountsTheItemsWritten) {
+    // Written: positive stock of a card in the catalogue, down to 0,0005 (shown as 0,001).
+    addCard(data->db, "100001", "Hřebík", 2.5, 21, {{"01", 3, 1.25}, {"02", 0, 1}, {"03", -2, 1}});
+    addCard(data->db, "100002", "Vrut", 4, 21, {{"01", 0.0005, 2}});
+    // A stock record without its card is not.
+    data->db.insert("SKL",
+                    {{q("SKL_KAV"), q("100009")}, {q("SKL_IND"), q("01")}, {q("SKL_STA"), 5.0}});
+    ASSERT_TRUE(exportStockState(*data, path("stav.xml")));
+    ExchangeFile f;
+    QString error;
+    ASSERT_TRUE(readExchangeFile(fileBytes(path("stav.xml")), kTypeVyd, &f, &error))
+        << error.toStdString();
+    EXPECT_EQ(f.header.value(q("POCET_POLOZEK")), q("2"));
+    ASSERT_EQ(f.items.size(), 2);
+    EXPECT_EQ(f.items.at(0).values.value(q("KUSY")), q("3,000"));
+    EXPECT_EQ(f.items.at(0).values.value(q("NC1")), q("1,25"));
+    EXPECT_EQ(f.items.at(0).values.value(q("PC1")), q("2,50"));
+    EXPECT_EQ(f.items.at(1).values.value(q("KUSY")), q("0,001"));
+    EXPECT_EQ(f.header.value(q("STOCK_SOURCE")), q("0001"));
+    EXPECT_EQ(f.header.value(q("STOCK_DESTINATION")), q("0001"));
+    // Imported into this unit (source and destination both this unit) as a receipt.
+    const ImportResult r = importIssueSlip(*data, fileBytes(path("stav.xml")));
+    ASSERT_TRUE(r.ok) << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(num(q("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = '100001' AND SKL_IND = '01'")), 6.0);
+}
+
+TEST_P(Exchange, ImportsRefuseABadFileWithNoChangeAndTakeAGoodOne) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}, {"02", 0, 90}});
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    const QString newVariant = q(
+        R"(KARTA="100001" VARIANTA="000" NAZEV="H&amp;#xF8;eb&amp;#xED;k" NC1="80,00" PC1="120,00" DPH="21" KUSY="2")");
+    const QString second =
+        q(R"(KARTA="100002" VARIANTA="01" NAZEV="Vrut" NC1="30,00" PC1="50,00" DPH="21" KUSY="3")");
+    const QByteArray goodVyd = vydFile("Vyd", "1.00", "0001", "1500000007", {newVariant, second});
+    const QStringList goodDod{
+        q(R"(KARTA="100002" VARIANTA="01" KUSY="4" NC1="30" PC1="50" NAZEV="Vrut")")};
+    const QString card9 = q(
+        R"(KAV="100009" NAC="Nov&amp;#xE1; karta" PC1="9,9" DAN="21" SKL="Ano" OLD="Ne" KOM="True" PPO="")");
+    const QString present = q(R"(KAV="100001" NAC="Jin&amp;#xE1;" PC1="1" DAN="21")");
+    using Run = ImportResult (*)(TData&, const QByteArray&);
+    struct Case {
+        const char* name;
+        Run run;
+        QByteArray bytes;
+        QString message;  // the message told (empty: none)
+        const char* change;
+    };
+    const std::vector<Case> cases{
+        {"truncated at 0", importIssueSlip, goodVyd.left(0), damagedFileMessage(), ""},
+        {"truncated in the header", importIssueSlip, goodVyd.left(150), damagedFileMessage(), ""},
+        {"truncated in the second line", importIssueSlip, goodVyd.left(goodVyd.size() - 60),
+         damagedFileMessage(), ""},
+        {"truncated before the root ends", importIssueSlip, goodVyd.left(goodVyd.size() - 1),
+         damagedFileMessage(), ""},
+        {"wrong TYP", importIssueSlip, vydFile("Sor", "1.00", "0001", "1500000007", {second}),
+         wrongFormatMessage(), ""},
+        {"wrong VERZE", importIssueSlip, vydFile("Vyd", "2.00", "0001", "1500000007", {second}),
+         wrongFormatMessage(), ""},
+        {"another destination", importIssueSlip,
+         vydFile("Vyd", "1.00", "0003", "1500000007", {second}),
+         q("Výdejka 1500000007 je určena pro sklad 0003, ne pro tento sklad 0001, nelze přijmout."),
+         ""},
+        {"unknown card after a new variant", importIssueSlip,
+         vydFile("Vyd", "1.00", "0001", "1500000007",
+                 {newVariant, q(R"(KARTA="999999" VARIANTA="01" KUSY="1")")}),
+         q("Karta 999999/01 není v sortimentu, nelze přijmout "), ""},
+        {"unknown variant", importIssueSlip,
+         vydFile("Vyd", "1.00", "0001", "1500000007",
+                 {q(R"(KARTA="100002" VARIANTA="07" KUSY="1")")}),
+         q("Karta 100002/07 není v sortimentu, nelze přijmout "), ""},
+        {"unreadable quantity", importIssueSlip,
+         vydFile("Vyd", "1.00", "0001", "1500000007",
+                 {q(R"(KARTA="100002" VARIANTA="01" KUSY="tři")")}),
+         q("Problem ELEMENT POLOZKA TAG KUSY HODNOTA tři"), ""},
+        // Variant "000" on a card with "01" and "02" creates "03".
+        {"good slip", importIssueSlip, goodVyd, {}, "Den+2 PRI+1 SKL+1 stock+5"},
+        {"the same slip again", importIssueSlip, goodVyd,
+         q("Výdejka 1500000007 již byla přijata pod příjemkou číslo 1400000001, převod odmítnut !"),
+         ""},
+        {"delivery of an unknown IČO", importDelivery, dodFile("1234567", "F-1", goodDod),
+         q("IČO 1234567 nenalezeno "), ""},
+        {"delivery without IČO", importDelivery, dodFile("", "F-1", goodDod), q("IČO  nenalezeno "),
+         ""},
+        {"delivery of an unknown card", importDelivery,
+         dodFile("12345678", "F-1", {q(R"(KARTA="999999" VARIANTA="01" KUSY="1")")}),
+         q("Karta 999999/01 není v sortimentu "), ""},
+        {"good delivery",
+         importDelivery,
+         dodFile(" 12345678 ", "F-1", goodDod),
+         {},
+         "Den+1 PRD+1 stock+4"},
+        {"the same delivery again", importDelivery, dodFile("12345678", "F-1", goodDod),
+         q("Dodávka faktury F-1 dodavatele 000001 již byla přijata pod příjemkou číslo "
+           "1300000001, import odmítnut !"),
+         ""},
+        {"assortment marked as a slip", importAssortment, sorFile("Vyd", {{card9, {}}}),
+         wrongFormatMessage(), ""},
+        {"assortment with a short card", importAssortment,
+         sorFile("Sor", {{card9, {}}, {q(R"(KAV="12")"), {}}}),
+         q("Problem ELEMENT KARTA TAG KAV HODNOTA 12"), ""},
+        {"assortment with a variant of another card", importAssortment,
+         sorFile("Sor", {{card9, {q(R"(KAV="100001" IND="05")")}}}),
+         q("Problem ELEMENT VARIANTA TAG KAV HODNOTA 100001"), ""},
+        // A card present stays as it was; its missing variant and the new card come in (so
+        // 100001 has 01, 02, 03 and 05 for the price change below).
+        {"good assortment",
+         importAssortment,
+         sorFile("Sor", {{present,
+                          {q(R"(KAV="100001" IND="01" SNC="7")"),
+                           q(R"(KAV="100001" IND="05" MEN="CZK" KUR="1" SNC="7,5")")}},
+                         {card9, {q(R"(KAV="100009" IND="01" MEN="CZK" KUR="1" SNC="5")")}}}),
+         {},
+         "SKL+2 SOR+1 prices+9.9"},
+        {"price change of an unknown card", importPriceChange,
+         prcFile({q(R"(KARTA="100001" PC1="130")"), q(R"(KARTA="999999" PC1="1")")}),
+         q("Karta 999999 není v sortimentu "), ""},
+        {"price change with a bad price", importPriceChange,
+         prcFile({q(R"(KARTA="100001" PC1="13O")")}),
+         q("Problem ELEMENT POLOZKA TAG PC1 HODNOTA 13O"), ""},
+        {"good price change",
+         importPriceChange,
+         prcFile({q(R"(KARTA="100001" PC1="130" PC2="125")"), q(R"(KARTA="100002" PC1="55")")}),
+         {},
+         "Den+5 PRH+1 PRP+5 prices+15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto before = snapshot();
+        const ImportResult r = c.run(*data, c.bytes);
+        EXPECT_EQ(r.ok, c.message.isEmpty());
+        EXPECT_EQ(user.messages.join(q("|")), c.message);
+        EXPECT_EQ(delta(before, snapshot()), q(c.change));
+    }
+    // What the good files wrote.
+    EXPECT_EQ(num(q("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = '100001' AND SKL_IND = '03'")), 2.0);
+    EXPECT_EQ(num(q("SELECT SKL_SNC FROM {SKL} WHERE SKL_KAV = '100001' AND SKL_IND = '03'")),
+              80.0);
+    EXPECT_EQ(data->db.scalar(q("SELECT HLA_DO2 FROM {PRI}")).toString().trimmed(),
+              q("1500000007"));
+    EXPECT_EQ(data->db.scalar(q("SELECT HLA_ORG FROM {PRI}")).toString().trimmed(), q("0002"));
+    EXPECT_EQ(data->db.scalar(q("SELECT HLA_ODB FROM {PRD}")).toString().trimmed(), q("000001"));
+    EXPECT_EQ(num(q("SELECT HLA_FAC FROM {PRD}")), 1234.5);
+    EXPECT_EQ(data->db.scalar(q("SELECT SOR_NAC FROM {SOR} WHERE SOR_KAV = '100001'")).toString(),
+              q("Hřebík"));
+    EXPECT_EQ(data->db.scalar(q("SELECT SOR_NAC FROM {SOR} WHERE SOR_KAV = '100009'")).toString(),
+              q("Nová karta"));
+    EXPECT_TRUE(data->db.scalar(q("SELECT SOR_KOM FROM {SOR} WHERE SOR_KAV = '100009'")).toBool());
+    EXPECT_EQ(num(q("SELECT SKL_SNC FROM {SKL} WHERE SKL_KAV = '100001' AND SKL_IND = '05'")), 7.5);
+    EXPECT_EQ(num(q("SELECT SOR_PC2 FROM {SOR} WHERE SOR_KAV = '100001'")), 125.0);
+    EXPECT_EQ(data->db.scalar(q("SELECT PRH_DO2 FROM {PRH}")).toString().trimmed(), q("P-5"));
+}
+
+TEST_P(Exchange, CancelledImportsChangeNothing) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}});
+    const auto before = snapshot();
+    user.cancelProgressAt = 1;
+    EXPECT_FALSE(importPriceChange(*data, prcFile({q(R"(KARTA="100001" PC1="130")")})).ok);
+    EXPECT_FALSE(importIssueSlip(*data, vydFile("Vyd", "1.00", "0001", "9",
+                                                {q(R"(KARTA="100001" VARIANTA="01" KUSY="1")")}))
+                     .ok);
+    QList<std::pair<QString, QStringList>> many;
+    for (int i = 0; i < 70; ++i) {
+        many.append({QStringLiteral("KAV=\"2%1\"").arg(i, 5, 10, QLatin1Char('0')), {}});
+    }
+    EXPECT_FALSE(importAssortment(*data, sorFile("Sor", many)).ok);
+    EXPECT_EQ(delta(before, snapshot()), q(""));
+    EXPECT_EQ(user.messages,
+              QStringList({q("Import přecenění byl přerušen, nic nebylo zapsáno."),
+                           q("Import byl přerušen, nic nebylo zapsáno."),
+                           q("Import sortimentu byl přerušen, nic nebylo zapsáno.")}));
+}
+
+TEST_P(Exchange, DirectTransferReachesALocalUnitOnce) {
+    // Unit 0002 beside this one: the same partners and catalogue, its own (empty) stock.
+    createUnit(q("0002"), q("0002"));
+    {
+        Database there;
+        there.names().setSuffix(q("0002"));
+        QString detail;
+        ASSERT_EQ(there.open(params(q("0002")), &detail), OpenFailure::None)
+            << detail.toStdString();
+        addPartners(there);
+        addCard(there, "100001", "Hřebík", 120, 21, {{"01", 0, 100}, {"02", 0, 90}});
+    }
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 10, 100}, {"02", 0, 90}});
+    const QString number = slip({{"100001", "01", 4, 120}});
+    ASSERT_TRUE(transferIssueSlip(*data, number)) << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(user.messages.last(),
+              q("Převod výdejky 1500000001 na příjemku na skladu Prodejna Olomouc dokončen "
+                "úspěšně."));
+    // A copy of the file in the documents folder, named by the number.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_TRUE(QFile::exists(QDir(docs.isEmpty() ? QDir::homePath() : docs).filePath(number)));
+    {
+        Database there;
+        there.names().setSuffix(q("0002"));
+        QString detail;
+        ASSERT_EQ(there.open(params(q("0002")), &detail), OpenFailure::None);
+        const auto receipt = there.selectOne(q("SELECT * FROM {PRI}"));
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(receipt->text(q("HLA_DO2")).trimmed(), number);
+        EXPECT_EQ(receipt->text(q("HLA_ORG")).trimmed(), q("0001"));
+        EXPECT_EQ(receipt->number(q("HLA_NCA")), 400.0);
+        EXPECT_EQ(there.scalar(q("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")).toDouble(),
+                  4.0);
+    }
+    // The second transfer is refused; this unit's stock moved once.
+    user.messages.clear();
+    EXPECT_FALSE(transferIssueSlip(*data, number));
+    EXPECT_EQ(user.messages, QStringList{q("Výdejka 1500000001 již byla přijata pod příjemkou "
+                                           "číslo 1400000001, převod odmítnut !")});
+    EXPECT_EQ(num(q("SELECT SKL_STA FROM {SKL} WHERE SKL_IND = '01'")), 6.0);
+    // A unit that is not local.
+    DocumentHeader h = newDocumentHeader(*data, issueSlipKind());
+    ASSERT_TRUE(applyUnit(*data, h, q("0003")));
+    h.HLA_TYP = q("001");
+    DokladObsah lines;
+    auto in = goodsLine(*data, q("100001"), q("01"), 1);
+    ASSERT_TRUE(in && postGoodsLine(*data, issueSlipKind(), h, lines, *in));
+    user.messages.clear();
+    EXPECT_FALSE(transferIssueSlip(*data, h.HLA_DO1));
+    EXPECT_EQ(user.messages,
+              QStringList{q("Cílový sklad není lokální sklad, lze pouze export výdejky ")});
+}
+
+namespace {
+
+// A Pod0000.dbf as the price calculation writes it: card, variant, pieces, basis number.
+void writeBasisFile(
+    const QString& path,
+    std::initializer_list<std::tuple<const char*, const char*, int, const char*>> records) {
+    DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFAddField(h, "POD_KAV", FTString, 6, 0), 0);
+    ASSERT_EQ(DBFAddField(h, "POD_IND", FTString, 2, 0), 1);
+    ASSERT_EQ(DBFAddField(h, "POD_KSD", FTInteger, 8, 0), 2);
+    ASSERT_EQ(DBFAddField(h, "POD_PCD", FTString, 10, 0), 3);
+    int row = 0;
+    for (const auto& [kav, ind, quantity, basis] : records) {
+        DBFWriteStringAttribute(h, row, 0, kav);
+        DBFWriteStringAttribute(h, row, 1, ind);
+        DBFWriteIntegerAttribute(h, row, 2, quantity);
+        DBFWriteStringAttribute(h, row, 3, basis);
+        ++row;
+    }
+    DBFClose(h);
+}
+
+}  // namespace
+
+TEST_P(Exchange, DeliveryBasisBecomesASupplierReceipt) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}, {"02", 0, 90}});
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    data->settings.cestaImport = home() + q("/Import/");
+    QDir().mkpath(data->settings.cestaImport);
+    const auto header = [&](const char* supplier) {
+        DocumentHeader h = newDocumentHeader(*data, supplierReceiptKind());
+        if (*supplier) {
+            EXPECT_TRUE(applySupplier(*data, h, q(supplier)));
+        }
+        return h;
+    };
+    // No file yet.
+    DocumentHeader h = header("000001");
+    EXPECT_FALSE(importDeliveryBasis(*data, h, q("k-7")));
+    EXPECT_EQ(user.messages.value(0),
+              q("Soubor ") + home() + q("/Import/Pod0000.dbf nebyl nalezen "));
+    writeBasisFile(data->settings.cestaImport + q("Pod0000.dbf"), {{"100001", "02", 4, "K-7"},
+                                                                   {"100002", "01", 2, "K-8"},
+                                                                   {"100002", "01", 3, "K-7"},
+                                                                   {"100009", "01", 1, "K-9"}});
+    struct Case {
+        const char* name;
+        const char* supplier;
+        const char* basis;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"no supplier", "", "K-7", "Není zadán odběratel"},
+             {"unknown basis", "000001", "K-1", "Podklady dodávky K-1 nebyly nalezeny."},
+             {"unknown card", "000001", "k-9", "Karta 100009/01 není v sortimentu "}}) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto before = snapshot();
+        DocumentHeader x = header(c.supplier);
+        EXPECT_FALSE(importDeliveryBasis(*data, x, q(c.basis)));
+        EXPECT_EQ(user.messages, QStringList{q(c.message)});
+        EXPECT_EQ(delta(before, snapshot()), q(""));
+    }
+    // The basis number is taken trimmed and in upper case.
+    user.messages.clear();
+    const auto before = snapshot();
+    EXPECT_TRUE(importDeliveryBasis(*data, h, q(" k-7 ")));
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(h.HLA_DO1, q("1300000001"));
+    EXPECT_EQ(delta(before, snapshot()), q("Den+2 PRD+1 stock+7"));
+    // Stock value at the variants' stock prices: 4 × 90 + 3 × 30.
+    EXPECT_NEAR(h.HLA_NCA, 450.0, 1e-9);
+    // A numbered receipt takes no basis.
+    user.messages.clear();
+    EXPECT_FALSE(importDeliveryBasis(*data, h, q("K-8")));
+    EXPECT_EQ(user.messages, QStringList{q("Podklady dodávky lze načíst jen do nové příjemky.")});
+}
+
+TEST_P(Exchange, SlipGoesByMailOnlyWhenTheServerTakesIt) {
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0);
+    addCard(data->db, "100001", "Šroub", 10, 21, {{"01", 5, 6}});
+    const QString number = slip({{"100001", "01", 2, 10}});
+    data->settings.smtpServer = q("127.0.0.1");
+    data->settings.smtpPort = sink.port();
+    data->settings.smtpOdesilatel = q("sklad@zborn.example");
+    data->settings.cestaExport = home() + q("/Export/");
+    user.messages.clear();
+    ASSERT_TRUE(mailIssueSlip(*data, number));
+    EXPECT_EQ(user.messages, QStringList{q("Výdejka byla odeslána na olomouc@zborn.example")});
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.front().value(q("to")).toArray().toVariantList(),
+              QVariantList{q("olomouc@zborn.example")});
+    EXPECT_EQ(got.front().value(q("subject")).toString(), q("Výdejka ") + number);
+    EXPECT_EQ(got.front().value(q("body")).toString().trimmed(),
+              q("Automatizovaný přenos dat výdejky ") + number);
+    const QByteArray sent = SmtpSink::attachment(got.front(), number + q(".xml"));
+    EXPECT_EQ(sent, *issueSlipFile(*data, number));
+    EXPECT_EQ(fileBytes(home() + q("/Export/") + number + q(".xml")), sent);
+    // A refusing server: its answer is told and no success.
+    data->db.exec(q("UPDATE {ORG} SET ORG_EML = ? WHERE ORG_KOD = '0002'"),
+                  {q("refuse@zborn.example")});
+    user.messages.clear();
+    EXPECT_FALSE(mailIssueSlip(*data, number));
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_FALSE(user.messages.front().startsWith(q("Výdejka byla odeslána")));
+    EXPECT_EQ(sink.messages().size(), 1);
+    // A unit without an address.
+    data->db.exec(q("UPDATE {ORG} SET ORG_EML = '' WHERE ORG_KOD = '0002'"));
+    user.messages.clear();
+    EXPECT_FALSE(mailIssueSlip(*data, number));
+    EXPECT_EQ(user.messages, QStringList{q("U pobočky není zadána E mail adresa")});
+}

@@ -1,0 +1,295 @@
+// A supplier's ISDOC invoice taken in as a supplier receipt, on both engines: our own exported
+// invoice comes back with the same lines and totals; a second import of the same invoice, a line
+// without a card and files that are no invoice of a known supplier change nothing; lines match
+// by EAN before the supplier's item number; zborn-admin and the receipts' F9 do the same.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "goods/GoodsDocuments.h"
+#include "goods/IsdocImport.h"
+#include "goods/ui/GoodsScreens.h"
+#include "goods/ui/IsdocImportDialog.h"
+#include "reports/InvoicePrintData.h"
+#include "reports/IsdocExport.h"
+#include "reports/SoldUnit.h"
+#include "ui/UiSupport.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+class IsdocImport : public SoldUnit {
+protected:
+    void SetUp() override {
+        SoldUnit::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Our own company is the supplier of the invoices we export.
+        d().db.insert("DOD", {{QStringLiteral("DOD_KOD"), QStringLiteral("000001")},
+                              {QStringLiteral("DOD_FIR"), u("Kořínek")},
+                              {QStringLiteral("DOD_ICO"), QStringLiteral("12345678")}});
+        stockItem(QStringLiteral("000200"), u("Hřebíky 50 mm, balení"));
+        // 2 × 000100 at 90 and 1 × 000200 at 50,30, both without VAT.
+        number = invoice();
+        ASSERT_TRUE(ZapisPohybuVarProvize(d(), QStringLiteral("000200"), QStringLiteral("01"), 50.3,
+                                          -1, 14, 50.3, QStringLiteral("300"),
+                                          QStringLiteral("004"), number));
+        ASSERT_TRUE(OpravaHlavicky(d(), number, 5));
+        const auto exported = isdocDocument(d(), kSestavaFaktura, number);
+        ASSERT_TRUE(exported);
+        xml = *exported;
+    }
+
+    double num(const QString& sql, const QVariantList& binds = {}) {
+        return d().db.scalar(sql, binds).toDouble();
+    }
+    // Everything an import may touch, to show that a refusal left it as it was.
+    QList<double> state() {
+        return {num(u("SELECT COUNT(*) FROM {PRD}")), num(u("SELECT COUNT(*) FROM {DEN}")),
+                num(u("SELECT COUNT(*) FROM {SKL}")), num(u("SELECT SUM(SOR_STA) FROM {SOR}"))};
+    }
+    // The receipt's movements: card, variant, quantity, the variant's stock price.
+    QStringList movements(const QString& receipt) {
+        QStringList out;
+        for (const Record& r : d().db.select(
+                 u("SELECT DEN_KAV, DEN_IND, DEN_KUS, SKL_SNC FROM {DEN} JOIN {SKL} ON SKL_KAV = "
+                   "DEN_KAV AND SKL_IND = DEN_IND WHERE DEN_DOK = ? AND DEN_OPE = '001' ORDER BY "
+                   "DEN_KAV"),
+                 {receipt})) {
+            out << QStringLiteral("%1/%2 %3 × %4")
+                       .arg(r.text(u("DEN_KAV")).trimmed(), r.text(u("DEN_IND")).trimmed())
+                       .arg(r.number(u("DEN_KUS")))
+                       .arg(r.number(u("SKL_SNC")), 0, 'f', 2);
+        }
+        return out;
+    }
+    QString header(const char* field, const QString& receipt) {
+        return d()
+            .db
+            .scalar(u("SELECT %1 FROM {PRD} WHERE HLA_DO1 = ?").arg(QLatin1String(field)),
+                    {receipt})
+            .toString()
+            .trimmed();
+    }
+    // The file with another invoice number, and the second line's item number unknown to us.
+    QByteArray withUnknownLine(const QString& id, QByteArray x = {}) const {
+        if (x.isEmpty()) {
+            x = xml;
+        }
+        x.replace("<ID>" + number.toUtf8() + "</ID>", "<ID>" + id.toUtf8() + "</ID>");
+        x.replace("<ID>000200</ID>", "<ID>999999</ID>");
+        return x;
+    }
+
+    QString number;
+    QByteArray xml;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IsdocImport, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+TEST_P(IsdocImport, OwnInvoiceComesBackAsTheSameReceiptOnce) {
+    auto f = readIsdocInvoice(d(), xml);
+    ASSERT_TRUE(f) << user.messages.join(u'\n').toStdString();
+    EXPECT_EQ(f->supplierCode, u("000001"));
+    EXPECT_TRUE(unmatchedIsdocLines(*f).isEmpty());
+    const auto receipt = importIsdocInvoice(d(), *f);
+    ASSERT_TRUE(receipt) << user.messages.join(u'\n').toStdString();
+    // The invoice's lines at its prices without VAT, each on a new variant of that price.
+    EXPECT_EQ(movements(*receipt),
+              (QStringList{u("000100/02 2 × 90.00"), u("000200/02 1 × 50.30")}));
+    EXPECT_EQ(header("HLA_ODB", *receipt), u("000001"));
+    EXPECT_EQ(header("HLA_DO2", *receipt), number);
+    EXPECT_EQ(header("HLA_ISD", *receipt), number);
+    EXPECT_DOUBLE_EQ(header("HLA_NCA", *receipt).toDouble(), 230.3);  // 180 + 50,30
+    EXPECT_DOUBLE_EQ(header("HLA_FAC", *receipt).toDouble(), 230.3);
+    // Sold 2 and 1 of 1000, received them back.
+    EXPECT_EQ(num(u("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = '000100'")), 1000.0);
+
+    // The same invoice again: refused when read, and in the posting's own transaction.
+    const QList<double> before = state();
+    const QString already = u("Faktura ") + number +
+                            u(" dodavatele Železářství Kořínek s.r.o. již byla přijata pod "
+                              "příjemkou číslo ") +
+                            *receipt + u(", import odmítnut !");
+    user.messages.clear();
+    EXPECT_FALSE(readIsdocInvoice(d(), xml));
+    EXPECT_FALSE(importIsdocInvoice(d(), *f));
+    EXPECT_EQ(user.messages, (QStringList{already, already}));
+    EXPECT_EQ(state(), before);
+}
+
+TEST_P(IsdocImport, LineWithoutCardIsMatchedByEanOrDropped) {
+    const QString id = u("FV-2026/000123-A");  // longer than the receipt's own field
+    auto f = readIsdocInvoice(d(), withUnknownLine(id));
+    ASSERT_TRUE(f) << user.messages.join(u'\n').toStdString();
+    const QStringList unmatched{
+        u("Řádek 2: Hřebíky 50 mm, balení (EAN -, číslo 999999) nemá kartu v sortimentu.")};
+    EXPECT_EQ(unmatchedIsdocLines(*f), unmatched);
+    const QList<double> before = state();
+    user.messages.clear();
+    EXPECT_FALSE(importIsdocInvoice(d(), *f));
+    EXPECT_EQ(user.messages,
+              QStringList{u("Fakturu nelze přijmout, dokud má řádky bez karty:\n") + unmatched[0]});
+    EXPECT_EQ(state(), before);
+
+    // Its EAN, as our export writes it, finds the card whatever the supplier's item number says.
+    d().db.update("SOR", {{QStringLiteral("SOR_EAN"), u("8594001234567")}},
+                  QStringLiteral("SOR_KAV = ?"), {u("000200")});
+    const auto exported = isdocDocument(d(), kSestavaFaktura, number);
+    ASSERT_TRUE(exported);
+    const QByteArray withEan = withUnknownLine(id, *exported);
+    ASSERT_TRUE(withEan.contains("<ID>8594001234567</ID>"));
+    const auto byEan = readIsdocInvoice(d(), withEan);
+    ASSERT_TRUE(byEan);
+    EXPECT_TRUE(unmatchedIsdocLines(*byEan).isEmpty());
+    EXPECT_EQ(byEan->lines.value(1).kav, u("000200"));
+
+    // Dropped, the rest goes in; the full number is kept and refuses the file a second time.
+    f->lines[1].dropped = true;
+    EXPECT_TRUE(unmatchedIsdocLines(*f).isEmpty());
+    const auto receipt = importIsdocInvoice(d(), *f);
+    ASSERT_TRUE(receipt) << user.messages.join(u'\n').toStdString();
+    EXPECT_EQ(movements(*receipt), QStringList{u("000100/02 2 × 90.00")});
+    EXPECT_EQ(header("HLA_ISD", *receipt), id);
+    EXPECT_EQ(header("HLA_DO2", *receipt), id.left(10));
+    EXPECT_DOUBLE_EQ(header("HLA_NCA", *receipt).toDouble(), 180.0);
+    user.messages.clear();
+    EXPECT_FALSE(readIsdocInvoice(d(), withEan));
+    EXPECT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(
+        user.messages.value(0).contains(u("již byla přijata pod příjemkou číslo ") + *receipt));
+}
+
+// Files that are no invoice of a known supplier are refused whole, saying why.
+TEST_P(IsdocImport, FilesThatAreNoSupplierInvoiceAreRefused) {
+    const struct {
+        const char* name;
+        std::function<QByteArray(QByteArray)> change;
+        QString message;
+    } cases[] = {
+        {"unknown IČO",
+         [](QByteArray x) { return x.replace("<ID>12345678</ID>", "<ID>11111111</ID>"); },
+         u("Dodavatel s IČO 11111111 (Železářství Kořínek s.r.o.) není v číselníku dodavatelů.")},
+        {"a credit note",
+         [](QByteArray x) {
+             return x.replace("<DocumentType>1</DocumentType>", "<DocumentType>2</DocumentType>");
+         },
+         u("Soubor ISDOC není faktura (typ dokladu 2); přijmout lze jen fakturu.")},
+        {"another format",
+         [](QByteArray x) { return x.replace("http://isdoc.cz/namespace/2013", "urn:jine"); },
+         u("Soubor není faktura ve formátu ISDOC.")},
+        {"a quantity that is no number",
+         [](QByteArray x) { return x.replace("unitCode=\"ks\">2.000<", "unitCode=\"ks\">dva<"); },
+         u("Řádek 1 faktury %1 nemá platný počet nebo cenu.")},
+        {"cut short", [](QByteArray x) { return x.left(x.size() / 2); },
+         u("Soubor ISDOC nelze přečíst: ")},
+    };
+    const QList<double> before = state();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        EXPECT_FALSE(readIsdocInvoice(d(), c.change(xml)));
+        ASSERT_EQ(user.messages.size(), 1);
+        const QString expected = c.message.contains(u'%') ? c.message.arg(number) : c.message;
+        EXPECT_TRUE(user.messages[0].startsWith(expected)) << user.messages[0].toStdString();
+    }
+    EXPECT_EQ(state(), before);
+}
+
+TEST_P(IsdocImport, AdminCommandRefusesOrDropsLinesWithoutCard) {
+    const QString file = home() + u("/faktura.isdoc");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(withUnknownLine(u("2026000777")));
+    f.close();
+    auto admin = [&](const QStringList& extra, QString* said) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN),
+                QStringList{u("import"), u("--type"), u("isdoc")} + extra + QStringList{file});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    const QList<double> before = state();
+    QString said;
+    EXPECT_EQ(admin({}, &said), 1);
+    EXPECT_TRUE(said.contains(u("Řádek 2: Hřebíky 50 mm, balení (EAN -, číslo 999999)")))
+        << said.toStdString();
+    EXPECT_EQ(state(), before);
+    ASSERT_EQ(admin({u("--drop-unmatched")}, &said), 0) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(u("Faktura 2026000777 dodavatele 000001 přijata pod příjemkou číslo ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(u("(řádků: 1, vypuštěno: 1)"))) << said.toStdString();
+    EXPECT_EQ(num(u("SELECT COUNT(*) FROM {PRD} WHERE HLA_ISD = ?"), {u("2026000777")}), 1.0);
+}
+
+// F9 of the supplier receipts: the file, its lines (the one without a card dropped by Del) and
+// the receipt.
+class IsdocImportScreen : public IsdocImport {};
+
+INSTANTIATE_TEST_SUITE_P(Ui, IsdocImportScreen, ::testing::Values(Engine::Sqlite), EngineName());
+
+TEST_P(IsdocImportScreen, F9TakesTheInvoiceIn) {
+    const QString file = home() + u("/dodavatel.isdoc");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(withUnknownLine(u("2026000888")));
+    f.close();
+    GoodsOverview overview(*data, supplierReceiptKind());
+    ASSERT_TRUE(showActive(overview));
+    user.pickAnswers = {1};  // "Import faktury ISDOC"
+    user.messages.clear();
+    whenModals({[&](QWidget* dialog) {
+                    auto* name = dialog->findChild<QLineEdit*>(u("fileNameEdit"));
+                    ASSERT_TRUE(name);
+                    QTest::keyClicks(name, file);
+                    QTest::keyClick(name, Qt::Key_Return);
+                },
+                [&](QWidget* w) {
+                    auto* dialog = qobject_cast<IsdocImportDialog*>(w);
+                    ASSERT_TRUE(dialog);
+                    auto* grid = dialog->findChild<QTableWidget*>(u("lines"));
+                    ASSERT_TRUE(grid);
+                    EXPECT_EQ(grid->item(0, 6)->text(), u("000100 (nová varianta)"));
+                    EXPECT_EQ(grid->item(1, 6)->text(), u("bez karty"));
+                    QPushButton* accept = nullptr;
+                    for (auto* b : dialog->findChildren<QPushButton*>()) {
+                        if (b->text() == u("Přijmout")) {
+                            accept = b;
+                        }
+                    }
+                    ASSERT_TRUE(accept);
+                    EXPECT_FALSE(accept->isEnabled());
+                    grid->setFocus();
+                    QTest::keyClick(grid, Qt::Key_Down);
+                    QTest::keyClick(grid, Qt::Key_Delete);
+                    EXPECT_EQ(grid->item(1, 6)->text(), u("vypuštěn"));
+                    ASSERT_TRUE(accept->isEnabled());
+                    QTest::mouseClick(accept, Qt::LeftButton);
+                }},
+               [&] { QTest::keyClick(overview.grid(), Qt::Key_F9); });
+    EXPECT_EQ(user.picks.value(user.picks.size() - 1), u("Výměna dokladů"));
+    const QString receipt =
+        d().db.scalar(u("SELECT HLA_DO1 FROM {PRD} WHERE HLA_ISD = ?"), {u("2026000888")})
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(receipt.isEmpty());
+    EXPECT_EQ(user.messages,
+              QStringList{u("Faktura 2026000888 přijata pod příjemkou číslo ") + receipt + u(".")});
+    EXPECT_EQ(movements(receipt), QStringList{u("000100/02 2 × 90.00")});
+}
+
+}  // namespace

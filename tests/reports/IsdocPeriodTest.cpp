@@ -1,0 +1,113 @@
+// Every document issued in a period written as ISDOC files into a folder, on both engines: the
+// days at both ends belong to the period, other kinds and days stay out, a document that cannot
+// be written stops the run; zborn-admin does the same.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "reports/CreditNotePrint.h"
+#include "reports/InvoicePrintData.h"
+#include "reports/IsdocCheck.h"
+#include "reports/IsdocExport.h"
+#include "reports/SoldUnit.h"
+
+using namespace zborn;
+using namespace zborn::test;
+
+namespace {
+
+class IsdocPeriod : public SoldUnit {
+protected:
+    // The files of the folder, and that each is the document its name gives and validates.
+    QStringList files(const QString& folder, const char* type) {
+        const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            const QString file = QDir(folder).filePath(name);
+            EXPECT_EQ(isdocSchemaErrors(file), QString()) << name.toStdString();
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            const auto v = isdocTexts(f.readAll());
+            EXPECT_EQ(v.value(u("ID")).value(0) + u(".isdoc"), name);
+            EXPECT_EQ(v.value(u("DocumentType")), QStringList{u(type)});
+        }
+        return names;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IsdocPeriod, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
+
+TEST_P(IsdocPeriod, DocumentsIssuedInThePeriodGoIntoTheFolder) {
+    invoice(QDate(2024, 4, 30));
+    const QString first = invoice(QDate(2024, 5, 1));
+    const QString last = invoice(QDate(2024, 5, 31));
+    invoice(QDate(2024, 6, 1));
+    const QString note = creditNote(QDate(2024, 5, 15));
+    const QDate from(2024, 5, 1), to(2024, 5, 31);
+
+    const QString folder = home() + u("/isdoc/květen");  // made when missing
+    IsdocBatch b = exportIsdocPeriod(d(), kSestavaFaktura, from, to, folder);
+    EXPECT_TRUE(b.complete);
+    EXPECT_EQ(b.written, 2);
+    EXPECT_EQ(files(folder, "1"), (QStringList{first + u(".isdoc"), last + u(".isdoc")}));
+
+    const QString notes = home() + u("/dobropisy");
+    b = exportIsdocPeriod(d(), kSestavaDobropis, from, to, notes);
+    EXPECT_EQ(b.written, 1);
+    EXPECT_EQ(files(notes, "2"), QStringList{note + u(".isdoc")});
+
+    const QString none = home() + u("/none");
+    b = exportIsdocPeriod(d(), kSestavaFaktura, QDate(2024, 7, 1), QDate(2024, 7, 31), none);
+    EXPECT_TRUE(b.complete);
+    EXPECT_EQ(b.written, 0);
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'\n').toStdString();
+
+    // The second invoice lost its customer: the first is written, then the run stops and says why.
+    d().db.update("FAK", {{QStringLiteral("HLA_ODB"), QStringLiteral("0000099")}},
+                  QStringLiteral("HLA_DO1 = ?"), {last});
+    const QString broken = home() + u("/broken");
+    b = exportIsdocPeriod(d(), kSestavaFaktura, from, to, broken);
+    EXPECT_FALSE(b.complete);
+    EXPECT_EQ(b.written, 1);
+    EXPECT_EQ(QDir(broken).entryList(QDir::Files), QStringList{first + u(".isdoc")});
+    EXPECT_EQ(user.messages.size(), 1);
+}
+
+TEST_P(IsdocPeriod, AdminCommandWritesThePeriod) {
+    const QString n = invoice(QDate(2024, 5, 6));
+    auto admin = [&](const QStringList& args, QString* said) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZBORN_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZBORN_ADMIN), QStringList{u("isdoc"), u("--kind"), u("3")} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    const QString folder = home() + u("/out");
+    QString said;
+    EXPECT_EQ(
+        admin({u("--from"), u("2024-05-06"), u("--to"), u("2024-05-06"), u("--folder"), folder},
+              &said),
+        0)
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(u("Zapsáno dokladů ISDOC: 1 do ") + folder)) << said.toStdString();
+    EXPECT_EQ(files(folder, "1"), QStringList{n + u(".isdoc")});
+    // A period that ends before it starts, a missing date, a folder beside a single document.
+    const QList<QStringList> wrong = {
+        {u("--from"), u("2024-05-07"), u("--to"), u("2024-05-06"), u("--folder"), folder},
+        {u("--from"), u("2024-05-06"), u("--folder"), folder},
+        {u("--from"), u("6.5.2024"), u("--to"), u("2024-05-06"), u("--folder"), folder},
+        {u("--from"), u("2024-05-06"), u("--to"), u("2024-05-06"), u("--folder"), folder,
+         u("--document"), n},
+    };
+    for (const QStringList& args : wrong) {
+        EXPECT_EQ(admin(args, &said), 2) << args.join(u' ').toStdString();
+    }
+}
+
+}  // namespace
