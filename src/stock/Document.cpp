@@ -914,7 +914,17 @@ void addToHeader(TData& d, const DocumentKind& kind, const QString& number,
 
 QString stockShortfall(TData& d, const DocumentKind& kind, const QString& kav, const QString& ind,
                        double change) {
-    return shortfall(d, kind, kav, ind, change, 0);
+    const auto stock = stockUnderLock(d, kav, ind);
+    if (!stock || (!stock->tracked && kind.stockCheck != StockCheck::EveryItem)) {
+        return {};
+    }
+    if (stock->stock + change < 0) {
+        return shortfallText(false, stock->stock);
+    }
+    if (kind.stockCheck == StockCheck::VariantAndFree && stock->free + change < 0) {
+        return shortfallText(true, stock->free);
+    }
+    return {};
 }
 
 }  // namespace zborn
