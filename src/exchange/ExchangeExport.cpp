@@ -184,7 +184,8 @@ bool exportStockState(TData& d, const QString& path) {
     // Stock that shows as at least 0,001 in the file; the count and the records agree on it.
     const QString where = QStringLiteral(
         " FROM {SKL} k JOIN {SOR} s ON s.SOR_KAV = k.SKL_KAV WHERE k.SKL_STA >= 0.0005");
-    const QString unit = d.settings.prodejna;
+    // From this unit to itself, named as its slips name it.
+    const QString unit = ownUnitCode(d);
     return streamExport(
         d, path, QStringLiteral(" Export stavu skladu při převodu roku"),
         QStringLiteral("SELECT COUNT(*)") + where, {},

@@ -119,9 +119,9 @@ ImportResult importIssueSlip(TData& d, const QByteArray& bytes) {
         return refused(d, hv.problem());
     }
     const QString own = ownUnitCode(d);
-    // This unit: its owner's code, its table suffix or the alias its database is named by.
-    if (destination != own && destination != d.settings.prodejna &&
-        destination != d.settings.aliasName) {
+    // This unit: its owner's unit code, or the unit number its database is named by (the table
+    // suffix may be shared by every unit of a server, so it names none of them).
+    if (destination != own && destination != d.settings.aliasName) {
         return refused(d, QStringLiteral("Výdejka ") + number +
                               QStringLiteral(" je určena pro sklad ") + destination +
                               QStringLiteral(", ne pro tento sklad ") + own +
