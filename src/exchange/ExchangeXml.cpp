@@ -92,6 +92,7 @@ std::optional<QByteArray> asUtf8Document(const QByteArray& bytes) {
 }  // namespace
 
 QString encodeText(const QString& text) {
+    static const char16_t hex[] = u"0123456789ABCDEF";
     QString out;
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
@@ -100,8 +101,8 @@ QString encodeText(const QString& text) {
             continue;
         }
         const uchar byte = toCp1250(c).value_or(uchar('?'));
-        out.append(
-            QStringLiteral("&#x%1;").arg(QString::number(byte, 16).toUpper(), 2, QLatin1Char('0')));
+        const char16_t code[] = {u'&', u'#', u'x', hex[byte >> 4], hex[byte & 0xF], u';'};
+        out.append(QStringView(code, 6));
     }
     return out;
 }
@@ -154,12 +155,33 @@ QString escapeValue(const QString& value) {
 }
 
 QString fixedText(double value, int decimals) {
-    return QString::number(RoundTo(value, decimals), 'f', decimals).replace(u'.', u',');
+    const double rounded = RoundTo(value, decimals);
+    qint64 scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    if (!std::isfinite(rounded) || std::fabs(rounded) * double(scale) > 9e15) {
+        return QString::number(rounded, 'f', decimals).replace(u'.', u',');
+    }
+    // Whole units and the decimals as integers: no floating-point formatting on the way.
+    const qint64 scaled = std::llround(std::fabs(rounded) * double(scale));
+    QString out = QString::number(scaled / scale);
+    if (rounded < 0 && scaled != 0) {
+        out.prepend(u'-');
+    }
+    if (decimals > 0) {
+        out.append(u',');
+        out.append(QString::number(scaled % scale).rightJustified(decimals, u'0'));
+    }
+    return out;
 }
 
 QString numberText(double value) {
     if (value == 0) {
         return QStringLiteral("0");
+    }
+    if (std::fabs(value) < 1e15 && value == std::floor(value)) {
+        return QString::number(qint64(value));
     }
     QString s = QString::number(value, 'g', 15);
     const qsizetype e = s.indexOf(u'e');
@@ -216,7 +238,37 @@ void ExchangeWriter::attribute(const char* name, const QString& value) {
     out_.append(' ');
     out_.append(name);
     out_.append("=\"");
-    out_.append(escapeValue(value).toUtf8());
+    // Escaped straight into the UTF-8 output: most values are plain ASCII.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        switch (c) {
+            case u'<':
+                out_.append("&lt;");
+                break;
+            case u'>':
+                out_.append("&gt;");
+                break;
+            case u'\'':
+                out_.append("&apos;");
+                break;
+            case u'"':
+                out_.append("&quot;");
+                break;
+            case u'&':
+                out_.append("&amp;");
+                break;
+            default:
+                if (c < 0x80) {
+                    out_.append(char(c));
+                } else {
+                    const qsizetype start = i;
+                    while (i + 1 < value.size() && value.at(i + 1).unicode() >= 0x80) {
+                        ++i;
+                    }
+                    out_.append(QStringView(value).mid(start, i - start + 1).toUtf8());
+                }
+        }
+    }
     out_.append('"');
 }
 
