@@ -89,6 +89,13 @@ std::optional<QByteArray> asUtf8Document(const QByteArray& bytes) {
     return converted;
 }
 
+// The element at the end of `path` lies `levels` below an item of the file's list (POLOZKY >
+// POLOZKA), the one last counted; elements anywhere else belong to no item.
+bool inItem(const QStringList& path, qsizetype levels) {
+    const qsizetype item = path.size() - 1 - levels;
+    return item >= 1 && path.at(item) == u"POLOZKA" && path.at(item - 1) == u"POLOZKY";
+}
+
 }  // namespace
 
 QString encodeText(const QString& text) {
@@ -382,10 +389,10 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
                     if (!assortment) {
                         f.items.last().values = attributesOf(x);
                     }
-                } else if (assortment && name == u"KARTA" && parent == u"POLOZKA") {
+                } else if (assortment && name == u"KARTA" && inItem(path, 1)) {
                     f.items.last().values = attributesOf(x);
                 } else if (assortment && name == u"VARIANTA" && parent == u"VARIANTY" &&
-                           !f.items.isEmpty()) {
+                           inItem(path, 2)) {
                     f.items.last().variants.append(attributesOf(x));
                 }
                 break;
