@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "DelayProxy.h"
+#include "ExchangeBench.h"
 #include "MasterDataBench.h"
 #include "ReceiptBench.h"
 #include "ReportBench.h"
@@ -261,10 +262,10 @@ int benchAtDate(TData& d) {
 int usage(FILE* to) {
     std::fprintf(to,
                  "usage: zborn-bench posting|document|rebuild|at-date|overview|movements|\n"
-                 "                   stocktaking|receipt|report [--engine sqlite|postgres]\n"
-                 "                   [--rtt MS]\n"
-                 "                   [--cards N]\n"
-                 "  --cards N  catalogue size of the stocktaking figure (200000)\n"
+                 "                   stocktaking|receipt|report|assortment-import|stock-export\n"
+                 "                   [--engine sqlite|postgres] [--rtt MS] [--cards N]\n"
+                 "  --cards N  catalogue size of the stocktaking figure (200000), cards of the\n"
+                 "             assortment import (20000), stock records of the export (200000)\n"
                  "  --rtt MS   PostgreSQL through a loopback proxy adding MS milliseconds to\n"
                  "             every round trip (a shop's network); the server from PGHOST,\n"
                  "             PGPORT, PGUSER\n");
@@ -308,9 +309,12 @@ int main(int argc, char* argv[]) {
         }
     }
     static const QStringList figures{
-        QStringLiteral("posting"),     QStringLiteral("document"), QStringLiteral("rebuild"),
-        QStringLiteral("at-date"),     QStringLiteral("overview"), QStringLiteral("movements"),
-        QStringLiteral("stocktaking"), QStringLiteral("receipt"),  QStringLiteral("report")};
+        QStringLiteral("posting"),     QStringLiteral("document"),
+        QStringLiteral("rebuild"),     QStringLiteral("at-date"),
+        QStringLiteral("overview"),    QStringLiteral("movements"),
+        QStringLiteral("stocktaking"), QStringLiteral("receipt"),
+        QStringLiteral("report"),      QStringLiteral("assortment-import"),
+        QStringLiteral("stock-export")};
     if (!figures.contains(figure) || (rtt >= 0 && engine != Engine::Postgres)) {
         return usage(stderr);
     }
@@ -366,6 +370,10 @@ int main(int argc, char* argv[]) {
         rc = benchReceipt(d, engineName(d));
     } else if (figure == QLatin1String("report")) {
         rc = benchReport(d, engineName(d));
+    } else if (figure == QLatin1String("assortment-import")) {
+        rc = benchAssortmentImport(d, cards == 200000 ? 20000 : cards);
+    } else if (figure == QLatin1String("stock-export")) {
+        rc = benchStockExport(d, cards);
     } else {
         rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
     }

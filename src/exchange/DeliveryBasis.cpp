@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <shapefil.h>
-
 #include "core/config/TData.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsImport.h"
@@ -15,69 +13,7 @@ namespace {
 
 const char* const kFileName = "Pod0000.dbf";
 
-// Closes the dBase file whatever happens.
-class DbfFile {
-public:
-    explicit DbfFile(const QString& path)
-        : h_(DBFOpen(QFile::encodeName(path).constData(), "rb")) {}
-    ~DbfFile() {
-        if (h_) {
-            DBFClose(h_);
-        }
-    }
-    DbfFile(const DbfFile&) = delete;
-    DbfFile& operator=(const DbfFile&) = delete;
-    DBFHandle handle() const { return h_; }
-
-private:
-    DBFHandle h_;
-};
-
-QString text(DBFHandle h, int record, int field) {
-    if (DBFIsAttributeNULL(h, record, field)) {
-        return {};
-    }
-    const char* value = DBFReadStringAttribute(h, record, field);
-    return value ? QString::fromLatin1(value).trimmed() : QString();
-}
-
 }  // namespace
-
-std::optional<QList<DeliveryBasisLine>> readDeliveryBasis(const QString& file, const QString& basis,
-                                                          QString* error) {
-    const DbfFile dbf(file);
-    DBFHandle h = dbf.handle();
-    if (!h) {
-        *error = QStringLiteral("Soubor ") + QDir::toNativeSeparators(file) +
-                 QStringLiteral(" nelze přečíst.");
-        return std::nullopt;
-    }
-    int fields[4];
-    const char* const names[4] = {"POD_KAV", "POD_IND", "POD_KSD", "POD_PCD"};
-    for (int i = 0; i < 4; ++i) {
-        fields[i] = DBFGetFieldIndex(h, names[i]);
-        if (fields[i] < 0) {
-            *error = QStringLiteral("Soubor ") + QDir::toNativeSeparators(file) +
-                     QStringLiteral(" nemá pole ") + QLatin1String(names[i]) + u'.';
-            return std::nullopt;
-        }
-    }
-    const QString wanted = basis.trimmed().toUpper();
-    QList<DeliveryBasisLine> lines;
-    const int count = DBFGetRecordCount(h);
-    for (int r = 0; r < count; ++r) {
-        if (DBFIsRecordDeleted(h, r) || text(h, r, fields[3]).toUpper() != wanted) {
-            continue;
-        }
-        DeliveryBasisLine line;
-        line.kav = text(h, r, fields[0]);
-        line.ind = text(h, r, fields[1]);
-        line.quantity =
-            DBFIsAttributeNULL(h, r, fields[2]) ? 0 : DBFReadDoubleAttribute(h, r, fields[2]);
-        lines.append(line);
-    }
-    return lines;
-}
 
 QString deliveryBasisFile(TData& d) {
     const QDir folder(QDir::fromNativeSeparators(d.settings.cestaImport));

@@ -184,7 +184,8 @@ bool exportStockState(TData& d, const QString& path) {
     // Stock that shows as at least 0,001 in the file; the count and the records agree on it.
     const QString where = QStringLiteral(
         " FROM {SKL} k JOIN {SOR} s ON s.SOR_KAV = k.SKL_KAV WHERE k.SKL_STA >= 0.0005");
-    const QString unit = d.settings.prodejna;
+    // From this unit to itself, named as its slips name it.
+    const QString unit = ownUnitCode(d);
     return streamExport(
         d, path, QStringLiteral(" Export stavu skladu při převodu roku"),
         QStringLiteral("SELECT COUNT(*)") + where, {},
@@ -202,14 +203,24 @@ bool exportStockState(TData& d, const QString& path) {
                                                  "k.SKL_SNC, s.SOR_PC1, s.SOR_DAN, k.SKL_STA") +
                                       where + QStringLiteral(" ORDER BY k.SKL_KAV, k.SKL_IND"),
                                   {}, "export");
+            QString lastName, lastCoded;
             while (rows.next()) {
-                w.element("POLOZKA", {{"KARTA", rows.value(0).toString().trimmed()},
-                                      {"VARIANTA", rows.value(1).toString().trimmed()},
-                                      {"NAZEV", encodeText(rows.value(2).toString().trimmed())},
-                                      {"NC1", fixedText(rows.value(3).toDouble(), 2)},
-                                      {"PC1", fixedText(rows.value(4).toDouble(), 2)},
-                                      {"DPH", numberText(rows.value(5).toDouble())},
-                                      {"KUSY", fixedText(rows.value(6).toDouble(), 3)}});
+                // The variants of a card follow each other: their name is coded once.
+                const QString name = rows.value(2).toString().trimmed();
+                if (name != lastName) {
+                    lastName = name;
+                    lastCoded = encodeText(name);
+                }
+                w.open("POLOZKA");
+                w.attribute("KARTA", rows.value(0).toString().trimmed());
+                w.attribute("VARIANTA", rows.value(1).toString().trimmed());
+                w.attribute("NAZEV", lastCoded);
+                w.attribute("NC1", fixedText(rows.value(3).toDouble(), 2));
+                w.attribute("PC1", fixedText(rows.value(4).toDouble(), 2));
+                w.attribute("DPH", numberText(rows.value(5).toDouble()));
+                w.attribute("KUSY", fixedText(rows.value(6).toDouble(), 3));
+                w.closeStart();
+                w.end("POLOZKA");
                 if (++*written % kProgressEvery == 0 && !d.user().progressStep(*written)) {
                     return false;
                 }

@@ -119,9 +119,9 @@ ImportResult importIssueSlip(TData& d, const QByteArray& bytes) {
         return refused(d, hv.problem());
     }
     const QString own = ownUnitCode(d);
-    // This unit: its owner's code, its table suffix or the alias its database is named by.
-    if (destination != own && destination != d.settings.prodejna &&
-        destination != d.settings.aliasName) {
+    // This unit: its owner's unit code, or the unit number its database is named by (the table
+    // suffix may be shared by every unit of a server, so it names none of them).
+    if (destination != own && destination != d.settings.aliasName) {
         return refused(d, QStringLiteral("Výdejka ") + number +
                               QStringLiteral(" je určena pro sklad ") + destination +
                               QStringLiteral(", ne pro tento sklad ") + own +
@@ -225,9 +225,18 @@ namespace {
 
 const char* const kPrices[] = {"PC1", "PC2", "PC3", "PC4", "PC5", "PC6", "PC7"};
 
+// The catalogue and stock fields an assortment file fills, in the order they are bound.
+const char* const kCardFields[] = {
+    "SOR_KAV", "SOR_NAC", "SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5", "SOR_PC6",
+    "SOR_PC7", "SOR_DAN", "SOR_SKL", "SOR_OLD", "SOR_KOM", "SOR_SKU", "SOR_VYR", "SOR_MJE",
+    "SOR_DRU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_KDO", "SOR_HMO", "SOR_PLO", "SOR_MIN",
+    "SOR_SLE", "SOR_OTV", "SOR_OBJ", "SOR_BAL", "SOR_PPO", "SOR_STA", "SOR_BLO", "SOR_REQ"};
+const char* const kVariantFields[] = {"SKL_KAV", "SKL_IND", "SKL_MEN", "SKL_KUR", "SKL_POZ",
+                                      "SKL_SNC", "SKL_POC", "SKL_STA", "SKL_POP", "SKL_STP"};
+
 struct CardRecord {
-    QVariantMap values;
-    QList<QVariantMap> variants;
+    QVariantList values;           // kCardFields
+    QList<QVariantList> variants;  // kVariantFields
 };
 
 // A card of a "Sor" file as catalogue fields; empty numbers are 0.
@@ -238,28 +247,22 @@ bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal
         *refusal = attributeProblem(s("KARTA"), s("KAV"), kav);
         return false;
     }
-    QVariantMap& v = card->values;
-    v.insert(s("SOR_KAV"), kav);
-    v.insert(s("SOR_NAC"), r.text("NAC"));
-    for (int i = 0; i < 7; ++i) {
-        v.insert(s("SOR_") + QLatin1String(kPrices[i]), r.number(kPrices[i]));
+    const QDate last = r.date("PPO");
+    QVariantList& v = card->values;
+    v.reserve(std::size(kCardFields));
+    v << kav << r.text("NAC");
+    for (const char* price : kPrices) {
+        v << r.number(price);
     }
-    v.insert(s("SOR_DAN"), r.number("DAN"));
-    v.insert(s("SOR_SKL"), r.flag("SKL", "Ano"));
-    v.insert(s("SOR_OLD"), r.flag("OLD", "Ano"));
-    v.insert(s("SOR_KOM"), r.flag("KOM", "True"));
+    v << r.number("DAN") << r.flag("SKL", "Ano") << r.flag("OLD", "Ano") << r.flag("KOM", "True");
     for (const char* text : {"SKU", "VYR", "MJE", "DRU", "PSK", "EAN", "POZ", "KDO"}) {
-        v.insert(s("SOR_") + QLatin1String(text), r.text(text));
+        v << r.text(text);
     }
     for (const char* number : {"HMO", "PLO", "MIN", "SLE", "OTV", "OBJ"}) {
-        v.insert(s("SOR_") + QLatin1String(number), r.number(number));
+        v << r.number(number);
     }
-    v.insert(s("SOR_BAL"), qRound(r.number("BAL")));
-    const QDate last = r.date("PPO");
-    v.insert(s("SOR_PPO"), last.isValid() ? QVariant(last) : QVariant());
-    for (const char* zero : {"SOR_STA", "SOR_BLO", "SOR_REQ"}) {
-        v.insert(s(zero), 0.0);
-    }
+    v << qRound(r.number("BAL")) << (last.isValid() ? QVariant(last) : QVariant()) << 0.0 << 0.0
+      << 0.0;
     if (!r.problem().isEmpty()) {
         *refusal = r.problem();
         return false;
@@ -276,16 +279,9 @@ bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal
             *refusal = attributeProblem(s("VARIANTA"), s("IND"), ind);
             return false;
         }
-        QVariantMap sv{{s("SKL_KAV"), kav},
-                       {s("SKL_IND"), ind},
-                       {s("SKL_MEN"), vr.text("MEN")},
-                       {s("SKL_KUR"), vr.number("KUR")},
-                       {s("SKL_POZ"), vr.text("POZ")},
-                       {s("SKL_SNC"), vr.number("SNC")},
-                       {s("SKL_POC"), 0.0},
-                       {s("SKL_STA"), 0.0},
-                       {s("SKL_POP"), 0.0},
-                       {s("SKL_STP"), 0.0}};
+        QVariantList sv{
+            kav, ind, vr.text("MEN"), vr.number("KUR"), vr.text("POZ"), vr.number("SNC"), 0.0, 0.0,
+            0.0, 0.0};
         if (!vr.problem().isEmpty()) {
             *refusal = vr.problem();
             return false;
@@ -294,6 +290,36 @@ bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal
     }
     return true;
 }
+
+// One prepared insert of a table's fields, the values cut and typed as the store keeps them.
+class RowInsert {
+public:
+    template <size_t N>
+    RowInsert(TData& d, const char* table, const char* const (&fields)[N]) : d_(d) {
+        const TableDef& t = schema::get(QString::fromLatin1(table));
+        QStringList names, marks;
+        for (const char* name : fields) {
+            fields_.push_back(t.field(QString::fromLatin1(name)));
+            names << fields_.back()->qname();
+            marks << QStringLiteral("?");
+        }
+        sql_ = QStringLiteral("INSERT INTO {%1} (%2) VALUES (%3)")
+                   .arg(QLatin1String(table), names.join(u','), marks.join(u','));
+    }
+    void operator()(const QVariantList& values) {
+        QVariantList binds;
+        binds.reserve(values.size());
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            binds << d_.db.toStored(*fields_[size_t(i)], values.at(i));
+        }
+        d_.db.exec(sql_, binds, "import");
+    }
+
+private:
+    TData& d_;
+    std::vector<const FieldDef*> fields_;
+    QString sql_;
+};
 
 // Names of the cards left as they were, for one message.
 QString presentCardsNote(const QStringList& present) {
@@ -352,20 +378,22 @@ ImportResult importAssortment(TData& d, const QByteArray& bytes) {
             stocked.insert(rows.value(0).toString().trimmed() + u'/' +
                            rows.value(1).toString().trimmed());
         }
+        RowInsert insertCard(d, "SOR", kCardFields);
+        RowInsert insertVariant(d, "SKL", kVariantFields);
         int done = 0;
         for (const CardRecord& card : cards) {
-            const QString kav = card.values.value(s("SOR_KAV")).toString();
+            const QString kav = card.values.constFirst().toString();
             if (known.contains(kav)) {
                 present << kav;
             } else {
-                d.db.insert("SOR", card.values, "import");
+                insertCard(card.values);
                 known.insert(kav);
                 ++r.cards;
             }
-            for (const QVariantMap& variant : card.variants) {
-                const QString key = kav + u'/' + variant.value(s("SKL_IND")).toString();
+            for (const QVariantList& variant : card.variants) {
+                const QString key = kav + u'/' + variant.at(1).toString();
                 if (!stocked.contains(key)) {
-                    d.db.insert("SKL", variant, "import");
+                    insertVariant(variant);
                     stocked.insert(key);
                     ++r.variants;
                 }

@@ -89,9 +89,17 @@ std::optional<QByteArray> asUtf8Document(const QByteArray& bytes) {
     return converted;
 }
 
+// The element at the end of `path` lies `levels` below an item of the file's list (POLOZKY >
+// POLOZKA), the one last counted; elements anywhere else belong to no item.
+bool inItem(const QStringList& path, qsizetype levels) {
+    const qsizetype item = path.size() - 1 - levels;
+    return item >= 1 && path.at(item) == u"POLOZKA" && path.at(item - 1) == u"POLOZKY";
+}
+
 }  // namespace
 
 QString encodeText(const QString& text) {
+    static const char16_t hex[] = u"0123456789ABCDEF";
     QString out;
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
@@ -100,8 +108,8 @@ QString encodeText(const QString& text) {
             continue;
         }
         const uchar byte = toCp1250(c).value_or(uchar('?'));
-        out.append(
-            QStringLiteral("&#x%1;").arg(QString::number(byte, 16).toUpper(), 2, QLatin1Char('0')));
+        const char16_t code[] = {u'&', u'#', u'x', hex[byte >> 4], hex[byte & 0xF], u';'};
+        out.append(QStringView(code, 6));
     }
     return out;
 }
@@ -154,12 +162,33 @@ QString escapeValue(const QString& value) {
 }
 
 QString fixedText(double value, int decimals) {
-    return QString::number(RoundTo(value, decimals), 'f', decimals).replace(u'.', u',');
+    const double rounded = RoundTo(value, decimals);
+    qint64 scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    if (!std::isfinite(rounded) || std::fabs(rounded) * double(scale) > 9e15) {
+        return QString::number(rounded, 'f', decimals).replace(u'.', u',');
+    }
+    // Whole units and the decimals as integers: no floating-point formatting on the way.
+    const qint64 scaled = std::llround(std::fabs(rounded) * double(scale));
+    QString out = QString::number(scaled / scale);
+    if (rounded < 0 && scaled != 0) {
+        out.prepend(u'-');
+    }
+    if (decimals > 0) {
+        out.append(u',');
+        out.append(QString::number(scaled % scale).rightJustified(decimals, u'0'));
+    }
+    return out;
 }
 
 QString numberText(double value) {
     if (value == 0) {
         return QStringLiteral("0");
+    }
+    if (std::fabs(value) < 1e15 && value == std::floor(value)) {
+        return QString::number(qint64(value));
     }
     QString s = QString::number(value, 'g', 15);
     const qsizetype e = s.indexOf(u'e');
@@ -216,7 +245,37 @@ void ExchangeWriter::attribute(const char* name, const QString& value) {
     out_.append(' ');
     out_.append(name);
     out_.append("=\"");
-    out_.append(escapeValue(value).toUtf8());
+    // Escaped straight into the UTF-8 output: most values are plain ASCII.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        switch (c) {
+            case u'<':
+                out_.append("&lt;");
+                break;
+            case u'>':
+                out_.append("&gt;");
+                break;
+            case u'\'':
+                out_.append("&apos;");
+                break;
+            case u'"':
+                out_.append("&quot;");
+                break;
+            case u'&':
+                out_.append("&amp;");
+                break;
+            default:
+                if (c < 0x80) {
+                    out_.append(char(c));
+                } else {
+                    const qsizetype start = i;
+                    while (i + 1 < value.size() && value.at(i + 1).unicode() >= 0x80) {
+                        ++i;
+                    }
+                    out_.append(QStringView(value).mid(start, i - start + 1).toUtf8());
+                }
+        }
+    }
     out_.append('"');
 }
 
@@ -330,10 +389,10 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
                     if (!assortment) {
                         f.items.last().values = attributesOf(x);
                     }
-                } else if (assortment && name == u"KARTA" && parent == u"POLOZKA") {
+                } else if (assortment && name == u"KARTA" && inItem(path, 1)) {
                     f.items.last().values = attributesOf(x);
                 } else if (assortment && name == u"VARIANTA" && parent == u"VARIANTY" &&
-                           !f.items.isEmpty()) {
+                           inItem(path, 2)) {
                     f.items.last().variants.append(attributesOf(x));
                 }
                 break;

@@ -295,6 +295,23 @@ TEST(ExchangeText, ReaderRefusesForeignAndBrokenFiles) {
         EXPECT_FALSE(readExchangeFile(c.bytes, QLatin1String(c.type), &f, &error));
         EXPECT_EQ(error, c.error);
     }
+    // Cards and variants outside the item list belong to no item (the fuzzer's first find: a
+    // KARTA straight under the root once crashed the reader).
+    QFile found(QStringLiteral(ZBORN_FUZZ_REGRESSIONS "/xml/karta-outside-polozky"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    for (const QByteArray& bytes :
+         {found.readAll(),
+          QByteArray("<?xml version=\"1.0\"?><DOKLAD TYP=\"Sor\" VERZE=\"1.00\"><POLOZKA>"
+                     "<KARTA KAV=\"100001\"/><VARIANTY><VARIANTA KAV=\"100001\"/></VARIANTY>"
+                     "</POLOZKA><POLOZKY><POLOZKA><VARIANTA KAV=\"1\"/></POLOZKA></POLOZKY>"
+                     "</DOKLAD>")}) {
+        ExchangeFile f;
+        QString error;
+        readExchangeFile(bytes, kTypeSor, &f, &error);
+        for (const ExchangeItem& item : f.items) {
+            EXPECT_TRUE(item.variants.isEmpty());
+        }
+    }
 }
 
 TEST_P(Exchange, IssueSlipFileIsByteForByteTheFormat) {

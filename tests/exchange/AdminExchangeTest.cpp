@@ -1,0 +1,110 @@
+// zborn-admin's exchange run as a user would on the demo company: a slip of shop 0001 goes into
+// the second shop 0002 once, by direct transfer and by file, with the same stock value; the
+// assortment goes across; a foreign file is refused with exit code 1.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/store/Database.h"
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class AdminRun {
+public:
+    AdminRun() {
+        EXPECT_TRUE(home_.isValid());
+        alias(u("0001"));
+    }
+    // Prodejna.ini naming the unit the commands work on.
+    void alias(const QString& unit) {
+        QFile ini(home_.filePath(u("Prodejna.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Prodejna]\nProdejna=0001\nAliasName=" + unit.toLatin1() + "\n");
+    }
+    int run(const QStringList& args, QString* out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u("ZBORN_HOME"), home_.path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(home_.path());
+        p.start(u(ZBORN_ADMIN), args);
+        EXPECT_TRUE(p.waitForFinished(300000));
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    }
+    double scalar(const QString& unit, const QString& sql) {
+        zborn::Database db;
+        zborn::ConnectionParams params;
+        params.alias = unit;
+        params.dataDir = home_.filePath(u("data"));
+        QString detail;
+        EXPECT_EQ(db.open(params, &detail), zborn::OpenFailure::None) << detail.toStdString();
+        return db.scalar(sql).toDouble();
+    }
+    QString path(const char* name) const { return home_.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir home_;
+};
+
+}  // namespace
+
+TEST(AdminExchange, DemoSlipReachesTheSecondShopOnce) {
+    AdminRun admin;
+    QString out;
+    ASSERT_EQ(admin.run({u("create"), u("--alias"), u("0001"), u("--demo")}, &out), 0)
+        << out.toStdString();
+    ASSERT_EQ(admin.run({u("create"), u("--alias"), u("0002"), u("--demo")}, &out), 0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(u("Ukázková prodejna 0002"))) << out.toStdString();
+    // The second shop: the catalogue, its own stock, no documents, its own unit code.
+    EXPECT_GT(admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {SOR}")), 400);
+    EXPECT_EQ(admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {Den}")), 0);
+    EXPECT_EQ(admin.scalar(u("0002"), u("SELECT VLA_JED FROM {VLA}")), 2);
+    const QString first = u("1500000001"), second = u("1500000002");
+    const double value =
+        admin.scalar(u("0001"), u("SELECT HLA_NCA FROM {VYD} WHERE HLA_DO1 = '1500000001'"));
+    ASSERT_GT(value, 0);
+    ASSERT_EQ(admin.run({u("transfer"), u("--document"), first}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(
+        out.contains(u("Převod výdejky 1500000001 na příjemku na skladu Prodejna Olomouc "
+                       "dokončen úspěšně.")))
+        << out.toStdString();
+    EXPECT_NEAR(admin.scalar(u("0002"), u("SELECT HLA_NCA FROM {PRI}")), value, 0.005);
+    EXPECT_EQ(admin.run({u("transfer"), u("--document"), first}, &out), 1);
+    EXPECT_TRUE(out.contains(u("již byla přijata"))) << out.toStdString();
+    // By file: exported in 0001, imported in 0002 once.
+    ASSERT_EQ(admin.run({u("export"), u("--type"), u("Vyd"), u("--document"), second, u("--out"),
+                         u("v2.xml")},
+                        &out),
+              0)
+        << out.toStdString();
+    ASSERT_EQ(admin.run({u("export"), u("--type"), u("Sor"), u("--out"), u("sor.xml")}, &out), 0);
+    ASSERT_EQ(admin.run({u("export"), u("--type"), u("stock"), u("--out"), u("stock.xml")}, &out),
+              0);
+    admin.alias(u("0002"));
+    ASSERT_EQ(admin.run({u("import"), u("--type"), u("Vyd"), admin.path("v2.xml")}, &out), 0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(u("přijata pod příjemkou číslo 1400000002"))) << out.toStdString();
+    EXPECT_EQ(admin.run({u("import"), u("--type"), u("Vyd"), admin.path("v2.xml")}, &out), 1);
+    EXPECT_TRUE(out.contains(u("již byla přijata"))) << out.toStdString();
+    // Every card is there already: nothing new, and said so.
+    const double skl = admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {SKL}"));
+    ASSERT_EQ(admin.run({u("import"), u("--type"), u("Sor"), admin.path("sor.xml")}, &out), 0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(u("Importováno karet: 0"))) << out.toStdString();
+    EXPECT_EQ(admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {SKL}")), skl);
+    // A file of another kind, and the stock state of unit 0001 meant for itself.
+    EXPECT_EQ(admin.run({u("import"), u("--type"), u("Prc"), admin.path("sor.xml")}, &out), 1);
+    EXPECT_TRUE(out.contains(u("Neplatný formát dat nebo jiná verze exportu ;")));
+    EXPECT_EQ(admin.run({u("import"), u("--type"), u("Vyd"), admin.path("stock.xml")}, &out), 1);
+    EXPECT_TRUE(out.contains(u("je určena pro sklad 0001"))) << out.toStdString();
+    EXPECT_EQ(admin.run({u("export"), u("--type"), u("Xyz"), u("--out"), u("x.xml")}, &out), 2);
+}
