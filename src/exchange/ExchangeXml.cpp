@@ -162,11 +162,17 @@ QString escapeValue(const QString& value) {
 }
 
 QString fixedText(double value, int decimals) {
-    const double rounded = RoundTo(value, decimals);
     qint64 scale = 1;
     for (int i = 0; i < decimals; ++i) {
         scale *= 10;
     }
+    // Most stored amounts already sit on a whole number of the last decimal: no tie can arise,
+    // so the exact decimal rounding (and its formatting) is needed only for the others.
+    const double onGrid = std::nearbyint(value * double(scale));
+    const double rounded = std::isfinite(value) && std::fabs(onGrid) < 9e15 &&
+                                   std::fabs(value * double(scale) - onGrid) < 1e-6
+                               ? onGrid / double(scale)
+                               : RoundTo(value, decimals);
     if (!std::isfinite(rounded) || std::fabs(rounded) * double(scale) > 9e15) {
         return QString::number(rounded, 'f', decimals).replace(u'.', u',');
     }

@@ -235,7 +235,11 @@ TEST(ExchangeText, CodingAndFormatsFollowTheFormat) {
                                            {0.0005, 3, "0,001", "0,0005"},
                                            {1234567.5, 2, "1234567,50", "1234567,5"},
                                            {21, 2, "21,00", "21"},
-                                           {0, 3, "0,000", "0"}}) {
+                                           {0, 3, "0,000", "0"},
+                                           {2.675, 2, "2,68", "2,675"},
+                                           {7.25, 2, "7,25", "7,25"},
+                                           {-0.1, 2, "-0,10", "-0,1"},
+                                           {1.1, 3, "1,100", "1,1"}}) {
         EXPECT_EQ(fixedText(c.value, c.decimals), q(c.fixed)) << c.value;
         EXPECT_EQ(numberText(c.value), q(c.plain)) << c.value;
     }
