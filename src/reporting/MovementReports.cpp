@@ -19,12 +19,6 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// A date bound as a parameter: PostgreSQL wants it typed, SQLite keeps ISO text.
-QString dateParam(TData& d) {
-    return d.db.engine() == Engine::Postgres ? QStringLiteral("CAST(? AS date)")
-                                             : QStringLiteral("?");
-}
-
 QString ddmmyyyy(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -35,14 +29,7 @@ ReportColumn col(const char* name, ColumnType type = ColumnType::Text) {
 
 ReportPrintColumn printed(const char* heading, double width, const char* field, CellFormat format,
                           bool summed = false) {
-    ReportPrintColumn c;
-    c.heading = q(heading);
-    c.width = width;
-    c.align = format == CellFormat::Text ? Align::Left : Align::Right;
-    c.field = QString::fromLatin1(field);
-    c.format = format;
-    c.summed = summed;
-    return c;
+    return printColumn(q(heading), width, QString::fromLatin1(field), format, summed);
 }
 
 // SQLite hands control back every few thousand steps of a long aggregate, so the progress

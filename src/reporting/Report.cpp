@@ -481,4 +481,21 @@ ReportResult runReport(TData& d, int kind, const ReportOptions& options, const R
     return result;
 }
 
+QString dateParam(TData& d) {
+    return d.db.engine() == Engine::Postgres ? QStringLiteral("CAST(? AS date)")
+                                             : QStringLiteral("?");
+}
+
+ReportPrintColumn printColumn(const QString& heading, double width, const QString& field,
+                              CellFormat format, bool summed) {
+    ReportPrintColumn c;
+    c.heading = heading;
+    c.width = width;
+    c.align = format == CellFormat::Text ? Align::Left : Align::Right;
+    c.field = field;
+    c.format = format;
+    c.summed = summed;
+    return c;
+}
+
 }  // namespace zborn

@@ -162,6 +162,11 @@ QString withBandRates(const TData& d, const QString& heading);
 double marginPercent(double stockValue, double salesValue, bool zeroWhenEqual = false);
 // The day after `to`: periods are half-open, [from, to + 1 day).
 QString periodEnd(const QDate& to);
+// A date bound as a parameter: PostgreSQL wants it typed, SQLite keeps ISO text.
+QString dateParam(TData& d);
+// A printed column: text to the left, numbers to the right.
+ReportPrintColumn printColumn(const QString& heading, double width, const QString& field,
+                              CellFormat format, bool summed);
 QString isoDate(const QDate& date);
 // " od dd.mm.yyyy do dd.mm.yyyy"-style text: from + " do " + to.
 QString periodText(const ReportOptions& o);

@@ -45,12 +45,6 @@ struct Source {
 const char* const kTotals[] = {"CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05",
                                "Zaklad00", "Dan22",    "Dan05",    "HalVyr"};
 
-// A date bound as a parameter: PostgreSQL wants it typed, SQLite keeps ISO text.
-QString dateParam(TData& d) {
-    return d.db.engine() == Engine::Postgres ? QStringLiteral("CAST(? AS date)")
-                                             : QStringLiteral("?");
-}
-
 HlaHodnoty storedTotals(const Record& r) {
     HlaHodnoty h;
     h.HLA_NCA = r.number(l1("HLA_NCA"));
@@ -135,14 +129,7 @@ ReportTable documentRows(TData& d, const Source& s, const ReportOptions& o,
 
 ReportPrintColumn printed(const char* heading, double width, const char* field,
                           CellFormat format = CellFormat::Text) {
-    ReportPrintColumn c;
-    c.heading = q(heading);
-    c.width = width;
-    c.align = format == CellFormat::Text ? Align::Left : Align::Right;
-    c.field = l1(field);
-    c.format = format;
-    c.summed = format == CellFormat::Amount;
-    return c;
+    return printColumn(q(heading), width, l1(field), format, format == CellFormat::Amount);
 }
 
 // Stock and sales value and the bands, as every overview prints them.
