@@ -1,6 +1,7 @@
 #include "ExchangeBench.h"
 
 #include <sys/resource.h>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -74,58 +75,59 @@ QByteArray assortmentFile(int cards) {
     return w.bytes();
 }
 
-// The same rows as the import writes, inserted by plain statements in one transaction.
-void rawInsert(TData& d, int cards, int base) {
+const char* const kRawCardFields =
+    "SOR_KAV, SOR_NAC, SOR_PC1, SOR_PC2, SOR_PC3, SOR_PC4, SOR_PC5, SOR_PC6, SOR_PC7, SOR_DAN, "
+    "SOR_SKL, SOR_OLD, SOR_KOM, SOR_SKU, SOR_VYR, SOR_MJE, SOR_DRU, SOR_PSK, SOR_EAN, SOR_POZ, "
+    "SOR_KDO, SOR_HMO, SOR_PLO, SOR_MIN, SOR_SLE, SOR_OTV, SOR_OBJ, SOR_BAL, SOR_PPO, SOR_STA, "
+    "SOR_BLO, SOR_REQ";
+const char* const kRawVariantFields =
+    "SKL_KAV, SKL_IND, SKL_MEN, SKL_KUR, SKL_POZ, SKL_SNC, SKL_POC, SKL_STA, SKL_POP, SKL_STP";
+
+// "INSERT ... VALUES (?, ...), (?, ...)" of `rows` rows of `width` values.
+QString rawInsertText(const char* table, const char* fields, int width, int rows) {
+    QStringList marks(width, QStringLiteral("?"));
+    const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("INSERT INTO {%1} (%2) VALUES ")
+               .arg(QLatin1String(table), QLatin1String(fields)) +
+           QStringList(rows, row).join(QStringLiteral(", "));
+}
+
+// The same rows as the import writes, inserted by plain statements in one transaction, `batch`
+// cards (and their variants) to a statement: 1 is the plain way, more is what a bulk writer
+// would do. The values are typed as the store keeps them, so the engine does the same work.
+void rawInsert(TData& d, int cards, int base, int batch) {
+    const bool pg = d.db.engine() == Engine::Postgres;
+    const QVariant yes = pg ? QVariant(true) : QVariant(1), no = pg ? QVariant(false) : QVariant(0);
+    const QString e = QStringLiteral("");
     Transaction tx(d.db);
+    QVariantList cardValues, variantValues;
+    int held = 0;
+    const auto write = [&] {
+        if (held == 0) {
+            return;
+        }
+        d.db.exec(rawInsertText("SOR", kRawCardFields, 32, held), cardValues);
+        d.db.exec(rawInsertText("SKL", kRawVariantFields, 10, 2 * held), variantValues);
+        cardValues.clear();
+        variantValues.clear();
+        held = 0;
+    };
     for (int i = 0; i < cards; ++i) {
         const QString kav = kavOf(base, i);
-        d.db.exec(QStringLiteral(
-                      "INSERT INTO {SOR} (SOR_KAV, SOR_NAC, SOR_PC1, SOR_PC2, SOR_PC3, SOR_PC4, "
-                      "SOR_PC5, SOR_PC6, SOR_PC7, SOR_DAN, SOR_SKL, SOR_OLD, SOR_KOM, SOR_SKU, "
-                      "SOR_VYR, SOR_MJE, SOR_DRU, SOR_PSK, SOR_EAN, SOR_POZ, SOR_KDO, SOR_HMO, "
-                      "SOR_PLO, SOR_MIN, SOR_SLE, SOR_OTV, SOR_OBJ, SOR_BAL, SOR_PPO, SOR_STA, "
-                      "SOR_BLO, SOR_REQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {kav,
-                   QStringLiteral("Šroub M6 x ") + QString::number(i),
-                   12.5,
-                   11.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   21.0,
-                   true,
-                   false,
-                   false,
-                   QStringLiteral("SRB"),
-                   QStringLiteral(""),
-                   QStringLiteral("ks"),
-                   QStringLiteral(""),
-                   QStringLiteral(""),
-                   QStringLiteral("8590000000017"),
-                   QStringLiteral(""),
-                   QStringLiteral(""),
-                   0.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   0.0,
-                   0,
-                   QStringLiteral("2026-03-05"),
-                   0.0,
-                   0.0,
-                   0.0});
+        cardValues << kav << QStringLiteral("Šroub M6 x ") + QString::number(i) << 12.5 << 11.0
+                   << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 21.0 << yes << no << no
+                   << QStringLiteral("SRB") << e << QStringLiteral("ks") << e << e
+                   << QStringLiteral("8590000000017") << e << e << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                   << 0.0 << 0 << QDate(2026, 3, 5) << 0.0 << 0.0 << 0.0;
         for (const char* ind : {"01", "02"}) {
-            d.db.exec(QStringLiteral("INSERT INTO {SKL} (SKL_KAV, SKL_IND, SKL_MEN, SKL_KUR, "
-                                     "SKL_POZ, SKL_SNC, SKL_POC, SKL_STA, SKL_POP, SKL_STP) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {kav, QLatin1String(ind), QStringLiteral("CZK"), 1.0, QStringLiteral(""), 7.25, 0.0,
-                       0.0, 0.0, 0.0});
+            variantValues << kav << QLatin1String(ind) << QStringLiteral("CZK") << 1.0 << e << 7.25
+                          << 0.0 << 0.0 << 0.0 << 0.0;
+        }
+        if (++held == batch) {
+            write();
         }
     }
+    write();
     tx.commit();
 }
 
@@ -144,11 +146,13 @@ int benchAssortmentImport(TData& d, int cards) {
     std::printf("assortment import: %d cards, two variants each, file %.1f MB (%s)\n", cards,
                 double(file.size()) / 1e6,
                 d.db.engine() == Engine::Postgres ? "postgres" : "sqlite");
-    // Alternating rounds of baseline and import, each removed after; the best of each counts,
-    // so that a busy moment of the machine weighs on neither side.
-    double raw = 1e9, op = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        raw = std::min(raw, seconds([&] { rawInsert(d, cards, 500000); }));
+    // Alternating rounds of the baselines and the import, each removed after; the best of each
+    // counts, so that a busy moment of the machine weighs on neither side.
+    double plain = 1e9, bulk = 1e9, op = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, seconds([&] { rawInsert(d, cards, 500000, 1); }));
+        removeRange(d, 500000, cards);
+        bulk = std::min(bulk, seconds([&] { rawInsert(d, cards, 500000, 64); }));
         removeRange(d, 500000, cards);
         ImportResult r;
         op = std::min(op, seconds([&] { r = importAssortment(d, file); }));
@@ -158,13 +162,17 @@ int benchAssortmentImport(TData& d, int cards) {
         }
         removeRange(d, 200000, cards);
     }
+    const double raw = std::min(plain, bulk);
     ExchangeFile parsed;
     QString error;
     const double reading = seconds([&] { readExchangeFile(file, kTypeSor, &parsed, &error); });
     std::printf("  import (read, check, write):  %8.3f s  %9.0f cards/s\n", op, cards / op);
     std::printf("    of which reading the XML:   %8.3f s\n", reading);
-    std::printf("  raw inserts, one transaction: %8.3f s  %9.0f cards/s\n", raw, cards / raw);
-    std::printf("  ratio import / baseline speed: %.2f (goal >= 0,5; >= 5000 cards/s)\n", raw / op);
+    std::printf("  raw inserts, one transaction:\n");
+    std::printf("    a row a statement:          %8.3f s  %9.0f cards/s\n", plain, cards / plain);
+    std::printf("    64 cards a statement:       %8.3f s  %9.0f cards/s\n", bulk, cards / bulk);
+    std::printf("  ratio import / faster baseline: %.2f (goal >= 0,5; >= 5000 cards/s)\n",
+                raw / op);
     return 0;
 }
 
@@ -224,11 +232,11 @@ int benchStockExport(TData& d, int records) {
             std::printf("?\n");
         }
     };
-    // Alternating rounds; the best of each counts.
+    // Alternating rounds; the best of each counts. The export goes first, so that its growth of
+    // the peak memory is not hidden under the baseline's.
     double raw = 1e9, op = 1e9;
     long grown = 0;
-    for (int round = 0; round < 2; ++round) {
-        raw = std::min(raw, seconds(baseline));
+    for (int round = 0; round < 3; ++round) {
         const long before = peakKilobytes();
         bool ok = false;
         op = std::min(op, seconds([&] { ok = exportStockState(d, path); }));
@@ -237,6 +245,7 @@ int benchStockExport(TData& d, int records) {
             std::fprintf(stderr, "the export failed\n");
             return 1;
         }
+        raw = std::min(raw, seconds(baseline));
     }
     const qint64 size = QFileInfo(path).size();
     std::printf("  export to file (%.1f MB):       %8.3f s  %9.0f records/s\n", double(size) / 1e6,

@@ -17,12 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         for (const ExchangeItem& item : f.items) {
-            ValueReader r("POLOZKA", item.values);
-            for (auto it = item.values.cbegin(); it != item.values.cend(); ++it) {
-                const QByteArray name = it.key().toLatin1();
-                r.number(name.constData());
-                r.date(name.constData());
-                decodeText(encodeText(it.value()));
+            QList<Attributes> all = item.variants;
+            all.prepend(item.values);
+            for (const Attributes& a : all) {
+                ValueReader r("POLOZKA", a);
+                for (const auto& [key, value] : a.entries()) {
+                    const QByteArray name = key.toLatin1();
+                    r.number(name.constData());
+                    r.date(name.constData());
+                    decodeText(encodeText(value));
+                }
             }
         }
     }

@@ -291,7 +291,9 @@ bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal
     return true;
 }
 
-// One prepared insert of a table's fields, the values cut and typed as the store keeps them.
+// Inserts of a table's fields, the values cut and typed as the store keeps them. Rows are sent
+// many to a statement: on PostgreSQL each statement is a round trip, which one row a statement
+// would spend on every card.
 class RowInsert {
 public:
     template <size_t N>
@@ -303,22 +305,43 @@ public:
             names << fields_.back()->qname();
             marks << QStringLiteral("?");
         }
-        sql_ = QStringLiteral("INSERT INTO {%1} (%2) VALUES (%3)")
-                   .arg(QLatin1String(table), names.join(u','), marks.join(u','));
+        // About two thousand values a statement, well inside both engines' limits.
+        rowsPerStatement_ = std::max<int>(1, 2048 / int(N));
+        const QString row = u'(' + marks.join(u',') + u')';
+        const QString head = QStringLiteral("INSERT INTO {%1} (%2) VALUES ")
+                                 .arg(QLatin1String(table), names.join(u','));
+        oneRow_ = head + row;
+        QStringList rows(rowsPerStatement_, row);
+        manyRows_ = head + rows.join(u',');
     }
     void operator()(const QVariantList& values) {
-        QVariantList binds;
-        binds.reserve(values.size());
         for (qsizetype i = 0; i < values.size(); ++i) {
-            binds << d_.db.toStored(*fields_[size_t(i)], values.at(i));
+            pending_ << d_.db.toStored(*fields_[size_t(i)], values.at(i));
         }
-        d_.db.exec(sql_, binds, "import");
+        if (++pendingRows_ == rowsPerStatement_) {
+            d_.db.exec(manyRows_, pending_, "import");
+            pending_.clear();
+            pendingRows_ = 0;
+        }
+    }
+    // Writes the rows still held; a partial batch row by row, so that only two statement texts
+    // are ever prepared.
+    void flush() {
+        const qsizetype width = qsizetype(fields_.size());
+        for (int r = 0; r < pendingRows_; ++r) {
+            d_.db.exec(oneRow_, pending_.mid(r * width, width), "import");
+        }
+        pending_.clear();
+        pendingRows_ = 0;
     }
 
 private:
     TData& d_;
     std::vector<const FieldDef*> fields_;
-    QString sql_;
+    int rowsPerStatement_ = 1;
+    QString oneRow_, manyRows_;
+    QVariantList pending_;
+    int pendingRows_ = 0;
 };
 
 // Names of the cards left as they were, for one message.
@@ -404,6 +427,8 @@ ImportResult importAssortment(TData& d, const QByteArray& bytes) {
             }
         }
         if (!cancelled) {
+            insertCard.flush();
+            insertVariant.flush();
             tx.commit();
         }
     } catch (const StoreError& e) {

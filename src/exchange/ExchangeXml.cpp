@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <optional>
 
 #include "core/money/Money.h"
 #include "exchange/CodePage.h"
@@ -48,12 +49,80 @@ bool isCodedText(QStringView attribute) {
            attribute == u"POZ";
 }
 
-Attributes attributesOf(const QXmlStreamReader& x) {
+// "-12,50" and the like, as the files write amounts: the digits as a whole number divided by a
+// power of ten, both exact in a double, so the one rounding of the division gives the same
+// nearest double as the general parser. Anything else is left to it.
+std::optional<double> plainDecimal(QStringView t) {
+    static const double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t.front() == u'-';
+    if (negative) {
+        ++i;
+    }
+    qint64 digits = 0;
+    int count = 0, decimals = -1;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + (c - u'0');
+            if (decimals >= 0) {
+                ++decimals;
+            }
+        } else if ((c == u',' || c == u'.') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || decimals == 0) {
+        return std::nullopt;
+    }
+    const double v = double(digits) / tens[std::max(decimals, 0)];
+    return negative ? -v : v;
+}
+
+// The element and attribute names of a file are few and repeat on every item: each is made a
+// string once and shared after.
+class Names {
+public:
+    QString operator()(QStringView name) {
+        // Attributes come in the same order on every element of a kind: try the one after the
+        // last found first.
+        if (next_ < names_.size() && names_.at(next_) == name) {
+            return names_.at(next_++);
+        }
+        for (qsizetype i = 0; i < names_.size(); ++i) {
+            if (names_.at(i) == name) {
+                next_ = i + 1;
+                return names_.at(i);
+            }
+        }
+        QString made = name.toString();
+        if (names_.size() < 128) {
+            names_.append(made);
+            next_ = names_.size();
+        }
+        return made;
+    }
+
+private:
+    QList<QString> names_;
+    qsizetype next_ = 0;
+};
+
+Attributes attributesOf(const QXmlStreamReader& x, Names& names) {
+    const QXmlStreamAttributes all = x.attributes();
     Attributes a;
-    for (const QXmlStreamAttribute& attr : x.attributes()) {
-        const QString name = attr.name().toString();
-        const QString value = attr.value().toString();
-        a.insert(name, isCodedText(name) ? decodeText(value) : value.trimmed());
+    a.reserve(all.size());
+    for (const QXmlStreamAttribute& attr : all) {
+        const QString name = names(attr.name());
+        const QStringView value = attr.value();
+        a.insert(name,
+                 isCodedText(name) ? decodeText(value.toString()) : value.trimmed().toString());
     }
     return a;
 }
@@ -176,17 +245,31 @@ QString fixedText(double value, int decimals) {
     if (!std::isfinite(rounded) || std::fabs(rounded) * double(scale) > 9e15) {
         return QString::number(rounded, 'f', decimals).replace(u'.', u',');
     }
-    // Whole units and the decimals as integers: no floating-point formatting on the way.
-    const qint64 scaled = std::llround(std::fabs(rounded) * double(scale));
-    QString out = QString::number(scaled / scale);
-    if (rounded < 0 && scaled != 0) {
-        out.prepend(u'-');
+    // The digits of the scaled whole number with the comma set in: no floating-point
+    // formatting on the way.
+    qint64 scaled = std::llround(std::fabs(rounded) * double(scale));
+    const bool negative = rounded < 0 && scaled != 0;
+    char reversed[24];
+    int k = 0;
+    do {
+        reversed[k++] = char('0' + scaled % 10);
+        scaled /= 10;
+    } while (scaled != 0);
+    while (k < decimals + 1) {
+        reversed[k++] = '0';
     }
-    if (decimals > 0) {
-        out.append(u',');
-        out.append(QString::number(scaled % scale).rightJustified(decimals, u'0'));
+    char text[32];
+    int n = 0;
+    if (negative) {
+        text[n++] = '-';
     }
-    return out;
+    for (int i = k - 1; i >= 0; --i) {
+        text[n++] = reversed[i];
+        if (i == decimals && decimals > 0) {
+            text[n++] = ',';
+        }
+    }
+    return QString::fromLatin1(text, n);
 }
 
 QString numberText(double value) {
@@ -223,9 +306,15 @@ QString trueFalse(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+ExchangeWriter::ExchangeWriter(QIODevice* sink) : sink_(sink) {
+    if (sink_) {
+        out_.reserve(size_t(kFlushSize) + 4096);
+    }
+}
+
 void ExchangeWriter::newLine() {
     out_.append("\r\n");
-    out_.append(QByteArray(depth_ * 2, ' '));
+    out_.append(size_t(depth_) * 2, ' ');
 }
 
 void ExchangeWriter::declaration() {
@@ -235,20 +324,20 @@ void ExchangeWriter::declaration() {
 void ExchangeWriter::root(const QString& type) {
     newLine();
     out_.append("<DOKLAD TYP=\"");
-    out_.append(escapeValue(type).toUtf8());
+    out_.append(escapeValue(type).toStdString());
     out_.append("\"  VERZE=\"1.00\" >");
     ++depth_;
 }
 
 void ExchangeWriter::open(const char* name) {
     newLine();
-    out_.append('<');
+    out_.push_back('<');
     out_.append(name);
     ++depth_;
 }
 
 void ExchangeWriter::attribute(const char* name, const QString& value) {
-    out_.append(' ');
+    out_.push_back(' ');
     out_.append(name);
     out_.append("=\"");
     // Escaped straight into the UTF-8 output: most values are plain ASCII.
@@ -272,21 +361,22 @@ void ExchangeWriter::attribute(const char* name, const QString& value) {
                 break;
             default:
                 if (c < 0x80) {
-                    out_.append(char(c));
+                    out_.push_back(char(c));
                 } else {
                     const qsizetype start = i;
                     while (i + 1 < value.size() && value.at(i + 1).unicode() >= 0x80) {
                         ++i;
                     }
-                    out_.append(QStringView(value).mid(start, i - start + 1).toUtf8());
+                    const QByteArray utf8 = QStringView(value).mid(start, i - start + 1).toUtf8();
+                    out_.append(utf8.constData(), size_t(utf8.size()));
                 }
         }
     }
-    out_.append('"');
+    out_.push_back('"');
 }
 
 void ExchangeWriter::closeStart() {
-    out_.append('>');
+    out_.push_back('>');
 }
 
 void ExchangeWriter::end(const char* name) {
@@ -294,7 +384,7 @@ void ExchangeWriter::end(const char* name) {
     newLine();
     out_.append("</");
     out_.append(name);
-    out_.append('>');
+    out_.push_back('>');
     maybeFlush();
 }
 
@@ -309,7 +399,7 @@ void ExchangeWriter::element(const char* name,
 }
 
 void ExchangeWriter::maybeFlush() {
-    if (sink_ && out_.size() >= kFlushSize) {
+    if (sink_ && out_.size() >= size_t(kFlushSize)) {
         flush();
     }
 }
@@ -318,7 +408,8 @@ bool ExchangeWriter::flush() {
     if (!sink_) {
         return true;
     }
-    if (!failed_ && !out_.isEmpty() && sink_->write(out_) != out_.size()) {
+    if (!failed_ && !out_.empty() &&
+        sink_->write(out_.data(), qint64(out_.size())) != qint64(out_.size())) {
         failed_ = true;
     }
     out_.clear();
@@ -373,12 +464,13 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
     ExchangeFile f;
     QXmlStreamReader x(*document);
     QStringList path;
+    Names names;
     bool rootSeen = false;
     const bool assortment = expectedType == kTypeSor;
     while (!x.atEnd()) {
         switch (x.readNext()) {
             case QXmlStreamReader::StartElement: {
-                const QString name = x.name().toString();
+                const QString name = names(x.name());
                 const QString parent = path.isEmpty() ? QString() : path.constLast();
                 path << name;
                 if (path.size() == 1) {
@@ -389,17 +481,17 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
                         return refuse(wrongFormatMessage());
                     }
                 } else if (name == u"HLAVICKA" && parent == kRoot) {
-                    f.header = attributesOf(x);
+                    f.header = attributesOf(x, names);
                 } else if (name == u"POLOZKA" && parent == u"POLOZKY") {
                     f.items.append(ExchangeItem{});
                     if (!assortment) {
-                        f.items.last().values = attributesOf(x);
+                        f.items.last().values = attributesOf(x, names);
                     }
                 } else if (assortment && name == u"KARTA" && inItem(path, 1)) {
-                    f.items.last().values = attributesOf(x);
+                    f.items.last().values = attributesOf(x, names);
                 } else if (assortment && name == u"VARIANTA" && parent == u"VARIANTY" &&
                            inItem(path, 2)) {
-                    f.items.last().variants.append(attributesOf(x));
+                    f.items.last().variants.append(attributesOf(x, names));
                 }
                 break;
             }
@@ -419,6 +511,15 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
     return true;
 }
 
+void Attributes::insert(const QString& name, const QString& value) {
+    const qsizetype i = at(QStringView(name));
+    if (i >= 0) {
+        list_[i].second = value;
+    } else {
+        list_.append({name, value});
+    }
+}
+
 void ValueReader::fail(const char* name) {
     if (problem_.isEmpty()) {
         problem_ = attributeProblem(QLatin1String(element_), QLatin1String(name), text(name));
@@ -430,7 +531,12 @@ double ValueReader::number(const char* name) {
     if (t.isEmpty()) {
         return 0;
     }
-    t.replace(u',', u'.');
+    if (const auto plain = plainDecimal(t)) {
+        return *plain;
+    }
+    if (t.contains(u',')) {
+        t.replace(u',', u'.');
+    }
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
@@ -445,7 +551,25 @@ QDate ValueReader::date(const char* name) {
     if (t.isEmpty()) {
         return {};
     }
-    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    // The written form "dd.mm.yyyy" read directly; other forms through the date parser.
+    QDate d;
+    if (t.size() == 10 && t.at(2) == u'.' && t.at(5) == u'.') {
+        const auto digits = [&](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9') {
+                    return -1;
+                }
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        };
+        d = QDate(digits(6, 4), digits(3, 2), digits(0, 2));
+    }
+    if (!d.isValid()) {
+        d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    }
     if (!d.isValid()) {
         d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
     }

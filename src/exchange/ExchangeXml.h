@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <string>
 
 class QIODevice;
 
@@ -46,7 +47,7 @@ QString trueFalse(bool value);  // "True" / "False"
  */
 class ExchangeWriter {
 public:
-    explicit ExchangeWriter(QIODevice* sink = nullptr) : sink_(sink) {}
+    explicit ExchangeWriter(QIODevice* sink = nullptr);
 
     void declaration();
     // The root "<DOKLAD TYP="xxx"  VERZE="1.00" >", written as it stands.
@@ -59,7 +60,7 @@ public:
     void element(const char* name, const QList<std::pair<const char*, QString>>& attributes);
 
     // What is not yet handed to the sink (everything without a sink).
-    const QByteArray& bytes() const { return out_; }
+    QByteArray bytes() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
     // Hands the collected bytes to the sink; false on a write error.
     bool flush();
 
@@ -68,7 +69,8 @@ private:
     void maybeFlush();
 
     QIODevice* sink_ = nullptr;
-    QByteArray out_;
+    // A plain buffer: the output is made of many short pieces, each appended in place.
+    std::string out_;
     int depth_ = 0;
     bool failed_ = false;
 };
@@ -80,7 +82,39 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // One item of a file: the POLOZKA's attributes (Vyd, Dod, Prc) or its KARTA's (Sor) with the
 // VARIANTA elements of its VARIANTY. Text values are unescaped and trimmed; names and notes
 // decoded.
-using Attributes = QMap<QString, QString>;
+// A few attributes an element: kept in file order and looked up by a short scan, which costs
+// less than a map's nodes on files of many thousand items.
+class Attributes {
+public:
+    // Empty when the attribute is missing.
+    QString value(QLatin1StringView name) const { return find(name); }
+    QString value(QStringView name) const { return find(name); }
+    bool contains(QLatin1StringView name) const { return at(name) >= 0; }
+    bool contains(QStringView name) const { return at(name) >= 0; }
+    void insert(const QString& name, const QString& value);
+    qsizetype size() const { return list_.size(); }
+    // Name and value pairs in file order.
+    const QList<std::pair<QString, QString>>& entries() const { return list_; }
+    void reserve(qsizetype n) { list_.reserve(n); }
+
+private:
+    template <typename Name>
+    qsizetype at(Name name) const {
+        for (qsizetype i = 0; i < list_.size(); ++i) {
+            if (list_.at(i).first == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    template <typename Name>
+    QString find(Name name) const {
+        const qsizetype i = at(name);
+        return i < 0 ? QString() : list_.at(i).second;
+    }
+
+    QList<std::pair<QString, QString>> list_;
+};
 struct ExchangeItem {
     Attributes values;
     QList<Attributes> variants;

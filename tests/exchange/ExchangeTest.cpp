@@ -239,12 +239,70 @@ TEST(ExchangeText, CodingAndFormatsFollowTheFormat) {
                                            {2.675, 2, "2,68", "2,675"},
                                            {7.25, 2, "7,25", "7,25"},
                                            {-0.1, 2, "-0,10", "-0,1"},
-                                           {1.1, 3, "1,100", "1,1"}}) {
+                                           {1.1, 3, "1,100", "1,1"},
+                                           {0.05, 2, "0,05", "0,05"},
+                                           {-0.004, 2, "0,00", "-0,004"},
+                                           {100.07, 2, "100,07", "100,07"},
+                                           {-1000000, 3, "-1000000,000", "-1000000"}}) {
         EXPECT_EQ(fixedText(c.value, c.decimals), q(c.fixed)) << c.value;
         EXPECT_EQ(numberText(c.value), q(c.plain)) << c.value;
     }
     EXPECT_EQ(dateText(QDate(2026, 3, 5)), q("05.03.2026"));
     EXPECT_EQ(dateText(QDate()), q(""));
+}
+
+// Amounts and dates as files write them, and as other systems may: every value read equals the
+// general conversion of the same text, and a bad one is named.
+TEST(ExchangeText, ValuesReadAsWritten) {
+    struct Case {
+        const char* text;
+        double number;  // expected when good
+        bool good;
+    };
+    for (const Case& c : std::vector<Case>{{"12,5", 12.5, true},
+                                           {"-0,10", -0.1, true},
+                                           {"1.25", 1.25, true},
+                                           {"007", 7, true},
+                                           {"0,1", 0.1, true},
+                                           {"2,675", 2.675, true},
+                                           {"123456789012345", 123456789012345.0, true},
+                                           {"1234567890123456", 1234567890123456.0, true},
+                                           {"0,0000000000001", 1e-13, true},
+                                           {"1e3", 1000, true},
+                                           {",5", 0.5, true},
+                                           {"12,", 12, true},
+                                           {"-", 0, false},
+                                           {"1,2,3", 0, false},
+                                           {"12 kg", 0, false},
+                                           {"inf", 0, false}}) {
+        Attributes a;
+        a.insert(q("N"), q(c.text));
+        ValueReader r("POLOZKA", a);
+        const double v = r.number("N");
+        EXPECT_EQ(r.problem().isEmpty(), c.good) << c.text;
+        if (c.good) {
+            // The same double as the general parser gives, bit for bit.
+            EXPECT_EQ(v, c.number) << c.text;
+            EXPECT_EQ(v, q(c.text).replace(u',', u'.').toDouble()) << c.text;
+        }
+    }
+    struct DateCase {
+        const char* text;
+        QDate date;
+    };
+    for (const DateCase& c : std::vector<DateCase>{{"05.03.2026", QDate(2026, 3, 5)},
+                                                   {"5.3.2026", QDate(2026, 3, 5)},
+                                                   {"29.02.2024", QDate(2024, 2, 29)},
+                                                   {"29.02.2026", QDate()},
+                                                   {"00.01.2026", QDate()},
+                                                   {"1a.03.2026", QDate()},
+                                                   {"+5.03.2026", QDate()}}) {
+        Attributes a;
+        a.insert(q("D"), q(c.text));
+        ValueReader r("HLAVICKA", a);
+        EXPECT_EQ(r.date("D"), c.date) << c.text;
+        EXPECT_EQ(r.problem().isEmpty(), c.date.isValid()) << c.text;
+    }
 }
 
 TEST(ExchangeText, ReaderTakesUtf8AndOlderWindows1250Files) {
@@ -385,6 +443,52 @@ TEST_P(Exchange, AssortmentFileIsByteForByteTheFormatAndReadsBack) {
     EXPECT_EQ(f.items.at(0).values.value(q("MJE")), q("m²"));
     ASSERT_EQ(f.items.at(0).variants.size(), 2);
     EXPECT_EQ(f.items.at(0).variants.at(1).value(q("SNC")), q("0,15"));
+}
+
+// More cards than one statement of the import writes: every card and stock record arrives as it
+// was exported, a card already there keeps itself and gains only its missing record.
+TEST_P(Exchange, AssortmentOfManyCardsArrivesWhole) {
+    for (int i = 0; i < 131; ++i) {
+        const QByteArray kav = QByteArray::number(300000 + i);
+        const QByteArray name = (q(kAllCzech).left(1 + i % 30) + QString::number(i)).toUtf8();
+        if (i == 77) {
+            addCard(data->db, kav.constData(), name.constData(), 1.25 + i, 21,
+                    {{"01", 0, 0.5 + i}, {"02", 0, 2.75}, {"03", 0, 0.01}});
+        } else {
+            addCard(data->db, kav.constData(), name.constData(), 1.25 + i, i % 2 ? 21 : 12,
+                    {{"01", 0, 0.5 + i}, {"02", 0, 2.75}});
+        }
+    }
+    // Every row of the query as one text, the columns joined.
+    const auto rows = [&](const char* sql) {
+        QStringList out;
+        for (Rows r = data->db.exec(q(sql)); r.next();) {
+            QStringList row;
+            for (int i = 0; i < 5; ++i) {
+                row << r.value(i).toString();
+            }
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    const auto dump = [&] {
+        return rows(
+                   "SELECT SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_SKL FROM {SOR} ORDER BY "
+                   "SOR_KAV") +
+               rows(
+                   "SELECT SKL_KAV, SKL_IND, SKL_MEN, SKL_KUR, SKL_SNC FROM {SKL} ORDER BY "
+                   "SKL_KAV, SKL_IND");
+    };
+    const QStringList exported = dump();
+    ASSERT_EQ(exported.size(), 131 + 263);
+    ASSERT_TRUE(exportAssortment(*data, path("sor.xml")));
+    data->db.exec(q("DELETE FROM {SKL} WHERE NOT (SKL_KAV = '300005' AND SKL_IND = '01')"));
+    data->db.exec(q("DELETE FROM {SOR} WHERE SOR_KAV <> '300005'"));
+    const ImportResult r = importAssortment(*data, fileBytes(path("sor.xml")));
+    ASSERT_TRUE(r.ok) << r.summary.toStdString();
+    EXPECT_EQ(r.cards, 130);
+    EXPECT_EQ(r.variants, 262);
+    EXPECT_EQ(dump(), exported);
 }
 
 TEST_P(Exchange, StockStateCountsTheItemsWritten) {
