@@ -6,6 +6,7 @@
 
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "core/store/Warehouse.h"
 #include "exchange/Exchange.h"
 #include "exchange/ExchangeXml.h"
 #include "goods/GoodsDocuments.h"
@@ -16,27 +17,6 @@ namespace {
 
 QString amountText(double value) {
     return fixedText(value, 2);
-}
-
-// The per-unit tables of the other unit: named as this session names its own, or by that unit's
-// code, or by the owner's unit code there (a unit created for a station of its own).
-bool useTableSuffix(TData& there, QStringList candidates) {
-    const QVariant owner = there.db.scalar(
-        QStringLiteral("SELECT VLA_JED FROM {VLA} ORDER BY ROW_ID"), {}, "transfer");
-    candidates << owner.toString().trimmed();
-    for (const QString& suffix : candidates) {
-        if (suffix.size() != 4) {
-            continue;
-        }
-        there.db.names().setSuffix(suffix);
-        try {
-            there.db.scalar(QStringLiteral("SELECT COUNT(*) FROM {PRI}"), {}, "transfer");
-            return true;
-        } catch (const StoreError&) {
-            // Not this unit's naming; the next one is tried.
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -95,7 +75,8 @@ bool transferIssueSlip(TData& d, const QString& number) {
     there.releaseLocksAtStart = false;
     QString detail;
     if (there.db.open(d.connectionParams(code), &detail) != OpenFailure::None ||
-        !useTableSuffix(there, {d.db.names().suffix(), code}) || !there.checkDatabaseVersion()) {
+        !useUnitTableSuffix(there.db, {d.db.names().suffix(), code}) ||
+        !there.checkDatabaseVersion()) {
         there.db.close();
         d.user().message(QStringLiteral("Data skladu ") + code +
                          QStringLiteral(" nelze připojit !!") +

@@ -389,6 +389,48 @@ TEST_P(Store, ChangeOfWarehouseAndItsFallBack) {
     EXPECT_GT(count(d, QStringLiteral("SELECT COUNT(*) FROM {SOR}")), 0);
 }
 
+// Units on one server or folder may name their tables by their own code (a station of their
+// own): the change finds the naming there and takes this station's back on the way home.
+TEST_P(Store, ChangeOfWarehouseFindsTheUnitsTableNames) {
+    createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
+    createUnit(QStringLiteral("0003"), QStringLiteral("0003"));
+    // Named by the owner's unit code recorded there, not by the alias.
+    createUnit(QStringLiteral("0004"), QStringLiteral("0009"));
+    // Named by nothing this station can know.
+    createUnit(QStringLiteral("0006"), QStringLiteral("0008"));
+    {
+        Database other;
+        QString detail;
+        ASSERT_EQ(other.open(params(QStringLiteral("0006")), &detail), OpenFailure::None);
+        other.update("VLA", {{QStringLiteral("VLA_JED"), QStringLiteral("0007")}},
+                     QStringLiteral("1 = 1"), {});
+    }
+    data = startSession(user);
+    TData& d = *data;
+    struct Step {
+        const char* unit;
+        bool reached;
+        const char* suffix;  // the session's naming after the step
+        bool demoCatalogue;  // the unit's catalogue: the demo's, or empty
+    };
+    for (const Step& s : std::vector<Step>{{"0003", true, "0003", false},
+                                           {"0001", true, "0001", true},
+                                           {"0004", true, "0009", false},
+                                           {"0006", false, "0009", false},
+                                           {"0001", true, "0001", true},
+                                           {"0006", false, "0001", true}}) {
+        const QString unit = QString::fromLatin1(s.unit);
+        EXPECT_EQ(ChangeWarehouse(d, unit, QStringLiteral("Jinde")), s.reached) << s.unit;
+        EXPECT_EQ(d.db.names().suffix(), QString::fromLatin1(s.suffix)) << s.unit;
+        EXPECT_EQ(count(d, QStringLiteral("SELECT COUNT(*) FROM {SOR}")) > 0, s.demoCatalogue)
+            << s.unit;
+        if (!s.reached) {
+            EXPECT_EQ(user.messages.last(),
+                      QStringLiteral("Data skladu ") + unit + QStringLiteral(" nelze připojit !!"));
+        }
+    }
+}
+
 TEST_P(Store, DemoUnitIsBelievableAndConsistent) {
     createUnit(QStringLiteral("0001"), QStringLiteral("0001"), true);
     data = startSession(user);

@@ -17,20 +17,60 @@ std::vector<LocalUnit> localUnits(TData& d) {
     return units;
 }
 
+bool useUnitTableSuffix(Database& db, QStringList candidates) {
+    if (candidates.isEmpty()) {
+        return false;
+    }
+    const auto fits = [&](const QString& suffix) {
+        if (!isValidUnitName(suffix) || suffix.size() != 4) {
+            return false;
+        }
+        db.names().setSuffix(suffix);
+        try {
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM {PRI}"), {}, "unit tables");
+            return true;
+        } catch (const StoreError&) {
+            return false;  // not this unit's naming
+        }
+    };
+    for (const QString& suffix : candidates) {
+        if (fits(suffix)) {
+            return true;
+        }
+    }
+    try {
+        // The owner's record is shared by every naming.
+        const QString owner = db.scalar(QStringLiteral("SELECT VLA_JED FROM {VLA} ORDER BY ROW_ID"),
+                                        {}, "unit tables")
+                                  .toString()
+                                  .trimmed();
+        if (!candidates.contains(owner) && fits(owner)) {
+            return true;
+        }
+    } catch (const StoreError&) {
+        // Not a unit's database.
+    }
+    db.names().setSuffix(candidates.constFirst());
+    return false;
+}
+
 bool ChangeWarehouse(TData& d, const QString& orgKod, const QString& orgNac) {
     const QString oldAlias = d.db.params().alias;
+    const QString oldSuffix = d.db.names().suffix();
     const QString oldCaption = d.mainCaption;
     const QString kod = orgKod.trimmed();
 
     auto goBack = [&]() {
         d.db.close();
+        d.db.names().setSuffix(oldSuffix);
         QString ignored;
         d.db.open(d.connectionParams(oldAlias), &ignored);
         d.mainCaption = oldCaption;
     };
 
     QString detail;
-    if (d.db.open(d.connectionParams(kod), &detail) != OpenFailure::None) {
+    if (d.db.open(d.connectionParams(kod), &detail) != OpenFailure::None ||
+        !useUnitTableSuffix(d.db, {oldSuffix, kod})) {
         goBack();
         d.user().message(QStringLiteral("Data skladu ") + kod +
                          QStringLiteral(" nelze připojit !!"));

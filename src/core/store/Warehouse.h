@@ -1,6 +1,6 @@
 #pragma once
-// The change of warehouse: reconnect to another unit's database under the same table names, look
-// the login up there, and go back to the old unit on any failure.
+// The change of warehouse: reconnect to another unit's database, find how its per-unit tables are
+// named, look the login up there, and go back to the old unit on any failure.
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 
 namespace zborn {
 
+class Database;
 class TData;
 
 struct LocalUnit {
@@ -17,6 +18,11 @@ struct LocalUnit {
 
 // The units marked local (ORG_LOK), offered in the warehouse choice.
 std::vector<LocalUnit> localUnits(TData& d);
+
+// The per-unit tables of a unit just opened: named by the first of `candidates` (table suffixes)
+// under which they exist there, else by the owner's unit code recorded there (a unit created for
+// a station of its own). False, with the names left at the first candidate, when none fits.
+bool useUnitTableSuffix(Database& db, QStringList candidates);
 
 // Switches the session to the unit; false (after the message) when it stays on the old one.
 bool ChangeWarehouse(TData& d, const QString& orgKod, const QString& orgNac);
