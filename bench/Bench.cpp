@@ -4,7 +4,6 @@
 // delaying proxy between the bench and the server.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchData.h"
 #include "DelayProxy.h"
 #include "ExchangeBench.h"
 #include "MasterDataBench.h"
@@ -48,13 +48,6 @@ void dropPostgres(const ConnectionParams& p) {
     QSqlDatabase::removeDatabase(QStringLiteral("drop"));
 }
 
-double seconds(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 void line(const QString& s) {
     std::printf("%s\n", s.toUtf8().constData());
     std::fflush(stdout);
@@ -84,16 +77,7 @@ void fillJournal(TData& d, int records, int cards) {
     const QString cols = QStringLiteral(
         "(DEN_DAT, DEN_DOK, DEN_KAV, DEN_IND, DEN_OPE, DEN_KUS, DEN_HPC, DEN_HNC, "
         "DEN_DAN, DEN_ZAS)");
-    if (pg) {
-        d.db.exec(QStringLiteral("INSERT INTO {Den} %1 %2 FROM generate_series(1, %3) AS x")
-                      .arg(cols, select)
-                      .arg(records));
-    } else {
-        d.db.exec(QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s "
-                                 "WHERE x < %1) INSERT INTO {Den} %2 %3 FROM s")
-                      .arg(records)
-                      .arg(cols, select));
-    }
+    insertSeries(d.db, "Den", cols, select, 1, records);
     tx.commit();
     // Statistics of the tables filled, as autoanalyze keeps them in use.
     for (const char* table : {"{Den}", "{SOR}", "{SKL}"}) {

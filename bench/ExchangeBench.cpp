@@ -1,8 +1,9 @@
 #include "ExchangeBench.h"
 
+#include "BenchData.h"
+
 #include <sys/resource.h>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -15,13 +16,6 @@
 namespace zborn {
 
 namespace {
-
-double seconds(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 long peakKilobytes() {
     rusage u{};
@@ -182,26 +176,17 @@ int benchStockExport(TData& d, int records) {
         // Two stock records per card, in one statement per table.
         Transaction tx(d.db);
         const bool pg = d.db.engine() == Engine::Postgres;
-        const QString series = pg ? QStringLiteral("generate_series(0, %1) AS s(x)").arg(cards - 1)
-                                  : QStringLiteral("s");
-        const QString with = pg ? QString()
-                                : QStringLiteral(
-                                      "WITH RECURSIVE s(x) AS (SELECT 0 UNION ALL "
-                                      "SELECT x + 1 FROM s WHERE x < %1) ")
-                                      .arg(cards - 1);
-        d.db.exec(with +
-                  QStringLiteral("INSERT INTO {SOR} (SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_SKL, "
-                                 "SOR_STA) SELECT CAST(100000 + x AS TEXT), 'Hřebík 5.5', 12.5, "
-                                 "21, %1, 8 FROM ")
-                      .arg(pg ? QStringLiteral("TRUE") : QStringLiteral("1")) +
-                  series);
+        insertSeries(
+            d.db, "SOR", QStringLiteral("(SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_SKL, SOR_STA)"),
+            QStringLiteral("SELECT CAST(100000 + x AS TEXT), 'Hřebík 5.5', 12.5, 21, %1, 8")
+                .arg(pg ? QStringLiteral("TRUE") : QStringLiteral("1")),
+            0, cards - 1);
         for (const char* ind : {"01", "02"}) {
-            d.db.exec(with +
-                      QStringLiteral("INSERT INTO {SKL} (SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, "
-                                     "SKL_STA) SELECT CAST(100000 + x AS TEXT), '%1', 7.25, 4, 4 "
-                                     "FROM ")
-                          .arg(QLatin1String(ind)) +
-                      series);
+            insertSeries(d.db, "SKL",
+                         QStringLiteral("(SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, SKL_STA)"),
+                         QStringLiteral("SELECT CAST(100000 + x AS TEXT), '%1', 7.25, 4, 4")
+                             .arg(QLatin1String(ind)),
+                         0, cards - 1);
         }
         tx.commit();
     }

@@ -1,6 +1,7 @@
 #include "MasterDataBench.h"
 
-#include <QElapsedTimer>
+#include "BenchData.h"
+
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -18,10 +19,7 @@ namespace {
 constexpr int kBlock = 256;
 
 double ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
+    return seconds(f) * 1e3;
 }
 
 int readBlock(TData& d, const QString& sql, const QVariantList& binds = {}, int rows = kBlock) {
@@ -44,13 +42,6 @@ void report(const char* figure, TData& d, double first, double last, double sear
 // 200 000 cards and 400 000 variants, each in one generating statement.
 void fillCatalogue(TData& d, int cards) {
     const bool pg = d.db.engine() == Engine::Postgres;
-    const QString series = pg ? QStringLiteral("FROM generate_series(1, %1) AS x").arg(cards)
-                              : QStringLiteral("FROM s");
-    const QString with = pg ? QString()
-                            : QStringLiteral(
-                                  "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT "
-                                  "x + 1 FROM s WHERE x < %1) ")
-                                  .arg(cards);
     // Names spread over the alphabet with Czech letters, so that the collation does real work.
     const QString name =
         QStringLiteral(
@@ -61,16 +52,13 @@ void fillCatalogue(TData& d, int cards) {
     const QString pad = pg ? QStringLiteral("lpad(CAST(x AS TEXT), %1, '0')")
                            : QStringLiteral("printf('%0%1d', x)");
     Transaction tx(d.db);
-    d.db.exec(with +
-              QStringLiteral("INSERT INTO {SOR} (SOR_KAV, SOR_NAC, SOR_EAN, SOR_STA, "
-                             "SOR_PC1, SOR_SKU) SELECT %1, %2, %3, x % 5, 10, '001' ")
-                  .arg(pad.arg(6), name, pad.arg(13)) +
-              series);
-    d.db.exec(with +
-              QStringLiteral("INSERT INTO {SKL} (SKL_KAV, SKL_IND, SKL_SNC, SKL_MEN, "
-                             "SKL_KUR) SELECT %1, v.i, 8, 'CZK', 1 ")
-                  .arg(pad.arg(6)) +
-              series + QStringLiteral(" CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
+    insertSeries(
+        d.db, "SOR", QStringLiteral("(SOR_KAV, SOR_NAC, SOR_EAN, SOR_STA, SOR_PC1, SOR_SKU)"),
+        QStringLiteral("SELECT %1, %2, %3, x % 5, 10, '001'").arg(pad.arg(6), name, pad.arg(13)), 1,
+        cards);
+    insertSeries(d.db, "SKL", QStringLiteral("(SKL_KAV, SKL_IND, SKL_SNC, SKL_MEN, SKL_KUR)"),
+                 QStringLiteral("SELECT %1, v.i, 8, 'CZK', 1").arg(pad.arg(6)), 1, cards,
+                 QStringLiteral("CROSS JOIN (SELECT '01' AS i UNION ALL SELECT '02') AS v"));
     tx.commit();
     for (const char* table : {"{SOR}", "{SKL}"}) {
         d.db.exec(QStringLiteral("ANALYZE ") + QLatin1String(table));

@@ -1,12 +1,12 @@
 #include "ReportBench.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "BenchData.h"
 #include "core/UserSeam.h"
 #include "core/config/TData.h"
 #include "reporting/Report.h"
@@ -21,13 +21,6 @@ constexpr int kRecords = 1000000;
 void say(const QString& s) {
     std::printf("%s\n", s.toUtf8().constData());
     std::fflush(stdout);
-}
-
-double secondsOf(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
 }
 
 // The process's resident and peak resident memory in kB.
@@ -51,16 +44,7 @@ std::pair<long, long> memoryKb() {
 void fill(TData& d) {
     const bool pg = d.db.engine() == Engine::Postgres;
     auto series = [&](int n, const QString& cols, const QString& select, const char* table) {
-        if (pg) {
-            d.db.exec(QStringLiteral("INSERT INTO {%1} %2 %3 FROM generate_series(0, %4) AS x")
-                          .arg(QLatin1String(table), cols, select)
-                          .arg(n - 1));
-        } else {
-            d.db.exec(QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 0 UNION ALL SELECT x + 1 "
-                                     "FROM s WHERE x < %1) INSERT INTO {%2} %3 %4 FROM s")
-                          .arg(n - 1)
-                          .arg(QLatin1String(table), cols, select));
-        }
+        insertSeries(d.db, table, cols, select, 0, n - 1);
     };
     Transaction tx(d.db);
     const QString truth = pg ? QStringLiteral("true") : QStringLiteral("1");
@@ -201,13 +185,13 @@ int benchReport(TData& d, const QString& engine) {
         int rawRows = 0;
         // Each side once to warm pages and statements, then the best of three.
         for (int i = 0; i < 4; ++i) {
-            const double t = secondsOf([&] {
+            const double t = seconds([&] {
                 SilentUser quiet;
                 ReportProgress progress(quiet);
                 table = prepareReport(d, *def, f.options, progress);
             });
             const double r =
-                secondsOf([&] { raw = rawSum(d, f.rawSql, f.rawBinds, f.rawColumn, &rawRows); });
+                seconds([&] { raw = rawSum(d, f.rawSql, f.rawBinds, f.rawColumn, &rawRows); });
             if (i > 0) {
                 best = std::min(best, t);
                 bestRaw = std::min(bestRaw, r);

@@ -1,6 +1,7 @@
 #include "StocktakingBench.h"
 
-#include <QElapsedTimer>
+#include "BenchData.h"
+
 #include <QTime>
 #include <cstdio>
 #include <functional>
@@ -13,37 +14,21 @@ namespace zborn {
 
 namespace {
 
-double seconds(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 // `cards` items with two variants holding 5 and 3 pieces, in one statement per table.
 void fillCatalogue(TData& d, int cards) {
     Transaction tx(d.db);
     const bool pg = d.db.engine() == Engine::Postgres;
-    const QString series =
-        pg ? QStringLiteral("generate_series(0, %1) AS s(x)").arg(cards - 1) : QStringLiteral("s");
-    const QString with = pg ? QString()
-                            : QStringLiteral(
-                                  "WITH RECURSIVE s(x) AS (SELECT 0 UNION ALL SELECT "
-                                  "x + 1 FROM s WHERE x < %1) ")
-                                  .arg(cards - 1);
-    d.db.exec(with +
-              QStringLiteral("INSERT INTO {SOR} (SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, "
-                             "SOR_SKL, SOR_STA) SELECT CAST(100000 + x AS TEXT), 'Karta', "
-                             "100, 20, %1, 8 FROM ")
-                  .arg(pg ? QStringLiteral("TRUE") : QStringLiteral("1")) +
-              series);
+    insertSeries(d.db, "SOR",
+                 QStringLiteral("(SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_SKL, SOR_STA)"),
+                 QStringLiteral("SELECT CAST(100000 + x AS TEXT), 'Karta', 100, 20, %1, 8")
+                     .arg(pg ? QStringLiteral("TRUE") : QStringLiteral("1")),
+                 0, cards - 1);
     for (const auto& [ind, stock] : {std::pair{"01", 5}, std::pair{"02", 3}}) {
-        d.db.exec(with +
-                  QStringLiteral("INSERT INTO {SKL} (SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, SKL_STA) "
-                                 "SELECT CAST(100000 + x AS TEXT), '%1', 60, %2, %2 FROM ")
-                      .arg(QLatin1String(ind))
-                      .arg(stock) +
-                  series);
+        insertSeries(d.db, "SKL", QStringLiteral("(SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, SKL_STA)"),
+                     QStringLiteral("SELECT CAST(100000 + x AS TEXT), '%1', 60, %2, %2")
+                         .arg(QLatin1String(ind))
+                         .arg(stock),
+                     0, cards - 1);
     }
     tx.commit();
     for (const char* table : {"{SOR}", "{SKL}"}) {

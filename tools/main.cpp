@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -136,18 +137,44 @@ bool readPassword(QString* password) {
     return true;
 }
 
-int runCreate(TData& d, const QStringList& args) {
-    QCommandLineParser p;
-    p.addOption({QStringLiteral("alias"), QStringLiteral("alias"), QStringLiteral("alias")});
-    p.addOption({QStringLiteral("engine"), QStringLiteral("engine"), QStringLiteral("engine")});
-    p.addOption({QStringLiteral("demo"), QStringLiteral("demo")});
-    p.addOption({QStringLiteral("login"), QStringLiteral("login"), QStringLiteral("login")});
-    p.addOption(
-        {QStringLiteral("password"), QStringLiteral("password"), QStringLiteral("password")});
-    p.addOption({QStringLiteral("password-stdin"), QStringLiteral("password-stdin")});
-    p.addOption({QStringLiteral("suffix"), QStringLiteral("suffix"), QStringLiteral("suffix")});
+// Options with a value and plain flags, parsed; a parse error is printed.
+bool parseOptions(QCommandLineParser& p, const QStringList& args,
+                  std::initializer_list<const char*> valueOptions,
+                  std::initializer_list<const char*> flags = {}) {
+    for (const char* o : valueOptions) {
+        const QString name = QString::fromLatin1(o);
+        p.addOption({name, name, name});
+    }
+    for (const char* f : flags) {
+        const QString name = QString::fromLatin1(f);
+        p.addOption({name, name});
+    }
     if (!p.parse(args)) {
         std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+// As parseOptions, with every value option required.
+bool parseUnitOptions(QCommandLineParser& p, const QStringList& args,
+                      std::initializer_list<const char*> valueOptions,
+                      std::initializer_list<const char*> flags) {
+    if (!parseOptions(p, args, valueOptions, flags)) {
+        return false;
+    }
+    for (const char* o : valueOptions) {
+        if (p.value(QString::fromLatin1(o)).trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int runCreate(TData& d, const QStringList& args) {
+    QCommandLineParser p;
+    if (!parseOptions(p, args, {"alias", "engine", "login", "password", "suffix"},
+                      {"demo", "password-stdin"})) {
         return usage();
     }
     if (p.isSet(QStringLiteral("password"))) {
@@ -250,14 +277,7 @@ int runCreate(TData& d, const QStringList& args) {
 
 int runPrint(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("kind"), QStringLiteral("kind"), QStringLiteral("kind")});
-    p.addOption(
-        {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
-    p.addOption({QStringLiteral("pdf"), QStringLiteral("pdf"), QStringLiteral("pdf")});
-    p.addOption({QStringLiteral("copies"), QStringLiteral("copies"), QStringLiteral("copies")});
-    p.addOption({QStringLiteral("subkind"), QStringLiteral("subkind"), QStringLiteral("subkind")});
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+    if (!parseOptions(p, args, {"kind", "document", "pdf", "copies", "subkind"})) {
         return usage();
     }
     bool kindOk = false, copiesOk = true;
@@ -321,26 +341,6 @@ bool unitParams(TData& d, const QString& alias, ConnectionParams* params) {
     return true;
 }
 
-bool parseUnitOptions(QCommandLineParser& p, const QStringList& args,
-                      const QStringList& valueOptions, const QStringList& flags) {
-    for (const QString& o : valueOptions) {
-        p.addOption({o, o, o});
-    }
-    for (const QString& f : flags) {
-        p.addOption({f, f});
-    }
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
-        return false;
-    }
-    for (const QString& o : valueOptions) {
-        if (p.value(o).trimmed().isEmpty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Prints the findings of the check; 0 when the unit is sound, 1 otherwise.
 int reportCheck(TData& d, const ConnectionParams& params) {
     d.db.names().setSuffix(d.settings.prodejna);
@@ -368,7 +368,7 @@ int reportCheck(TData& d, const ConnectionParams& params) {
 int runCheck(TData& d, const QStringList& args) {
     QCommandLineParser p;
     ConnectionParams params;
-    if (!parseUnitOptions(p, args, {QStringLiteral("alias")}, {})) {
+    if (!parseUnitOptions(p, args, {"alias"}, {})) {
         return usage();
     }
     if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
@@ -380,7 +380,7 @@ int runCheck(TData& d, const QStringList& args) {
 int runBackup(TData& d, const QStringList& args) {
     QCommandLineParser p;
     ConnectionParams params;
-    if (!parseUnitOptions(p, args, {QStringLiteral("alias"), QStringLiteral("out")}, {})) {
+    if (!parseUnitOptions(p, args, {"alias", "out"}, {})) {
         return usage();
     }
     if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
@@ -399,8 +399,7 @@ int runBackup(TData& d, const QStringList& args) {
 int runRestore(TData& d, const QStringList& args) {
     QCommandLineParser p;
     ConnectionParams params;
-    if (!parseUnitOptions(p, args, {QStringLiteral("alias"), QStringLiteral("from")},
-                          {QStringLiteral("replace")})) {
+    if (!parseUnitOptions(p, args, {"alias", "from"}, {"replace"})) {
         return usage();
     }
     if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
@@ -427,13 +426,7 @@ int runRestore(TData& d, const QStringList& args) {
 // The receipt printer's bytes of a receipt, a cash count or the drawer, into a file or stdout.
 int runRaw(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    for (const char* o : {"receipt", "count", "out"}) {
-        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
-    }
-    p.addOption({QStringLiteral("reprint"), QStringLiteral("reprint")});
-    p.addOption({QStringLiteral("drawer"), QStringLiteral("drawer")});
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+    if (!parseOptions(p, args, {"receipt", "count", "out"}, {"reprint", "drawer"})) {
         return usage();
     }
     const QString receipt = p.value(QStringLiteral("receipt")).trimmed();
@@ -476,15 +469,7 @@ int runRaw(TData& d, const QStringList& args) {
 
 int runIsdoc(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("kind"), QStringLiteral("kind"), QStringLiteral("kind")});
-    p.addOption(
-        {QStringLiteral("document"), QStringLiteral("document"), QStringLiteral("document")});
-    p.addOption({QStringLiteral("out"), QStringLiteral("out"), QStringLiteral("out")});
-    for (const char* o : {"from", "to", "folder"}) {
-        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
-    }
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+    if (!parseOptions(p, args, {"kind", "document", "out", "from", "to", "folder"})) {
         return usage();
     }
     bool kindOk = false;
@@ -581,11 +566,7 @@ int runIsdocImport(TData& d, const QStringList& args) {
 
 int runMail(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    for (const char* o : {"kind", "document", "to"}) {
-        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
-    }
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+    if (!parseOptions(p, args, {"kind", "document", "to"})) {
         return usage();
     }
     bool kindOk = false;
@@ -621,16 +602,11 @@ bool reportDate(const QCommandLineParser& p, const char* name, QDate* date) {
 // A report headless: the dialog's options as flags, the sinks as files.
 int runReportCommand(TData& d, const QStringList& args) {
     QCommandLineParser p;
-    for (const char* o : {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "lines-csv", "png",
-                          "sort", "customer", "branch", "manufacturer", "card", "filter",
-                          "margin-low", "margin-high", "paid", "date-kind"}) {
-        p.addOption({QString::fromLatin1(o), QString::fromLatin1(o), QString::fromLatin1(o)});
-    }
-    for (const char* f : {"variant", "credit-notes", "ignore-stock-date"}) {
-        p.addOption({QString::fromLatin1(f), QString::fromLatin1(f)});
-    }
-    if (!p.parse(args)) {
-        std::fprintf(stderr, "%s\n", p.errorText().toUtf8().constData());
+    if (!parseOptions(p, args,
+                      {"kind", "from", "to", "date", "pdf", "xlsx", "csv", "lines-csv", "png",
+                       "sort", "customer", "branch", "manufacturer", "card", "filter", "margin-low",
+                       "margin-high", "paid", "date-kind"},
+                      {"variant", "credit-notes", "ignore-stock-date"})) {
         return usage();
     }
     bool kindOk = false;
@@ -762,44 +738,19 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("config")) {
         return runConfig(d);
     }
-    if (command == QLatin1String("create")) {
-        return runCreate(d, rest);
-    }
-    if (command == QLatin1String("print")) {
-        return runPrint(d, rest);
-    }
-    if (command == QLatin1String("check")) {
-        return runCheck(d, rest);
-    }
-    if (command == QLatin1String("backup")) {
-        return runBackup(d, rest);
-    }
-    if (command == QLatin1String("restore")) {
-        return runRestore(d, rest);
-    }
-    if (command == QLatin1String("raw")) {
-        return runRaw(d, rest);
-    }
-    if (command == QLatin1String("isdoc")) {
-        return runIsdoc(d, rest);
-    }
-    if (command == QLatin1String("report")) {
-        return runReportCommand(d, rest);
-    }
-    if (command == QLatin1String("mail")) {
-        return runMail(d, rest);
-    }
-    if (command == QLatin1String("export")) {
-        return runExport(d, rest);
-    }
     if (command == QLatin1String("import") && isIsdocImport(rest)) {
         return runIsdocImport(d, rest);
     }
-    if (command == QLatin1String("import")) {
-        return runImport(d, rest);
-    }
-    if (command == QLatin1String("transfer")) {
-        return runTransfer(d, rest);
+    using Command = int (*)(TData&, const QStringList&);
+    static const std::pair<const char*, Command> commands[] = {
+        {"create", runCreate}, {"print", runPrint},          {"check", runCheck},
+        {"backup", runBackup}, {"restore", runRestore},      {"raw", runRaw},
+        {"isdoc", runIsdoc},   {"report", runReportCommand}, {"mail", runMail},
+        {"export", runExport}, {"import", runImport},        {"transfer", runTransfer}};
+    for (const auto& [name, run] : commands) {
+        if (command == QLatin1String(name)) {
+            return run(d, rest);
+        }
     }
     return usage();
 }
