@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <functional>
 
 #include "core/config/TData.h"
 #include "core/schema/Schema.h"
@@ -20,10 +21,6 @@ namespace {
 
 QString s(const char* latin) {
     return QString::fromLatin1(latin);
-}
-
-bool asksNewVariant(const QString& ind) {
-    return ind == s("000") || ind == s("00");
 }
 
 ImportResult refused(TData& d, const QString& message) {
@@ -82,6 +79,24 @@ QString alreadyReceived(TData& d, const char* table, const QString& partnerField
                     .arg(QLatin1String(table), partnerField),
                 {partner, reference}, "import")
         .toString();
+}
+
+// A receipt made from a file, posted whole under the counter's lock: refused with nothing written
+// when `taken` names why (the source document was received already); the result names the new
+// receipt after `summary`.
+ImportResult postFileReceipt(TData& d, const DocumentKind& kind, DocumentHeader& h,
+                             const QList<GoodsImportLine>& lines,
+                             const std::function<QString()>& taken, const QString& summary) {
+    QString refusal;
+    if (!postWholeGoodsDocument(d, kind, h, lines, &refusal, taken)) {
+        return refused(d, refusal);
+    }
+    ImportResult r;
+    r.ok = true;
+    r.document = h.HLA_DO1;
+    r.stockValue = h.HLA_NCA;
+    r.summary = summary + h.HLA_DO1 + u'.';
+    return r;
 }
 
 }  // namespace
@@ -150,16 +165,9 @@ ImportResult importIssueSlip(TData& d, const QByteArray& bytes) {
                QStringLiteral(" již byla přijata pod příjemkou číslo ") + receipt +
                QStringLiteral(", převod odmítnut !");
     };
-    if (!postWholeGoodsDocument(d, unitReceiptKind(), h, lines, &refusal, check)) {
-        return refused(d, refusal);
-    }
-    ImportResult r;
-    r.ok = true;
-    r.document = h.HLA_DO1;
-    r.stockValue = h.HLA_NCA;
-    r.summary = QStringLiteral("Výdejka ") + number + QStringLiteral(" skladu ") + unit +
-                QStringLiteral(" přijata pod příjemkou číslo ") + h.HLA_DO1 + u'.';
-    return r;
+    return postFileReceipt(d, unitReceiptKind(), h, lines, check,
+                           QStringLiteral("Výdejka ") + number + QStringLiteral(" skladu ") + unit +
+                               QStringLiteral(" přijata pod příjemkou číslo "));
 }
 
 /*
@@ -209,16 +217,9 @@ ImportResult importDelivery(TData& d, const QByteArray& bytes) {
                code + QStringLiteral(" již byla přijata pod příjemkou číslo ") + receipt +
                QStringLiteral(", import odmítnut !");
     };
-    if (!postWholeGoodsDocument(d, supplierReceiptKind(), h, lines, &refusal, check)) {
-        return refused(d, refusal);
-    }
-    ImportResult r;
-    r.ok = true;
-    r.document = h.HLA_DO1;
-    r.stockValue = h.HLA_NCA;
-    r.summary = QStringLiteral("Dodávka ") + invoice +
-                QStringLiteral(" přijata pod příjemkou číslo ") + h.HLA_DO1 + u'.';
-    return r;
+    return postFileReceipt(
+        d, supplierReceiptKind(), h, lines, check,
+        QStringLiteral("Dodávka ") + invoice + QStringLiteral(" přijata pod příjemkou číslo "));
 }
 
 namespace {

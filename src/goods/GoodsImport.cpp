@@ -17,10 +17,6 @@ QString s(const char* latin) {
     return QString::fromLatin1(latin);
 }
 
-bool asksNewVariant(const QString& ind) {
-    return ind == s("000") || ind == s("00");
-}
-
 QString lineRef(int index) {
     return QStringLiteral("Řádek %1: ").arg(index + 1);
 }
@@ -146,6 +142,10 @@ QString badLine(const QList<GoodsImportLine>& lines) {
 }
 
 }  // namespace
+
+bool asksNewVariant(const QString& ind) {
+    return ind == s("000") || ind == s("00");
+}
 
 bool postWholeGoodsDocument(TData& d, const DocumentKind& kind, DocumentHeader& h,
                             const QList<GoodsImportLine>& lines, QString* error,

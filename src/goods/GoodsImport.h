@@ -23,6 +23,9 @@ struct GoodsImportLine {
     std::optional<double> salePrice;
 };
 
+// Whether a line's variant asks for a new variant of its card ("000" or "00").
+bool asksNewVariant(const QString& ind);
+
 // Numbers the document, stores the header and posts every line, all in one transaction; nothing on
 // refusal (error names the first bad line).
 // `check` runs in the transaction once the number is issued (the counter's lock held), so that
