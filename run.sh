@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
+# ccache keys paths relative to the checkout, so a fresh clone reuses what another one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 zborn_ensure_packages runtime
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZBORN_TESTS=OFF -DZBORN_BENCH=OFF >/dev/null

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
+# ccache keys paths relative to the checkout, so a fresh clone reuses what another one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 zborn_ensure_packages test
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

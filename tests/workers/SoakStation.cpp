@@ -40,10 +40,12 @@ int main(int argc, char* argv[]) {
     int invoices = 0, receipts = 0, issues = 0, failures = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < runFor) {
+    // The first three rounds take each operation once, so that a station slowed down by a loaded
+    // machine still does every kind of work; the rest are drawn at random.
+    for (int round = 0; round < 3 || clock.elapsed() < runFor; ++round) {
         const QString kav = cards[int(rng() % cards.size())];
         const QString ind = variants[int(rng() % 2)];
-        switch (rng() % 3) {
+        switch (round < 3 ? unsigned(round) : rng() % 3) {
             case 0: {
                 InvoiceHeader h = newInvoiceHeader();
                 DokladObsah lines;
