@@ -8,13 +8,19 @@ source scripts/deps.sh
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 zborn_ensure_packages test
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Under CI (CI=true) a compiler warning fails the build.
+WERROR=OFF
+if [ "${CI:-}" = "true" ]; then
+    WERROR=ON
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZBORN_WERROR=$WERROR >/dev/null
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 
 # Memory safety: any sanitizer report ends the test program with a failure.
 SANITIZED_TESTS="config_tests store_tests layers_tests stock_tests safety_tests"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DZBORN_SANITIZE=ON -DZBORN_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DZBORN_SANITIZE=ON -DZBORN_BENCH=OFF \
+    -DZBORN_WERROR=$WERROR >/dev/null
 # shellcheck disable=SC2086
 cmake --build build-asan -j2 --target $SANITIZED_TESTS
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
