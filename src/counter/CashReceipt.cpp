@@ -50,6 +50,26 @@ std::vector<Variant> variantsOf(TData& d, const QString& card) {
     return out;
 }
 
+const QString kCountedNoChange = QStringLiteral("Účtenka uzavřena výčetkou, nelze opravit");
+
+// The count number the stored receipt carries, read under a lock of its row inside the caller's
+// transaction; empty when the receipt is not stored.
+QString storedCount(TData& d, const QString& number) {
+    const auto r = d.db.selectOne(
+        QStringLiteral("SELECT HLA_DO2 FROM {UCE} WHERE HLA_DO1 = ?") + d.db.forUpdate(), {number},
+        "receipt state");
+    return r ? r->text(s("HLA_DO2")) : QString();
+}
+
+// Inside a line's transaction: a receipt a count closed meanwhile takes no line.
+std::function<QString()> stillOpen(TData& d, const DocumentHeader& h) {
+    return [&d, number = h.HLA_DO1] {
+        return storedCount(d, number) == kOpenReceipt
+                   ? QString()
+                   : QStringLiteral("Účtenka již uzavřena výčetkou, nelze přidat !");
+    };
+}
+
 // Refuses lines on a receipt a count has closed.
 bool refuseClosed(TData& d, const DocumentHeader& h) {
     if (!receiptClosedByCount(h)) {
@@ -96,7 +116,7 @@ ReceiptSale sellOverVariants(TData& d, DocumentHeader& h, DokladObsah& lines, co
         }
         const double take = remaining <= v.stock ? remaining : v.stock;
         if (!postLine(d, cashReceiptKind(), h, lines, lineFor(item, v, take, price, listPrice),
-                      true)) {
+                      true, stillOpen(d, h))) {
             break;
         }
         sale.sold += take;
@@ -129,7 +149,25 @@ bool loadReceipt(TData& d, const QString& number, DocumentHeader& h, DokladObsah
     PriceBasisScope basis(d, h.priceBasis);
     lines.clear();
     loadDocumentLines(d, cashReceiptKind(), number, lines);
+    orderBySale(d, number, lines);
     return true;
+}
+
+void orderBySale(TData& d, const QString& number, DokladObsah& lines) {
+    DokladObsah sold;
+    sold.keepEntryOrder();
+    for (const Record& r : d.db.select(QStringLiteral("SELECT DEN_KAV, DEN_IND FROM {Den} WHERE "
+                                                      "DEN_DOK = ? ORDER BY DEN_RAD"),
+                                       {number}, "receipt sale order")) {
+        const QString kav = r.text(s("DEN_KAV"));
+        const QString ind = r.text(s("DEN_IND"));
+        if (!sold.find(kav, ind)) {
+            if (const DokladRadek* line = lines.find(kav, ind)) {
+                sold.append(*line);
+            }
+        }
+    }
+    lines = sold;
 }
 
 ReceiptSale DoDirectProdej(TData& d, DocumentHeader& h, DokladObsah& lines, const QString& card,
@@ -189,7 +227,8 @@ bool postReceiptLine(TData& d, DocumentHeader& h, DokladObsah& lines, const QStr
     }
     if (!item->tracked) {
         return postLine(d, cashReceiptKind(), h, lines,
-                        lineFor(*item, variants.front(), quantity, price, listPrice), false);
+                        lineFor(*item, variants.front(), quantity, price, listPrice), false,
+                        stillOpen(d, h));
     }
     ReceiptSale sale;
     storeChecked(d, [&] {
@@ -232,16 +271,35 @@ std::optional<QString> receiptPaymentName(TData& d, const QString& code) {
     return name;
 }
 
-bool storeReceiptPayment(TData& d, DocumentHeader& h, const QString& paymentForm, double paid) {
-    h.HLA_FUH = paymentForm;
+bool storeReceiptPayment(TData& d, DocumentHeader& h, const QString& paymentForm,
+                         std::optional<double> paid) {
     if (h.isNew()) {
+        h.HLA_FUH = paymentForm;
         return true;
     }
-    return storeChecked(d, [&] {
-        d.db.update("UCE", {{s("HLA_FUH"), paymentForm}, {s("HLA_VLO"), paid}},
-                    QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "receipt payment");
-        return true;
+    QVariantMap values{{s("HLA_FUH"), paymentForm}};
+    if (paid) {
+        values.insert(s("HLA_VLO"), *paid);
+    }
+    // A count may have closed the receipt while it stood open on this screen.
+    QString countedBy;
+    const bool stored = inTransaction(d, [&] {
+        countedBy = storedCount(d, h.HLA_DO1);
+        if (countedBy.isEmpty()) {
+            return QStringLiteral("Účtenka ") + h.HLA_DO1 + QStringLiteral(" nebyla nalezena.");
+        }
+        if (countedBy != kOpenReceipt) {
+            return kCountedNoChange;
+        }
+        d.db.update("UCE", values, QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "receipt payment");
+        return QString();
     });
+    if (stored) {
+        h.HLA_FUH = paymentForm;
+    } else if (!countedBy.isEmpty() && countedBy != kOpenReceipt) {
+        h.HLA_DO2 = countedBy;
+    }
+    return stored;
 }
 
 double receiptAmountToPay(const TData& d, const DocumentHeader& h) {
@@ -256,7 +314,32 @@ bool UkonceniUctenky(TData& d, DocumentHeader& h) {
     if (h.isNew()) {
         return false;
     }
-    return finishDocument(d, cashReceiptKind(), h, true);
+    // The closing rule on the stored figures, under a lock of the receipt; a receipt a count has
+    // closed keeps its total, as the count took it.
+    std::optional<DocumentHeader> closed;
+    const bool ok = inTransaction(d, [&] {
+        const auto r = d.db.selectOne(
+            QStringLiteral("SELECT * FROM {UCE} WHERE HLA_DO1 = ?") + d.db.forUpdate(), {h.HLA_DO1},
+            "receipt closing");
+        if (!r) {
+            return QStringLiteral("Účtenka ") + h.HLA_DO1 + QStringLiteral(" nebyla nalezena.");
+        }
+        DocumentHeader stored = DocumentHeader::fromRecord(*r);
+        stored.priceBasis = h.priceBasis;
+        if (stored.HLA_DO2 == kOpenReceipt) {
+            stored.HLA_CUH =
+                roundReceiptTotal(d.settings.uctenkyZaokrouhleni, stored.HLA_FUH, stored.HLA_PCA);
+            stored.HLA_FHV = stored.HLA_CUH - stored.HLA_PCA;
+            d.db.update("UCE", {{s("HLA_CUH"), stored.HLA_CUH}, {s("HLA_FHV"), stored.HLA_FHV}},
+                        QStringLiteral("HLA_DO1 = ?"), {h.HLA_DO1}, "receipt closing");
+        }
+        closed = stored;
+        return QString();
+    });
+    if (ok && closed) {
+        h = *closed;
+    }
+    return ok;
 }
 
 QString counterMoney(double value) {

@@ -4,6 +4,7 @@
 // difference, the payment form, the closing by the cash-rounding rule and the change to return.
 
 #include <QString>
+#include <optional>
 
 #include "stock/Document.h"
 #include "stock/DokladObsah.h"
@@ -19,8 +20,11 @@ inline const QString kOpenReceipt = QStringLiteral("0000000000");
 // (basis 2 when the list is unknown).
 DocumentHeader newReceiptHeader(TData& d);
 
-// A stored receipt and its lines from the journal; false when there is none.
+// A stored receipt and its lines from the journal in the order of sale; false when there is none.
 bool loadReceipt(TData& d, const QString& number, DocumentHeader& h, DokladObsah& lines);
+// Puts a receipt's lines (one per card variant) in the order their first sale was posted, and
+// keeps them in entry order: a later sale goes to the end.
+void orderBySale(TData& d, const QString& number, DokladObsah& lines);
 
 // Closed by a cash count: neither new lines nor corrections.
 inline bool receiptClosedByCount(const DocumentHeader& h) {
@@ -57,15 +61,18 @@ bool correctReceiptLine(TData& d, DocumentHeader& h, DokladObsah& lines, int row
 
 // The payment form for a receipt: a code of FUH0000 allowed for receipts; its name, or nothing.
 std::optional<QString> receiptPaymentName(TData& d, const QString& code);
-// Stores the payment form and the cash handed over.
-bool storeReceiptPayment(TData& d, DocumentHeader& h, const QString& paymentForm, double paid);
+// Stores the payment form and, when given, the cash handed over. A receipt a count has closed
+// is refused with the message, as the store has it (another station may have counted it).
+bool storeReceiptPayment(TData& d, DocumentHeader& h, const QString& paymentForm,
+                         std::optional<double> paid = std::nullopt);
 
 // The total to pay by the closing rule, from the lines' gross sum (HLA_PCA).
 double receiptAmountToPay(const TData& d, const DocumentHeader& h);
 // The change for cash handed over: paid minus the closed total.
 double receiptChange(const TData& d, const DocumentHeader& h, double paid);
 
-// Ukonceni of a receipt: the closed total and its rounding difference, stored.
+// Ukonceni of a receipt: the closed total and its rounding difference, stored; a receipt a count
+// has closed is left as it is. `h` follows the stored header.
 bool UkonceniUctenky(TData& d, DocumentHeader& h);
 
 // "%8.2f" with the decimal comma, as the counter shows amounts.

@@ -1,6 +1,7 @@
 #include "counter/CounterPagePrint.h"
 
 #include "counter/CashCount.h"
+#include "counter/CashReceipt.h"
 #include "reports/DocumentPrint.h"
 #include "reports/InvoicePrintData.h"
 #include "stock/Document.h"
@@ -19,6 +20,7 @@ QString countNotFound(const QString& number) {
 
 void receiptLines(TData& d, DokladObsah& lines, const QString& number) {
     loadDocumentLines(d, cashReceiptKind(), number, lines);
+    orderBySale(d, number, lines);
 }
 
 // A count's lines are rebuilt from the receipts it closed, their values with VAT.

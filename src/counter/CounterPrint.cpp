@@ -113,6 +113,7 @@ std::optional<RawPrintData> cashCountPrintData(TData& d, const QString& number) 
     data.HLA_Z00 = h->HLA_Z00;
     data.HLA_HOT = h->HLA_HOT;
     data.HLA_KAR = h->HLA_KAR;
+    data.HLA_FHV = h->HLA_FHV;
     return data;
 }
 

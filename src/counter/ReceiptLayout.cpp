@@ -241,12 +241,19 @@ QByteArray cashCountBytes(const RawPrintData& p, const RawLayoutSettings& s) {
     }
     doc.feed();
     bandLines(doc, p, kCurrentBands);
-    doc.line("\x1bh1" + amountLine("Celkem vycetka", p.HLA_CUH) + "\x1bh0");
+    // The receipts were paid rounded: the rounding makes the bands add up to the takings, and
+    // the total is the one the page print of the count shows.
+    doc.line(amountLine("Halerove vyrovnani", p.HLA_FHV));
+    doc.line("\x1bh1" + amountLine("Celkem vycetka", cashCountTotal(p)) + "\x1bh0");
     doc.line(amountLine("Celkem plac.hotove", p.HLA_HOT));
     doc.line(amountLine("Celkem plac.kartou", p.HLA_KAR));
     doc.feed(s.posunParagonu);
     trailer(doc, s.typParagonky);
     return doc.bytes();
+}
+
+double cashCountTotal(const RawPrintData& p) {
+    return p.HLA_Z00 + p.HLA_Z05 + p.HLA_Z22 + p.HLA_D05 + p.HLA_D22 + p.HLA_FHV;
 }
 
 QByteArray drawerBytes(bool serialDrawer) {

@@ -24,6 +24,7 @@ struct RawPrintData {
     QDateTime HLA_DAT;
     double HLA_CUH = 0, HLA_Z22 = 0, HLA_D22 = 0, HLA_Z05 = 0, HLA_D05 = 0, HLA_Z00 = 0;
     double HLA_HOT = 0, HLA_KAR = 0;
+    double HLA_FHV = 0;  // a count: the rounding of its receipts
     ReceiptOwner owner;
     DokladObsah lines;
 };
@@ -61,6 +62,8 @@ QByteArray rawNumber(int width, int decimals, double value);
 QByteArray freshReceiptBytes(const RawPrintData& p, const RawLayoutSettings& s);
 QByteArray reprintReceiptBytes(const RawPrintData& p, const RawLayoutSettings& s);
 QByteArray cashCountBytes(const RawPrintData& p, const RawLayoutSettings& s);
+// A count's total as both its prints show it: the bands and the receipts' rounding.
+double cashCountTotal(const RawPrintData& p);
 // The drawer's command: to the separate drawer device, or the bell to the receipt printer.
 QByteArray drawerBytes(bool serialDrawer);
 

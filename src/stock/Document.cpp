@@ -369,7 +369,8 @@ double roundReceiptTotal(int cashRounding, const QString& paymentForm, double to
     if (cashRounding != 1) {
         return RoundToHalfCrowns(total);
     }
-    return paymentForm == kPaymentCash ? RoundTo(total, 0) : total;
+    // Every other form pays to the heller.
+    return paymentForm == kPaymentCash ? RoundTo(total, 0) : RoundTo(total, 2);
 }
 
 void HeaderChange::addBand(const TData& d, double rate, double base, double vat) {

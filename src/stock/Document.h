@@ -95,7 +95,7 @@ inline const QString kPaymentCash = QStringLiteral("1");
 inline const QString kPaymentCard = QStringLiteral("4");
 
 // A cash receipt's total to pay: half crowns; with the cash-rounding setting at 1, cash to whole
-// crowns (half up) and every other payment form unrounded.
+// crowns (half up) and every other payment form to the heller.
 double roundReceiptTotal(int cashRounding, const QString& paymentForm, double total);
 
 // The header fields the editor keeps while it works; the record of the kind's header table. The

@@ -28,6 +28,11 @@ size_t DokladObsah::lowerBound(const QString& kav, const QString& ind) const {
 }
 
 int DokladObsah::indexOf(const QString& kav, const QString& ind) const {
+    if (entryOrder_) {
+        const auto at = std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const DokladRadek& l) { return sameKey(l, kav, ind); });
+        return at == lines_.end() ? -1 : int(at - lines_.begin());
+    }
     // Loaders and line entry mostly touch the last line: look there before searching.
     if (!lines_.empty() && sameKey(lines_.back(), kav, ind)) {
         size_t i = lines_.size() - 1;
@@ -51,7 +56,7 @@ const DokladRadek* DokladObsah::find(const QString& kav, const QString& ind) con
 }
 
 int DokladObsah::append(DokladRadek line) {
-    if (lines_.empty() || !lineBefore(line, lines_.back())) {
+    if (entryOrder_ || lines_.empty() || !lineBefore(line, lines_.back())) {
         lines_.push_back(std::move(line));
         return int(lines_.size() - 1);
     }
@@ -80,6 +85,9 @@ bool DokladObsah::remove(const QString& kav, const QString& ind) {
 }
 
 void DokladObsah::sort() {
+    if (entryOrder_) {
+        return;
+    }
     std::stable_sort(lines_.begin(), lines_.end(), lineBefore);
 }
 

@@ -41,11 +41,14 @@ struct DokladRadek {
 };
 
 // Sorted by DOK_KAV, DOK_IND (as the store orders key text: by code units). Lines of one key
-// keep the order in which they were appended.
+// keep the order in which they were appended. In entry order (a cash receipt, whose lines stand
+// as they were sold) every new key goes to the end and lookups walk the lines.
 class DokladObsah {
 public:
     using Lines = std::vector<DokladRadek>;
 
+    // Kept by clear().
+    void keepEntryOrder() { entryOrder_ = true; }
     void clear() { lines_.clear(); }
     bool isEmpty() const { return lines_.empty(); }
     int size() const { return int(lines_.size()); }
@@ -74,6 +77,7 @@ private:
     size_t lowerBound(const QString& kav, const QString& ind) const;
 
     Lines lines_;
+    bool entryOrder_ = false;
 };
 
 // Amount of one payment method; FUS_NAC is the method's name from the payment-method list.

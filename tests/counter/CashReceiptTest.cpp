@@ -47,6 +47,7 @@ TEST(ReceiptRounding, HalfCrownsAndTodaysCashRule) {
         const char* form;
         double total, closed;
     };
+    // With the cash rounding on, a card pays to the heller (ties away from zero).
     const Case cases[] = {
         {0, "1", 99.24, 99.00},   {0, "1", 99.25, 99.50},   {0, "1", 99.74, 99.50},
         {0, "1", 99.75, 100.00},  {0, "4", 99.74, 99.50},   {0, "1", -99.24, -99.00},
@@ -54,6 +55,7 @@ TEST(ReceiptRounding, HalfCrownsAndTodaysCashRule) {
         {0, "1", 0, 0},           {1, "1", 99.49, 99.00},   {1, "1", 99.50, 100.00},
         {1, "1", 99.24, 99.00},   {1, "1", 99.75, 100.00},  {1, "1", -99.50, -100.00},
         {1, "1", -99.49, -99.00}, {1, "4", 99.74, 99.74},   {1, "4", -12.33, -12.33},
+        {1, "4", 35.524, 35.52},  {1, "4", -2.335, -2.34},  {1, "P", 0.004, 0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(roundReceiptTotal(c.rule, QLatin1String(c.form), c.total), c.closed)
@@ -286,4 +288,138 @@ TEST_P(CashReceiptCore, PrinterFailureIsToldAndCanBeRepeated) {
     QFile f(d().settings.paragonovaCesta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+}
+
+// 3 × 178,508 = 535,524 paid by card with the cash rounding on: the stored total to pay is
+// 535,52 and the count takes the same figure.
+TEST_P(CashReceiptCore, CardReceiptStoresItsTotalInHellers) {
+    d().settings.uctenkyZaokrouhleni = 1;
+    card(QStringLiteral("700001"), {10}, 178.508);
+    const QString r = receipt({{QStringLiteral("700001"), 3, 178.508}}, kPaymentCard);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT HLA_CUH FROM {UCE} WHERE HLA_DO1 = ?"), {r}),
+                     535.52);
+    EXPECT_NEAR(num(QStringLiteral("SELECT HLA_FHV FROM {UCE} WHERE HLA_DO1 = ?"), {r}), -0.004,
+                1e-9);
+    DocumentHeader h;
+    DokladObsah lines;
+    ASSERT_TRUE(loadReceipt(d(), r, h, lines));
+    EXPECT_DOUBLE_EQ(receiptAmountToPay(d(), h), 535.52);
+    EXPECT_NEAR(receiptChange(d(), h, 600), 64.48, 1e-9);
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+    EXPECT_DOUBLE_EQ(count->HLA_KAR, 535.52);
+}
+
+// A receipt a count has closed keeps every field: its payment form cannot change, not even
+// through a header read before the count (another station counted meanwhile); closing it again
+// keeps its total, a sale is refused, and the count rebuilt keeps its cash and card takings.
+TEST_P(CashReceiptCore, CountedReceiptChangesInNoField) {
+    d().settings.uctenkyZaokrouhleni = 1;
+    card(QStringLiteral("800001"), {10}, 33.24);
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    ASSERT_TRUE(postReceiptLine(d(), h, lines, QStringLiteral("800001"), 1, 33.24, 33.24));
+    ASSERT_TRUE(storeReceiptPayment(d(), h, kPaymentCash, 50));
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+    ASSERT_DOUBLE_EQ(h.HLA_CUH, 33);
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+    ASSERT_DOUBLE_EQ(count->HLA_HOT, 33);
+    ASSERT_DOUBLE_EQ(count->HLA_KAR, 0);
+    user.messages.clear();
+
+    const QString refused = QStringLiteral("Účtenka uzavřena výčetkou, nelze opravit");
+    DocumentHeader stale = h;
+    EXPECT_FALSE(storeReceiptPayment(d(), h, kPaymentCard));
+    EXPECT_EQ(h.HLA_FUH, kPaymentCash);
+    EXPECT_EQ(h.HLA_DO2, count->HLA_DO1);
+    DocumentHeader loaded;
+    DokladObsah loadedLines;
+    ASSERT_TRUE(loadReceipt(d(), h.HLA_DO1, loaded, loadedLines));
+    EXPECT_FALSE(storeReceiptPayment(d(), loaded, kPaymentCard, 0));
+    EXPECT_TRUE(UkonceniUctenky(d(), loaded));
+    EXPECT_DOUBLE_EQ(loaded.HLA_CUH, 33);
+    EXPECT_EQ(DoDirectProdej(d(), stale, lines, QStringLiteral("800001"), 1).postings, 0);
+    EXPECT_EQ(user.messages,
+              (QStringList{refused, refused,
+                           QStringLiteral("Účtenka již uzavřena výčetkou, nelze přidat !")}));
+
+    const QVariantList key{h.HLA_DO1};
+    EXPECT_EQ(text(QStringLiteral("SELECT HLA_FUH FROM {UCE} WHERE HLA_DO1 = ?"), key),
+              kPaymentCash);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT HLA_CUH FROM {UCE} WHERE HLA_DO1 = ?"), key), 33);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT HLA_VLO FROM {UCE} WHERE HLA_DO1 = ?"), key), 50);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT SUM(DEN_KUS) FROM {Den} WHERE DEN_DOK = ?"), key),
+                     -1);
+    DokladObsah again;
+    const auto rebuilt = rebuildCashCount(d(), count->HLA_DO1, again);
+    ASSERT_TRUE(rebuilt.has_value());
+    EXPECT_DOUBLE_EQ(rebuilt->HLA_HOT, 33);
+    EXPECT_DOUBLE_EQ(rebuilt->HLA_KAR, 0);
+}
+
+// Sold as Cihla, Alobal, Brusivo and Cihla again: the receipt keeps one line per card variant in
+// the order of the first sale, loaded and printed alike.
+TEST_P(CashReceiptCore, LinesStandInTheOrderOfSale) {
+    card(QStringLiteral("900003"), {10}, 10, 20, 0, QStringLiteral("Cihla"));
+    card(QStringLiteral("900001"), {10}, 20, 20, 0, QStringLiteral("Alobal"));
+    card(QStringLiteral("900002"), {10}, 30, 20, 0, QStringLiteral("Brusivo"));
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    lines.keepEntryOrder();
+    for (const char* kav : {"900003", "900001", "900002", "900003"}) {
+        ASSERT_EQ(DoDirectProdej(d(), h, lines, QLatin1String(kav), 1).sold, 1) << kav;
+    }
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+    const QStringList sold{QStringLiteral("900003"), QStringLiteral("900001"),
+                           QStringLiteral("900002")};
+    const auto cards = [](const DokladObsah& l) {
+        QStringList out;
+        for (const DokladRadek& r : l) {
+            out << r.DOK_KAV;
+        }
+        return out;
+    };
+    EXPECT_EQ(cards(lines), sold);
+    EXPECT_EQ(lines.at(0).DOK_KUS, 2);
+
+    DocumentHeader loaded;
+    DokladObsah loadedLines;
+    ASSERT_TRUE(loadReceipt(d(), h.HLA_DO1, loaded, loadedLines));
+    EXPECT_EQ(cards(loadedLines), sold);
+    EXPECT_EQ(loadedLines.at(0).DOK_KUS, 2);
+
+    const QByteArray printed = receiptRawBytes(d(), h.HLA_DO1, false);
+    const qsizetype cihla = printed.indexOf("Cihla");
+    const qsizetype alobal = printed.indexOf("Alobal");
+    const qsizetype brusivo = printed.indexOf("Brusivo");
+    EXPECT_TRUE(cihla >= 0 && cihla < alobal && alobal < brusivo) << printed.toStdString();
+    EXPECT_EQ(printed.count("Cihla"), 1);
+}
+
+// A cash receipt of 33,24 + 10 closed to 43,00 and a card receipt of 10: the count slip prints
+// the bands, the rounding and the total they add up to, which is what cash and card took.
+TEST_P(CashReceiptCore, CountSlipPrintsTheRoundingAndAddsUp) {
+    card(QStringLiteral("910001"), {10}, 33.24);
+    card(QStringLiteral("910002"), {10}, 10);
+    receipt({{QStringLiteral("910001"), 1, 33.24}, {QStringLiteral("910002"), 1, 10}});
+    receipt({{QStringLiteral("910002"), 1, 10}}, kPaymentCard);
+    DokladObsah lines;
+    const auto count = createCashCount(d(), lines);
+    ASSERT_TRUE(count.has_value());
+    const QByteArray slip = cashCountRawBytes(d(), count->HLA_DO1);
+    const auto amount = [](const char* label, const char* value) {
+        return QByteArray(label).leftJustified(28) + ' ' + QByteArray(value).rightJustified(8) +
+               " Kc";
+    };
+    // 53,24 with VAT at 20 %: 44,37 and 8,87; the rounding -0,24; 53,00 = 43,00 + 10,00.
+    const QByteArray expected = amount("Celkem bez dane 20%", "44,37") + "\x0a\x0d" +
+                                amount("Dan 20%", "8,87") + "\x0a\x0d" +
+                                amount("Halerove vyrovnani", "-0,24") + "\x0a\x0d\x1bh1" +
+                                amount("Celkem vycetka", "53,00") + "\x1bh0\x0a\x0d" +
+                                amount("Celkem plac.hotove", "43,00") + "\x0a\x0d" +
+                                amount("Celkem plac.kartou", "10,00") + "\x0a\x0d";
+    EXPECT_TRUE(slip.contains(expected)) << slip.toStdString();
 }

@@ -152,3 +152,79 @@ TEST_P(CounterAdmin, ReceiptAndCountOnThePagePrinter) {
     EXPECT_TRUE(countText.contains(QStringLiteral("Kladivo tesařské")));
     EXPECT_TRUE(countText.contains(QStringLiteral("Celková částka vyčetky")));
 }
+
+// A cash receipt selling Cihla, then Alobal (33,24 + 10 closed to 43,00) and a card receipt of
+// 10: the receipt's page lists its lines as sold; the count's page and its slip show the same
+// rounding and the same total.
+TEST_P(CounterAdmin, ReceiptPageInSaleOrderAndCountPrintsAgree) {
+    card(QStringLiteral("900003"), {10}, 33.24, 20, 0, QStringLiteral("Cihla"));
+    card(QStringLiteral("900001"), {10}, 10, 20, 0, QStringLiteral("Alobal"));
+    QString first;
+    for (const auto& [cards, form] :
+         {std::pair{QStringList{QStringLiteral("900003"), QStringLiteral("900001")}, kPaymentCash},
+          std::pair{QStringList{QStringLiteral("900001")}, kPaymentCard}}) {
+        DocumentHeader h = newReceiptHeader(d());
+        DokladObsah lines;
+        for (const QString& kav : cards) {
+            ASSERT_EQ(DoDirectProdej(d(), h, lines, kav, 1).sold, 1);
+        }
+        ASSERT_TRUE(storeReceiptPayment(d(), h, form));
+        ASSERT_TRUE(UkonceniUctenky(d(), h));
+        if (first.isEmpty()) {
+            first = h.HLA_DO1;
+        }
+    }
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+
+    const auto pageText = [&](int kind, const QString& number) {
+        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
+        QByteArray out;
+        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
+                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
+                        &out),
+                  0)
+            << errors.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString receipt = pageText(30, first);
+    const qsizetype cihla = receipt.indexOf(QStringLiteral("Cihla"));
+    EXPECT_TRUE(cihla >= 0 && cihla < receipt.indexOf(QStringLiteral("Alobal")))
+        << receipt.toStdString();
+
+    // The line of the page that starts with the label, squeezed to single spaces.
+    const QString page = pageText(39, count->HLA_DO1);
+    const auto pageLine = [&](const QString& label) {
+        for (const QString& l : page.split(u'\n')) {
+            if (l.trimmed().startsWith(label)) {
+                return l.simplified();
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(pageLine(QStringLiteral("Haléřové vyrovnání")),
+              QStringLiteral("Haléřové vyrovnání -0,24"))
+        << page.toStdString();
+    EXPECT_EQ(pageLine(QStringLiteral("Celková částka vyčetky")),
+              QStringLiteral("Celková částka vyčetky 53,00"));
+
+    QByteArray slip;
+    ASSERT_EQ(admin({QStringLiteral("raw"), QStringLiteral("--count"), count->HLA_DO1,
+                     QStringLiteral("--out"), QStringLiteral("-")},
+                    &slip),
+              0)
+        << errors.toStdString();
+    const auto amount = [](const char* label, const char* value) {
+        return QByteArray(label).leftJustified(28) + ' ' + QByteArray(value).rightJustified(8) +
+               " Kc";
+    };
+    EXPECT_TRUE(slip.contains(amount("Halerove vyrovnani", "-0,24") + "\x0a\x0d"))
+        << slip.toStdString();
+    EXPECT_TRUE(slip.contains("\x1bh1" + amount("Celkem vycetka", "53,00") + "\x1bh0"));
+    EXPECT_TRUE(slip.contains(amount("Celkem plac.hotove", "43,00")));
+    EXPECT_TRUE(slip.contains(amount("Celkem plac.kartou", "10,00")));
+}

@@ -389,6 +389,7 @@ TEST_P(CounterScreens, CtrlF11PicksThePriceListWithTheRightOtherwiseOpensTheDraw
     ASSERT_TRUE(settle(&screen));
     EXPECT_EQ(screen.header().HLA_CEN, u("B"));
     EXPECT_EQ(screen.header().priceBasis, 1);
+    EXPECT_EQ(screen.focusWidget(), screen.grid());
     EXPECT_FALSE(QFile::exists(d().settings.paragonovaCesta));
     QTest::keyClick(&screen, Qt::Key_Escape);
     EXPECT_EQ(screen.result(), QDialog::Rejected);

@@ -1,12 +1,15 @@
 // The receipt screen driven by keys on SQLite: quick entry with the multiply key, a scanned EAN,
 // a quantity cut to the free stock, the payment form with the change dialog and the closing.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "../ui/UiSupport.h"
+#include "counter/CashCount.h"
 #include "counter/CashReceipt.h"
 #include "counter/CounterUnit.h"
 #include "counter/ui/TDokladUctenka.h"
@@ -114,6 +117,144 @@ TEST_P(ReceiptScreen, UnnumberedReceiptLeftWithEscLeavesNothing) {
     EXPECT_EQ(screen.result(), QDialog::Rejected);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM {UCE}")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT CIS_UCE FROM {CIS}")), counter);
+}
+
+// The change dialog closed, the next scan goes to the grid and sells; the cash handed over stays.
+// The same after Ctrl+F11 has picked the price list.
+TEST_P(ReceiptScreen, NextScanSellsAfterTheChangeDialogAndThePriceList) {
+    card(QStringLiteral("100001"), {10}, 10);
+    card(QStringLiteral("100002"), {10}, 20);
+    card(QStringLiteral("100003"), {10}, 30);
+    d().currentUser.USR_KOD = QStringLiteral("777");
+    d().db.insert("URS", {{QStringLiteral("URS_KOD"), QStringLiteral("777")},
+                          {QStringLiteral("URS_URT"), QStringLiteral("043")},
+                          {QStringLiteral("URS_URS"), 1}});
+    TDokladUctenka screen(d(), {});
+    ASSERT_TRUE(showActive(screen));
+    const auto scan = [&](const QString& code) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        typeDigits(target, code);
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+
+    // Ctrl+F11: the price list picked (Esc keeps A), then the scan sells.
+    whenModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
+              [&] { QTest::keyClick(screen.grid(), Qt::Key_F11, Qt::ControlModifier); });
+    ASSERT_TRUE(reactivate(&screen));
+    EXPECT_EQ(screen.focusWidget(), screen.grid());
+    scan(QStringLiteral("100001"));
+    ASSERT_EQ(screen.lines().size(), 1);
+
+    QTest::keyClick(screen.grid(), Qt::Key_Return);
+    ASSERT_EQ(screen.focusWidget(), screen.paymentField());
+    whenModal(
+        [&](QWidget* w) {
+            auto* change = qobject_cast<TZaplacenoForm*>(w);
+            ASSERT_TRUE(change);
+            ASSERT_TRUE(reactivate(change));
+            change->paidField()->setFocus();
+            QTest::keyClicks(change->paidField(), QStringLiteral("50"));
+            QTest::keyClick(change->paidField(), Qt::Key_Return);
+            QTest::keyClick(change, Qt::Key_Escape);
+        },
+        [&] {
+            screen.paymentField()->selectAll();
+            QTest::keyClicks(screen.paymentField(), QStringLiteral("1"));
+            QTest::keyClick(screen.paymentField(), Qt::Key_Return);
+        });
+    ASSERT_TRUE(reactivate(&screen));
+    EXPECT_EQ(screen.focusWidget(), screen.grid());
+    scan(QStringLiteral("100002"));
+    ASSERT_EQ(screen.lines().size(), 2);
+    EXPECT_EQ(screen.header().HLA_PCA, 30);
+    EXPECT_EQ(num(QStringLiteral("SELECT HLA_VLO FROM {UCE} WHERE HLA_DO1 = ?"),
+                  {screen.header().HLA_DO1}),
+              50);
+
+    // Confirming the payment form again shows the dialog and keeps the cash handed over.
+    whenModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
+              [&] {
+                  screen.paymentField()->setFocus();
+                  QTest::keyClick(screen.paymentField(), Qt::Key_Return);
+              });
+    ASSERT_TRUE(reactivate(&screen));
+    EXPECT_EQ(num(QStringLiteral("SELECT HLA_VLO FROM {UCE} WHERE HLA_DO1 = ?"),
+                  {screen.header().HLA_DO1}),
+              50);
+    scan(QStringLiteral("100003"));
+    EXPECT_EQ(screen.lines().size(), 3);
+    EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'|').toStdString();
+    QTest::keyClick(&screen, Qt::Key_Escape);
+}
+
+// A receipt a count has closed opens with nothing to change: no line keys and no payment form,
+// so the keys that would change it reach nothing and its total and the count stay.
+TEST_P(ReceiptScreen, CountedReceiptOpensWithNothingToChange) {
+    d().settings.uctenkyZaokrouhleni = 1;
+    card(QStringLiteral("100001"), {10}, 33.24);
+    DocumentHeader h = newReceiptHeader(d());
+    DokladObsah lines;
+    ASSERT_TRUE(postReceiptLine(d(), h, lines, QStringLiteral("100001"), 1, 33.24, 33.24));
+    ASSERT_TRUE(UkonceniUctenky(d(), h));
+    DokladObsah countLines;
+    const auto count = createCashCount(d(), countLines);
+    ASSERT_TRUE(count.has_value());
+
+    TDokladUctenka screen(d(), h.HLA_DO1);
+    ASSERT_TRUE(showActive(screen));
+    EXPECT_FALSE(screen.addButton()->isEnabled());
+    EXPECT_FALSE(screen.changeButton()->isEnabled());
+    EXPECT_FALSE(screen.paymentField()->isEnabled());
+    screen.paymentField()->setFocus();
+    screen.paymentField()->selectAll();
+    QTest::keyClicks(screen.paymentField(), QStringLiteral("4"));
+    QTest::keyClick(screen.paymentField(), Qt::Key_Return);
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(screen.result(), QDialog::Accepted);
+
+    const QVariantList key{h.HLA_DO1};
+    EXPECT_EQ(text(QStringLiteral("SELECT HLA_FUH FROM {UCE} WHERE HLA_DO1 = ?"), key),
+              kPaymentCash);
+    EXPECT_EQ(num(QStringLiteral("SELECT HLA_CUH FROM {UCE} WHERE HLA_DO1 = ?"), key), 33);
+    DokladObsah again;
+    const auto rebuilt = rebuildCashCount(d(), count->HLA_DO1, again);
+    ASSERT_TRUE(rebuilt.has_value());
+    EXPECT_EQ(rebuilt->HLA_HOT, 33);
+    EXPECT_EQ(rebuilt->HLA_KAR, 0);
+}
+
+// Lines stand in the order of sale and the line just sold is selected and in view, also when a
+// card sold again adds to its earlier line.
+TEST_P(ReceiptScreen, LinesInTheOrderOfSaleWithTheLastSoldInView) {
+    QStringList order;
+    for (int i = 25; i >= 1; --i) {
+        const QString kav = QString::number(100000 + i);
+        card(kav, {10}, 10);
+        order << kav;
+    }
+    TDokladUctenka screen(d(), {});
+    ASSERT_TRUE(showActive(screen));
+    QTableView* grid = screen.grid();
+    const auto sellAndSee = [&](const QString& kav, int row) {
+        typeDigits(grid, kav);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_EQ(grid->currentIndex().row(), row) << kav.toStdString();
+        EXPECT_EQ(screen.lines().at(row).DOK_KAV, kav);
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())))
+            << kav.toStdString();
+    };
+    for (int i = 0; i < order.size(); ++i) {
+        sellAndSee(order.at(i), i);
+    }
+    sellAndSee(order.at(2), 2);
+    ASSERT_EQ(screen.lines().size(), order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(screen.lines().at(i).DOK_KAV, order.at(i));
+    }
+    EXPECT_EQ(screen.lines().at(2).DOK_KUS, 2);
+    sellAndSee(order.last(), order.size() - 1);
+    QTest::keyClick(&screen, Qt::Key_Escape);
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ TDokladUctenka::TDokladUctenka(TData& d, const QString& number, QWidget* parent)
     grid()->installEventFilter(this);
 
     QWidget* priceList = field(HeaderField::PriceList);
+    // The lines stand as they were sold, the newest last.
+    lines_.keepEntryOrder();
     if (number.isEmpty()) {
         h_ = newReceiptHeader(d_);
         open({});
@@ -106,8 +108,11 @@ TDokladUctenka::TDokladUctenka(TData& d, const QString& number, QWidget* parent)
     } else {
         open(number);
         priceList->setEnabled(false);
-        addButton()->setEnabled(!receiptClosedByCount(h_));
-        changeButton()->setEnabled(!receiptClosedByCount(h_));
+        // A counted receipt can be looked at and printed, nothing more.
+        const bool stillOpen = !receiptClosedByCount(h_);
+        addButton()->setEnabled(stillOpen);
+        changeButton()->setEnabled(stillOpen);
+        payment_->setEnabled(stillOpen);
     }
     payment_->setText(h_.HLA_FUH);
     if (const auto name = receiptPaymentName(d_, h_.HLA_FUH)) {
@@ -148,8 +153,17 @@ void TDokladUctenka::sell(const QString& card, double quantity) {
     afterNumbering();
     refreshReceipt();
     grid()->setFocus();
-    if (!lines_.isEmpty()) {
-        grid()->selectRow(lines_.size() - 1);
+    showSold(card);
+}
+
+void TDokladUctenka::showSold(const QString& card) {
+    // A card sold again adds to its line; a new one stands last.
+    for (int row = lines_.size() - 1; row >= 0; --row) {
+        if (lines_.at(row).DOK_KAV == card.trimmed()) {
+            grid()->selectRow(row);
+            grid()->scrollTo(grid()->model()->index(row, 0));
+            return;
+        }
     }
 }
 
@@ -197,8 +211,17 @@ void TDokladUctenka::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F11: {
             auto* priceList = static_cast<CodeField*>(field(HeaderField::PriceList));
             if (ctrl && priceList->isEnabled()) {
+                const QString before = priceList->text();
+                const QString code = h_.HLA_CEN;
                 priceList->setFocus();
                 priceList->pickNow();
+                // A cancelled pick keeps the price list the receipt had.
+                if (priceList->text().isEmpty()) {
+                    priceList->setText(before);
+                    h_.HLA_CEN = code;
+                }
+                // The next scan sells.
+                grid()->setFocus();
             } else {
                 openCashDrawer(d_);
             }
@@ -214,7 +237,10 @@ void TDokladUctenka::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    if (focusWidget() == grid() && quickKey(event)) {
+    // The grid's own keys went through its filter; an Enter that reaches the window with the
+    // focus on the grid was left over by a field that moved the focus on (the payment form).
+    if (focusWidget() == grid() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         return;
     }
     DocumentEditor::keyPressEvent(event);
@@ -237,6 +263,10 @@ void TDokladUctenka::addLine() {
             d_.user().message(QStringLiteral("Osetreni vyjimky"));
         }
         afterNumbering();
+        refreshReceipt();
+        grid()->setFocus();
+        showSold(form.card());
+        return;
     }
     refreshReceipt();
     grid()->setFocus();
@@ -270,10 +300,16 @@ void TDokladUctenka::changeLine() {
 
 void TDokladUctenka::paymentConfirmed() {
     const QString code = payment_->text().trimmed();
-    if (!receiptPaymentName(d_, code)) {
+    if (!payment_->isEnabled() || !receiptPaymentName(d_, code)) {
         return;
     }
-    storeReceiptPayment(d_, h_, code, 0);
+    // The cash handed over stays as the change dialog stored it.
+    if (!storeReceiptPayment(d_, h_, code)) {
+        payment_->setText(h_.HLA_FUH);
+        payment_->setEnabled(!receiptClosedByCount(h_));
+        grid()->setFocus();
+        return;
+    }
     if (code == kPaymentCash && compareAmounts(h_.HLA_PCA, 0) > 0) {
         TZaplacenoForm change(d_, h_, this);
         change.exec();

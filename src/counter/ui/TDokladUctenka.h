@@ -44,6 +44,8 @@ private:
     // True when the key belonged to the quick entry.
     bool quickKey(QKeyEvent* event);
     void sell(const QString& card, double quantity);
+    // Selects the line the card was just sold on and brings it into view.
+    void showSold(const QString& card);
     void refreshReceipt();
     void afterNumbering();
 
