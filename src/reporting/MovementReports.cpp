@@ -29,7 +29,8 @@ ReportColumn col(const char* name, ColumnType type = ColumnType::Text) {
 
 ReportPrintColumn printed(const char* heading, double width, const char* field, CellFormat format,
                           bool summed = false) {
-    return printColumn(q(heading), width, QString::fromLatin1(field), format, summed);
+    // Field names are UTF-8 as the table's columns are: "Název" of the stock card.
+    return printColumn(q(heading), width, q(field), format, summed);
 }
 
 // SQLite hands control back every few thousand steps of a long aggregate, so the progress
@@ -837,7 +838,8 @@ QString documentTypeName(const QString& operation) {
     if (operation == QLatin1String("001")) {
         return q("Dodavka");
     }
-    if (operation == QLatin1String("008")) {
+    // A credit note of value only has no "008" record, only its "208".
+    if (operation == QLatin1String("008") || operation == QLatin1String("208")) {
         return q("Dobropis");
     }
     if (operation == QLatin1String("005")) {

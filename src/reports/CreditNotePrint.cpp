@@ -38,8 +38,9 @@ const std::vector<PrintForm>& creditNotePrintForms() {
         note.continuation = continuation;
         note.valueTotal = q("Celkem součet hodnoty dobropisovaného zboží");
         note.valueCredits = true;
-        note.recap = {QStringLiteral("9%"), QStringLiteral("19%"), QStringLiteral("22%"),
-                      q("Celková částka zboží dobropisu")};
+        // The bands named as on the invoice it credits: by the rates its lines carry.
+        note.recap = findForm(invoicePrintForms(), kSestavaFaktura)->recap;
+        note.recap.total = q("Celková částka zboží dobropisu");
         note.footerLabel = footer;
 
         // The confirmation sums up the credit note as the invoice does.

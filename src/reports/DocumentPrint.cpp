@@ -10,6 +10,7 @@
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
+#include "stock/PaidState.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
 #include "stock/VatBands.h"
@@ -83,7 +84,7 @@ private:
     void discounts();
     void notesAndMessages();
     void recap();
-    void qrPayment(double toPay);
+    void qrPayment(double total);
     void signatures();
     void request();
     void footer();
@@ -393,13 +394,15 @@ void Builder::recap() {
     }
 }
 
-void Builder::qrPayment(double toPay) {
+void Builder::qrPayment(double total) {
     const QString iban = o("VLA_IBA");
-    if (!form_.qrPayment || iban.isEmpty() || !czid::ibanProblem(iban).isEmpty() ||
-        compareAmounts(toPay, 0) <= 0) {
+    // What is left to pay after the payments recorded so far; nothing left, no symbol.
+    const qint64 left = hellers(total) - hellers(p_.paid);
+    if (!form_.qrPayment || iban.isEmpty() || !czid::ibanProblem(iban).isEmpty() || left <= 0) {
         return;
     }
-    const QrSymbol symbol = encodeQr(spaydText(iban, toPay, p_.number));
+    const QrSymbol symbol = encodeQr(spaydText(
+        iban, double(left) / 100, p_.number, form_.qrWord.isEmpty() ? q("FAKTURA") : form_.qrWord));
     if (symbol.empty()) {
         return;
     }
@@ -565,6 +568,9 @@ std::optional<DocumentPrintData> loadDocumentPrintData(TData& d, const PrintedDo
         if (rate && *rate == 0) {
             *rate = r.DOK_DAN;
         }
+    }
+    if (doc.kind && doc.kind().payments) {
+        p.paid = readPaidState(d, doc.kind(), p.number).amount;
     }
     p.discounts = d.db.select(QStringLiteral("SELECT * FROM {FAS} WHERE FAS_FAK = ?"), {p.number},
                               "print document discounts");

@@ -18,6 +18,7 @@
 namespace zborn {
 
 class TData;
+struct DocumentKind;
 
 struct DocumentPrintData {
     QString number;
@@ -42,6 +43,7 @@ struct DocumentPrintData {
     QString logoFile;  // empty without a logo
     // The rate the lines of the standard and the reduced band carry; 0 for a band without lines.
     double standardRate = 0, reducedRate = 0;
+    double paid = 0;  // the payments recorded against the document, 0 for a kind without them
 };
 
 // Where one document kind keeps its header and lines.
@@ -51,6 +53,8 @@ struct PrintedDocument {
     void (*loadLines)(TData& d, DokladObsah& lines, const QString& number);
     bool withCustomer = true;  // a cash receipt or count has no customer or branch
     int priceBasis = 0;        // the lines' basis; 0: the document's price list decides
+    // The kind whose payments lower what the QR payment asks for; null: none are recorded.
+    const DocumentKind& (*kind)() = nullptr;
 };
 
 // Collects the document; nullopt after a message when its header, its customer ("Nelzeleny údaje
@@ -89,6 +93,7 @@ struct PrintForm {
     bool titleLine = true;
     bool customerBlock = true;
     bool qrPayment = false;  // the QR payment beside the recap, for the owner's IBAN
+    QString qrWord;          // the payment's message: this word and the number
 };
 
 // The page description of one form of a loaded document.

@@ -20,7 +20,8 @@ void invoiceLines(TData& d, DokladObsah& lines, const QString& number) {
     loadDocumentLines(d, invoiceKind(), number, lines);
 }
 
-const PrintedDocument kInvoice{"FAK", invoiceNotFound, invoiceLines};
+const PrintedDocument kInvoice{
+    .table = "FAK", .notFound = invoiceNotFound, .loadLines = invoiceLines, .kind = invoiceKind};
 
 const RecapLabels& invoiceRecap() {
     static const RecapLabels labels{QStringLiteral("10%"), QStringLiteral("19%"),
@@ -41,6 +42,7 @@ const std::vector<PrintForm>& invoicePrintForms() {
         invoice.valueTotal = q("Celkem součet hodnoty fakturovaného zboží");
         invoice.recap = invoiceRecap();
         invoice.qrPayment = true;
+        invoice.qrWord = q("FAKTURA");
 
         PrintForm note;
         note.kind = kSestavaDodaciList;

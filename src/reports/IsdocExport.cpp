@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <map>
 
 #include "core/checks/CzechIds.h"
@@ -65,6 +66,29 @@ const IsdocKind kIsdocKinds[] = {
     {kSestavaDobropis, "DOB", "2", loadCreditNotePrintData},
     {kSestavaProforma, "PRF", "4", loadProformaPrintData},
 };
+
+// A line the file carries: goods sold, or a price credit of quantity 0 with a value.
+bool exportedLine(const DokladRadek& r) {
+    const bool credit = r.DOK_KUS == 0 && r.DOK_PCC != 0;
+    return r.DOK_KUS > 0 || credit;
+}
+
+// A document discount that took its part off a VAT band; spread discounts are in the lines
+// already, those outside VAT lower the amount to pay only.
+bool exportedDiscount(const Record& r) {
+    return !isZeroAmount(r.number(QStringLiteral("FAS_SLE"))) &&
+           r.boolean(QStringLiteral("FAS_DPH")) && !r.boolean(QStringLiteral("FAS_ROZ"));
+}
+
+// The schema wants at least one invoice line.
+bool hasExportedLine(const DocumentPrintData& p) {
+    return std::any_of(p.lines.begin(), p.lines.end(), exportedLine) ||
+           std::any_of(p.discounts.begin(), p.discounts.end(), exportedDiscount);
+}
+
+QString noLinesMessage(const QString& number) {
+    return q("Doklad ") + number + q(" nemá žádnou položku, ISDOC bez položek nelze vytvořit.");
+}
 
 class Writer {
 public:
@@ -215,12 +239,14 @@ void Writer::line(int id, const QString& name, const QString& card, double qty, 
     x_.writeAttribute(QStringLiteral("unitCode"), QStringLiteral("ks"));
     x_.writeCharacters(decimal(qty, 3));
     x_.writeEndElement();
+    // The amount with tax is the sum of the two amounts as written, so that the line adds up.
+    const double withTax = RoundTo(net, 2) + RoundTo(vat, 2);
     el("LineExtensionAmount", money(net));
-    el("LineExtensionAmountTaxInclusive", money(net + vat));
+    el("LineExtensionAmountTaxInclusive", money(withTax));
     el("LineExtensionTaxAmount", money(vat));
     const double perUnit = qty != 0 ? net / qty : net;
     el("UnitPrice", decimal(perUnit, 4));
-    el("UnitPriceTaxInclusive", decimal(qty != 0 ? (net + vat) / qty : net + vat, 4));
+    el("UnitPriceTaxInclusive", decimal(qty != 0 ? withTax / qty : withTax, 4));
     x_.writeStartElement(QStringLiteral("ClassifiedTaxCategory"));
     el("Percent", decimal(rate, 0));
     el("VATCalculationMethod", QStringLiteral("0"));
@@ -245,8 +271,7 @@ void Writer::lines() {
     x_.writeStartElement(QStringLiteral("InvoiceLines"));
     int id = 0;
     for (const DokladRadek& r : p_.lines) {
-        const bool credit = r.DOK_KUS == 0 && r.DOK_PCC != 0;
-        if (r.DOK_KUS <= 0 && !credit) {
+        if (!exportedLine(r)) {
             continue;
         }
         const double net = p_.priceBasis == 2 ? r.DOK_PCC - r.DOK_DPH : r.DOK_PCC;
@@ -263,14 +288,12 @@ void Writer::lines() {
         line(++id, r.DOK_NAZ.trimmed(), card, r.DOK_KUS, net, r.DOK_DPH, r.DOK_DAN, ean);
     }
     // Document discounts that took their part off a VAT band, split as the header took it (VAT
-    // rounded up to tenths), so that the lines add up to the VAT summary. Spread discounts are in
-    // the lines already; those outside VAT lower the amount to pay only.
+    // rounded up to tenths), so that the lines add up to the VAT summary.
     for (const Record& r : p_.discounts) {
-        const double sle = r.number(QStringLiteral("FAS_SLE"));
-        if (isZeroAmount(sle) || !r.boolean(QStringLiteral("FAS_DPH")) ||
-            r.boolean(QStringLiteral("FAS_ROZ"))) {
+        if (!exportedDiscount(r)) {
             continue;
         }
+        const double sle = r.number(QStringLiteral("FAS_SLE"));
         const double rate = r.number(QStringLiteral("FAS_DAN"));
         const double vat = p_.priceBasis == 2 ? RoundUpToTenths(sle - sle / (1 + rate / 100))
                                               : RoundUpToTenths(sle / 100 * rate);
@@ -307,16 +330,18 @@ void Writer::taxTotal() {
             continue;
         }
         any = true;
+        // With tax: the sum of base and VAT as written, as the totals sum them.
+        const double withTax = RoundTo(b.base, 2) + RoundTo(b.vat, 2);
         x_.writeStartElement(QStringLiteral("TaxSubTotal"));
         el("TaxableAmount", money(b.base));
         el("TaxAmount", money(b.vat));
-        el("TaxInclusiveAmount", money(b.base + b.vat));
+        el("TaxInclusiveAmount", money(withTax));
         el("AlreadyClaimedTaxableAmount", money(0));
         el("AlreadyClaimedTaxAmount", money(0));
         el("AlreadyClaimedTaxInclusiveAmount", money(0));
         el("DifferenceTaxableAmount", money(b.base));
         el("DifferenceTaxAmount", money(b.vat));
-        el("DifferenceTaxInclusiveAmount", money(b.base + b.vat));
+        el("DifferenceTaxInclusiveAmount", money(withTax));
         x_.writeStartElement(QStringLiteral("TaxCategory"));
         el("Percent", decimal(bandRate(b.band), 0));
         x_.writeEndElement();
@@ -401,30 +426,50 @@ const IsdocKind* isdocKind(TData& d, int printKind) {
 
 }  // namespace
 
+namespace {
+
+// The XML of one document; `noLines` set (and nothing said) when it has no line to carry.
+std::optional<QByteArray> buildIsdoc(TData& d, const IsdocKind& kind, const QString& number,
+                                     bool* noLines) {
+    const auto p = kind.load(d, number);
+    if (!p) {
+        return std::nullopt;
+    }
+    if (!hasExportedLine(*p)) {
+        *noLines = true;
+        return std::nullopt;
+    }
+    const QString uuid = documentUuid(d, kind.table, p->number);
+    return Writer(d, *p, kind, uuid).write();
+}
+
+bool writeIsdoc(TData& d, const QByteArray& xml, const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit()) {
+        d.user().message(q("Soubor ") + file + q(" nelze zapsat: ") + out.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<QByteArray> isdocDocument(TData& d, int printKind, const QString& number) {
     const IsdocKind* kind = isdocKind(d, printKind);
     if (!kind) {
         return std::nullopt;
     }
-    const auto p = kind->load(d, number);
-    if (!p) {
-        return std::nullopt;
+    bool noLines = false;
+    auto xml = buildIsdoc(d, *kind, number, &noLines);
+    if (noLines) {
+        d.user().message(noLinesMessage(number.trimmed()));
     }
-    const QString uuid = documentUuid(d, kind->table, p->number);
-    return Writer(d, *p, *kind, uuid).write();
+    return xml;
 }
 
 bool exportIsdoc(TData& d, int printKind, const QString& number, const QString& file) {
     const auto xml = isdocDocument(d, printKind, number);
-    if (!xml) {
-        return false;
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*xml) != xml->size() || !out.commit()) {
-        d.user().message(q("Soubor ") + file + q(" nelze zapsat: ") + out.errorString());
-        return false;
-    }
-    return true;
+    return xml && writeIsdoc(d, *xml, file);
 }
 
 QString documentFileNamePart(const QString& number) {
@@ -458,20 +503,34 @@ IsdocBatch exportIsdocPeriod(TData& d, int printKind, const QDate& from, const Q
         numbers << r.text(QStringLiteral("HLA_DO1")).trimmed();
     }
     d.user().progressStart(q("Export ISDOC"), int(numbers.size()));
+    int done = 0;
     for (const QString& number : numbers) {
-        if (!exportIsdoc(
-                d, printKind, number,
-                QDir(folder).filePath(documentFileNamePart(number) + QStringLiteral(".isdoc")))) {
+        bool noLines = false;
+        const auto xml = buildIsdoc(d, *kind, number, &noLines);
+        if (noLines) {
+            // Left out and named at the end; the others of the period still go.
+            batch.withoutLines << number;
+        } else if (!xml || !writeIsdoc(d, *xml,
+                                       QDir(folder).filePath(documentFileNamePart(number) +
+                                                             QStringLiteral(".isdoc")))) {
             batch.complete = false;
             break;
+        } else {
+            ++batch.written;
         }
-        ++batch.written;
-        if (!d.user().progressStep(batch.written)) {
-            batch.complete = batch.written == int(numbers.size());
+        ++done;
+        if (!d.user().progressStep(done)) {
+            batch.complete = batch.complete && done == int(numbers.size());
             break;
         }
     }
     d.user().progressEnd();
+    if (!batch.withoutLines.isEmpty()) {
+        batch.complete = false;
+        d.user().message(q("Doklady bez položek nebyly zapsány, ISDOC bez položek nelze "
+                           "vytvořit: ") +
+                         batch.withoutLines.join(QStringLiteral(", ")));
+    }
     return batch;
 }
 

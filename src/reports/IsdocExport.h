@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zborn {
@@ -17,16 +18,20 @@ class TData;
 // after a message when the document or the kind is unknown.
 std::optional<QByteArray> isdocDocument(TData& d, int printKind, const QString& number);
 
-// Writes the file; false after a message.
+// Writes the file; false after a message (also for a document without a line, which the schema
+// refuses).
 bool exportIsdoc(TData& d, int printKind, const QString& number, const QString& file);
 
 struct IsdocBatch {
     int written = 0;
-    bool complete = true;  // false when a document failed (after its message) or on cancel
+    // false when a document failed (after its message), one had no line, or on cancel
+    bool complete = true;
+    QStringList withoutLines;  // left out: the schema wants a line
 };
 
 // Every document of `printKind` issued from `from` to `to` (both days included) into `folder`
-// as "<number>.isdoc", in number order, with progress; stops at the first that fails.
+// as "<number>.isdoc", in number order, with progress; stops at the first that fails. Documents
+// without a line are left out and named in one message at the end.
 IsdocBatch exportIsdocPeriod(TData& d, int printKind, const QDate& from, const QDate& to,
                              const QString& folder);
 

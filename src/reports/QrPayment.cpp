@@ -23,7 +23,7 @@ QString spaydValue(const QString& text) {
 
 }  // namespace
 
-QString spaydText(const QString& iban, double amount, const QString& number) {
+QString spaydText(const QString& iban, double amount, const QString& number, const QString& word) {
     QString digits;
     for (QChar c : number) {
         if (c.isDigit()) {
@@ -38,7 +38,7 @@ QString spaydText(const QString& iban, double amount, const QString& number) {
     if (!digits.isEmpty()) {
         text += QStringLiteral("*X-VS:") + digits;
     }
-    return text + QStringLiteral("*MSG:") + spaydValue(QStringLiteral("FAKTURA ") + number);
+    return text + QStringLiteral("*MSG:") + spaydValue(word + u' ' + number);
 }
 
 QrSymbol encodeQr(const QString& text) {

@@ -13,9 +13,10 @@ struct QrSymbol {
     bool empty() const { return width == 0; }
 };
 
-// "SPD*1.0*ACC:<IBAN>*AM:<amount>*CC:CZK*X-VS:<digits of the number>*MSG:FAKTURA <number>":
+// "SPD*1.0*ACC:<IBAN>*AM:<amount>*CC:CZK*X-VS:<digits of the number>*MSG:<word> <number>":
 // upper case, without diacritics and without "*" in the values.
-QString spaydText(const QString& iban, double amount, const QString& number);
+QString spaydText(const QString& iban, double amount, const QString& number,
+                  const QString& word = QStringLiteral("FAKTURA"));
 
 // The symbol of `text`; empty when the text does not fit a QR symbol.
 QrSymbol encodeQr(const QString& text);

@@ -44,6 +44,8 @@ const std::vector<PrintForm>& proformaPrintForms() {
         f.recapTotalOnly = true;
         f.constantSymbol = q("0008");
         f.footerLabel = q("Zborn proforma");
+        // The word of its number label ("Proforma číslo"): the payment is no invoice's.
+        f.qrWord = q("PROFORMA");
         return std::vector<PrintForm>{f};
     }();
     return forms;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "core/config/IniFile.h"
 #include "core/config/Settings.h"
@@ -36,6 +38,27 @@ int closedPort() {
 }
 
 }  // namespace
+
+// The Date header's text: the zone's offset east or west of UTC, whole or not.
+TEST(Mail, DateHeaderFollowsRfc5322) {
+    const struct {
+        QDate date;
+        QTime time;
+        int offset;  // seconds east of UTC
+        const char* expected;
+    } cases[] = {
+        {QDate(2026, 12, 14), QTime(16, 15, 53), 3600, "Mon, 14 Dec 2026 16:15:53 +0100"},
+        {QDate(2026, 7, 1), QTime(8, 5, 9), -(3 * 3600 + 30 * 60),
+         "Wed, 01 Jul 2026 08:05:09 -0330"},
+        {QDate(2027, 1, 3), QTime(23, 59, 59), 0, "Sun, 03 Jan 2027 23:59:59 +0000"},
+        {QDate(2026, 2, 28), QTime(0, 0, 0), 5 * 3600 + 45 * 60, "Sat, 28 Feb 2026 00:00:00 +0545"},
+        {QDate(2026, 3, 29), QTime(11, 4, 31), -10 * 3600, "Sun, 29 Mar 2026 11:04:31 -1000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mailDate(QDateTime(c.date, c.time, QTimeZone(c.offset))).toStdString(),
+                  std::string(c.expected));
+    }
+}
 
 TEST(Mail, TheReceiverReadsWhatWasSent) {
     SmtpSink sink;
@@ -69,7 +92,15 @@ TEST(Mail, TheReceiverReadsWhatWasSent) {
     EXPECT_EQ(msg.value(QStringLiteral("header_to")).toString(),
               QStringLiteral("odberatel@example.cz"));
     EXPECT_EQ(msg.value(QStringLiteral("subject")).toString(), m.subject);
-    EXPECT_FALSE(msg.value(QStringLiteral("date")).toString().isEmpty());
+    // Day, date, time and the zone's offset as RFC 5322 writes them.
+    const QString date = msg.value(QStringLiteral("date")).toString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{2} "
+                                          "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                          "[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}$"))
+            .match(date)
+            .hasMatch())
+        << date.toStdString();
     QString body = msg.value(QStringLiteral("body")).toString();
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (body.endsWith(u'\n') && !m.body.endsWith(u'\n')) {

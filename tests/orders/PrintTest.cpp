@@ -138,7 +138,7 @@ TEST_P(ProformaIsdoc, ExportsAsType4AndPrintsItsQrPayment) {
     EXPECT_TRUE(print(19, n).contains(q("QR platba")));
     EXPECT_EQ(qrOnFirstPage(pdf, home() + q("/page")),
               q("SPD*1.0*ACC:CZ6508000000192000145399*AM:720.00*CC:CZK*X-VS:") + n +
-                  q("*MSG:FAKTURA ") + n);
+                  q("*MSG:PROFORMA ") + n);
     EXPECT_FALSE(print(28, document(orderKind())).contains(q("QR platba")));
     EXPECT_EQ(qrOnFirstPage(pdf, home() + q("/page")), QString());
 }

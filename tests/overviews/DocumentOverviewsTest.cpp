@@ -1,13 +1,15 @@
 // The document overviews on both engines, on a small fixture whose rows and totals are worked out
-// by hand: the half-open period (the last day's evening in, the next midnight out), totals from
-// the journal rather than the stored header, the invoice filters and period dates, sorting by
-// number or partner with partner totals; the printed list read back through zborn-admin.
+// by hand: the half-open period (the last day's evening in, the next midnight out), the invoices'
+// figures as their headers keep them and the other documents' totals from the journal, the
+// invoice filters and period dates, sorting by number or partner with partner totals; the printed
+// list read back through zborn-admin.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
 #include "core/config/TData.h"
+#include "core/money/Money.h"
 #include "goods/GoodsDocuments.h"
 #include "reporting/Report.h"
 #include "stock/Document.h"
@@ -52,13 +54,15 @@ protected:
                                 {u("SOR_STA"), 100.0}});
     }
 
-    // An invoice of `quantity` pieces at `price` net (20 % VAT, stock price 60), dated as given.
+    // An invoice of `quantity` pieces at `price` net (20 % VAT, stock price 60), dated as given,
+    // closed as its editor closes it.
     QString invoice(const char* customer, double quantity, double price, const QDate& issued,
                     const QDate& taxable, const QDate& due) {
         InvoiceHeader h = newInvoiceHeader();
         EXPECT_TRUE(applyCustomer(*data, h, u(customer)));
         DokladObsah lines;
         EXPECT_EQ(sellCard(*data, h, lines, u("100001"), quantity, price, 100).invoiced, quantity);
+        EXPECT_TRUE(finishDocument(*data, invoiceKind(), h.HLA_DO1, true));
         data->db.update("FAK",
                         {{u("HLA_DAT"), issued}, {u("HLA_DZP"), taxable}, {u("HLA_DSP"), due}},
                         u("HLA_DO1 = ?"), {h.HLA_DO1});
@@ -134,8 +138,6 @@ TEST_P(DocumentOverviews, InvoicesByPeriodDatePaymentsAndCustomer) {
     for (double part : {33.3, 39.9, 46.8}) {
         pay(i4, part);
     }
-    // A stored total that disagrees with the journal is not what the report shows.
-    data->db.update("FAK", {{u("HLA_CUH"), 999.0}}, u("HLA_DO1 = ?"), {i1});
 
     ReportOptions all = march();
     const ReportTable t = rows(6, all);
@@ -202,6 +204,37 @@ TEST_P(DocumentOverviews, InvoicesByPeriodDatePaymentsAndCustomer) {
         EXPECT_EQ(column(f, "Faktura"), c.numbers);
         EXPECT_EQ(f.notes, c.notes);
     }
+}
+
+// An invoice row carries the figures of the invoice itself, so that it adds up to its total:
+// 10,02 at 20 % and 10,10 at 14 % have VAT 2,004 and 1,414; the editor closes them as 2,00 and
+// 1,41, 23,53 rounded up to 24 with 0,47. A recomputation from the lines (23,538, 0,462) prints
+// 2,00 + 1,41 + 0,46 beside the same 24,00.
+TEST_P(DocumentOverviews, InvoiceRowsAddUpToTheInvoicesOwnTotal) {
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000001")));
+    DokladObsah lines;
+    EXPECT_EQ(sellCard(*data, h, lines, u("100001"), 1, 10.02, 10.02, 20.0).invoiced, 1);
+    EXPECT_EQ(sellCard(*data, h, lines, u("100001"), 1, 10.10, 10.10, 14.0).invoiced, 1);
+    ASSERT_TRUE(finishDocument(*data, invoiceKind(), h.HLA_DO1, true));
+    data->db.update("FAK", {{u("HLA_DAT"), QDate(2026, 3, 3)}}, u("HLA_DO1 = ?"), {h.HLA_DO1});
+
+    const ReportTable t = rows(6, march());
+    ASSERT_EQ(column(t, "Faktura"), QStringList{h.HLA_DO1});
+    const QVariantList& row = t.rows[0];
+    const struct {
+        const char* column;
+        double value;
+    } want[] = {{"CelkemNC", 120}, {"CelkemPC", 24}, {"Zaklad22", 10.02}, {"Zaklad05", 10.1},
+                {"Zaklad00", 0},   {"Dan22", 2},     {"Dan05", 1.41},     {"HalVyr", 0.47}};
+    qint64 sum = 0;
+    for (const auto& w : want) {
+        EXPECT_EQ(hellers(t.number(row, u(w.column))), hellers(w.value)) << w.column;
+        if (qstrcmp(w.column, "CelkemNC") != 0 && qstrcmp(w.column, "CelkemPC") != 0) {
+            sum += hellers(t.number(row, u(w.column)));
+        }
+    }
+    EXPECT_EQ(sum, 2400);
 }
 
 TEST_P(DocumentOverviews, ReceiptAtTheEveningOfTheLastDayInNextMidnightOut) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "reporting/ReportFixture.h"
 
@@ -255,6 +256,18 @@ TEST_P(MovementReports, StockCardOpensWithTheStockAtTheStart) {
     EXPECT_TRUE(
         lines.contains(u8("\tDatum\tVar\tOpe\tDoklad\tTyp\tObchodní partner\tPoč.Mj.\t"
                           "Stav\tZatížení")));
+    // The printed rows name the partner, as the table does.
+    for (const char* row : {"\t01.03.2026\t01\t004\t1000000001\tFaktura\tStavebniny Jedna\t",
+                            "\t15.03.2026\t02\t004\t1000000002\tFaktura\tStavebniny Jedna Brno\t",
+                            "\t20.03.2026\t01\t008\t1100000001\tDobropis\tStavebniny Jedna\t"}) {
+        EXPECT_EQ(lines
+                      .filter(QRegularExpression(QStringLiteral("^") +
+                                                 QRegularExpression::escape(u8(row))))
+                      .size(),
+                  1)
+            << row << "\n"
+            << lines.join(u'\n').toStdString();
+    }
 
     // A card without a movement in the period, and a card that does not exist.
     struct Refusal {
@@ -319,6 +332,38 @@ TEST_P(MovementReports, SubtotalsTotalsAndHeadings) {
     EXPECT_TRUE(stock.contains(u8("Celková skladová zásoba na skladě je 1488,00")));
     EXPECT_TRUE(stock.contains(
         u8("\tKarta\tNázev skladové položky\tSkl.cena\tZásoba\tZatížení\tPosl.pohyb")));
+}
+
+// A credit note of value only (its "208" record, no goods back) is a credit note in the turnover
+// per document: named so and totalled with the others. By hand: 1100000001 returns 15 at 20 %
+// (stock 10, VAT 3), 1100000002 credits 5 at 20 % (VAT 1).
+TEST_P(MovementReports, ValueOnlyCreditNotesAreCreditNotes) {
+    header("DOB", "1100000002", "0000001", "001", "Stavebniny Jedna");
+    d().db.insert("DEN", {{QStringLiteral("DEN_DAT"), QDate(2026, 3, 22)},
+                          {QStringLiteral("DEN_DOK"), QStringLiteral("1100000002")},
+                          {QStringLiteral("DEN_KAV"), QStringLiteral("100001")},
+                          {QStringLiteral("DEN_IND"), QStringLiteral("01")},
+                          {QStringLiteral("DEN_OPE"), QStringLiteral("208")},
+                          {QStringLiteral("DEN_KUS"), 0.0},
+                          {QStringLiteral("DEN_HPC"), 5.0},
+                          {QStringLiteral("DEN_HNC"), 0.0},
+                          {QStringLiteral("DEN_DAN"), 20.0}});
+    const ReportResult r = prepared(17, march());
+    const QStringList rows = rowsOf(
+        r.table, {QStringLiteral("SES_DOK"), QStringLiteral("SES_TYP"), QStringLiteral("SES_HNC"),
+                  QStringLiteral("SES_Z22"), QStringLiteral("SES_D22"), QStringLiteral("SES_CEL")});
+    EXPECT_EQ(rows.filter(QStringLiteral("|Dobropis|")),
+              (QStringList{u8("1100000001|Dobropis|10.00|15.00|3.00|15.00"),
+                           u8("1100000002|Dobropis|0.00|5.00|1.00|5.00")}))
+        << rows.join(u'\n').toStdString();
+    const QStringList printed = printedLines(17, march());
+    EXPECT_TRUE(printed.filter(QStringLiteral("Operace")).isEmpty())
+        << printed.join(u'\n').toStdString();
+    EXPECT_EQ(printed.filter(u8("Celkem typ dok.")).filter(u8("Dobropis")),
+              QStringList{u8("\tCelkem typ dok. Dobropis\t       10,00\t       20,00\t"
+                             "       20,00\t        0,00\t        0,00\t        4,00\t"
+                             "        0,00")})
+        << printed.join(u'\n').toStdString();
 }
 
 TEST_P(MovementReports, MarginLinesOfTheCustomersKept) {

@@ -130,7 +130,7 @@ TEST_P(CreditNotePrint, CreditNoteLinesTotalsAndVatBands) {
         QDate supply;
         const char* band;
     };
-    for (const Case& c : {Case{QDate(2009, 12, 31), "19%"}, Case{QDate(2010, 1, 1), "22%"}}) {
+    for (const Case& c : {Case{QDate(2009, 12, 31), "19%"}, Case{QDate(2010, 1, 1), "20%"}}) {
         SCOPED_TRACE(c.band);
         d().db.remove("SOR", {}, {});
         d().db.remove("SKL", {}, {});
@@ -150,8 +150,8 @@ TEST_P(CreditNotePrint, CreditNoteLinesTotalsAndVatBands) {
             u("\tCelkem poskytnuté množstevní slevy od základních cen\t\t\t\t      100,00"),
             u("\tCelkem součet hodnoty dobropisovaného zboží\t\t\t\t      330,30"),
             u("\tCelková cena zboží bez daně z přidané hodnoty\t\t\t\t      330,30"),
-            u("\tZáklad daně z přidané hodnoty sazba 9%\t\t\t\t       50,30"),
-            u("\tČástka daně z přidané hodnoty sazba 9%\t\t\t\t        7,04"),
+            u("\tZáklad daně z přidané hodnoty sazba 10%\t\t\t\t       50,30"),
+            u("\tČástka daně z přidané hodnoty sazba 10%\t\t\t\t        7,04"),
             u("\tZáklad daně z přidané hodnoty sazba ") + band + u("\t\t\t\t      280,00"),
             u("\tČástka daně z přidané hodnoty sazba ") + band + u("\t\t\t\t       56,00"),
             u("\tHaléřové vyrovnání\t\t\t\t        0,66"),
@@ -436,7 +436,7 @@ TEST_P(CreditNotePdf, CreditNoteThenConfirmationInOneFile) {
           u("Šroubovák křížový PH2 2 90,0000 180,00 36,00 20"),
           u("Kladivo 500 g Sleva z ceny 100,00 20,00 20"),
           u("Celkem součet hodnoty dobropisovaného zboží 330,30"),
-          u("Základ daně z přidané hodnoty sazba 22% 280,00"),
+          u("Základ daně z přidané hodnoty sazba 20% 280,00"),
           u("Celková částka zboží dobropisu 394,00"), u("Zborn dobropis 2.42 Vytištěno dne")}) {
         EXPECT_TRUE(note.contains(w)) << w.toStdString() << "\n" << note.toStdString();
     }

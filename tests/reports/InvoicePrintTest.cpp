@@ -25,11 +25,13 @@
 #include "reports/ui/TReportCanvas.h"
 #include "reports/ui/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
+#include "stock/Document.h"
 #include "stock/DocumentNotes.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
 #include "support/ModalDriver.h"
 #include "support/PdfQr.h"
+#include "trade/payments/Payments.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -579,6 +581,43 @@ TEST_P(InvoicePdf, QrPaymentReadsBackFromThePage) {
     EXPECT_EQ(decoded(empty), QString());
 }
 
+// The QR payment asks for what is left after the payments recorded against the invoice, worked
+// from its 274,00 to pay; once nothing is left (or more was paid) there is no symbol.
+TEST_P(InvoicePdf, QrPaymentAsksForWhatIsLeftToPay) {
+    d().db.update("VLA", {{QStringLiteral("VLA_IBA"), u("CZ6508000000192000145399")}}, {}, {});
+    const QString n = typicalInvoice(QDate(2024, 5, 6));
+    const QString png = home() + QStringLiteral("/page");
+    const struct {
+        double payment;    // recorded before the print
+        const char* left;  // the amount the symbol asks for; empty: no symbol
+    } steps[] = {{0, "274.00"}, {100.5, "173.50"}, {173.49, "0.01"}, {0.01, ""}, {5, ""}};
+    for (const auto& s : steps) {
+        if (s.payment != 0) {
+            Payment p;
+            p.VYP_DO2 = QStringLiteral("V1");
+            p.VYP_DVS = QDate(2024, 5, 20);
+            p.VYP_TYP = QStringLiteral("BAN");
+            p.VYP_HOD = s.payment;
+            ASSERT_TRUE(addPayment(d(), invoiceKind(), n, p));
+        }
+        TSestavy engine(d());
+        ASSERT_TRUE(engine.prepareInvoice(n));
+        engine.destination = PrintDestination::File;
+        engine.fileName = pdf();
+        engine.reportKind = kSestavaFaktura;
+        engine.copies = 1;
+        ASSERT_TRUE(engine.run());
+        const QString want = *s.left ? u("SPD*1.0*ACC:CZ6508000000192000145399*AM:") + u(s.left) +
+                                           u("*CC:CZK*X-VS:") + n + u("*MSG:FAKTURA ") + n
+                                     : QString();
+        EXPECT_EQ(qrOnFirstPage(pdf(), png), want) << s.payment;
+        const QString page = pages(pdf()).value(0);
+        EXPECT_EQ(page.contains(u("QR platba")), !want.isEmpty()) << s.payment;
+        // The invoice itself still shows its whole total.
+        EXPECT_TRUE(page.contains(u("274,00"))) << s.payment;
+    }
+}
+
 TEST(QrPayment, SpaydValuesAreUpperCaseWithoutDiacriticsOrStars) {
     const struct {
         const char* iban;
@@ -675,6 +714,8 @@ TEST_P(IsdocInvoice, ExportValidatesAndAddsUp) {
     EXPECT_EQ(isdocTexts(*again).value(u("UUID")), QStringList{uuid});
     // Another invoice has another.
     const QString other = invoice(QDate(2024, 5, 7));
+    sell(other, QStringLiteral("000100"), 1, 100, 90, 20);
+    ASSERT_TRUE(OpravaHlavicky(d(), other, 5));
     const auto second = isdocDocument(d(), kSestavaFaktura, other);
     ASSERT_TRUE(second);
     EXPECT_NE(isdocTexts(*second).value(u("UUID")).value(0), uuid);
@@ -764,6 +805,64 @@ TEST_P(IsdocInvoice, DiscountsAndPriceBasesAddUpToThePrintedAmount) {
         const QStringList printed = texts(invoiceDocument(*p, kSestavaFaktura, {}));
         EXPECT_EQ(printed.filter(u("Celková částka zboží k úhradě")).value(0),
                   u("\tCelková částka zboží k úhradě\t\t\t\t") + amount12(u(c.payable).toDouble()));
+    }
+}
+
+// The amounts with tax are base + VAT as the file writes them, per band and per line: 2 × 90,00
+// at 20 % is 180,00 + 36,00 = 216,00, 108,00 a piece; 1 × 10,125 at 20 % writes 10,13 + 2,03,
+// so 12,16 (not 12,15 from the unrounded 12,15).
+TEST_P(IsdocInvoice, AmountsWithTaxAreBasePlusVat) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    const struct {
+        double quantity, price;
+        const char *base, *vat, *withTax, *unitWithTax;
+    } cases[] = {{2, 90, "180.00", "36.00", "216.00", "108.0000"},
+                 {1, 10.125, "10.13", "2.03", "12.16", "12.1600"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withTax);
+        const QString n = invoice(QDate(2024, 5, 6));
+        sell(n, QStringLiteral("000100"), c.quantity, c.price, c.price, 20);
+        ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+        const QString file = home() + QStringLiteral("/faktura.isdoc");
+        ASSERT_TRUE(exportIsdoc(d(), kSestavaFaktura, n, file));
+        EXPECT_EQ(isdocSchemaErrors(file), QString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto v = isdocTexts(f.readAll());
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxableAmount")), QStringList{u(c.base)});
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxAmount")), QStringList{u(c.vat)});
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/TaxInclusiveAmount")), QStringList{u(c.withTax)});
+        EXPECT_EQ(v.value(u("TaxTotal/TaxSubTotal/DifferenceTaxInclusiveAmount")),
+                  QStringList{u(c.withTax)});
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionAmount")),
+                  QStringList{u(c.base)});
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionTaxAmount")),
+                  QStringList{u(c.vat)});
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/LineExtensionAmountTaxInclusive")),
+                  QStringList{u(c.withTax)});
+        EXPECT_EQ(v.value(u("InvoiceLines/InvoiceLine/UnitPriceTaxInclusive")),
+                  QStringList{u(c.unitWithTax)});
+        EXPECT_EQ(v.value(u("LegalMonetaryTotal/TaxInclusiveAmount")), QStringList{u(c.withTax)});
+    }
+}
+
+// An invoice without a line (none posted, or every line returned) would break the schema's
+// InvoiceLines: it is refused with a message and no file is written.
+TEST_P(IsdocInvoice, AnInvoiceWithoutLinesIsRefused) {
+    stockItem(QStringLiteral("000100"), u("Šroubovák křížový PH2"));
+    const QString bare = invoice(QDate(2024, 5, 6));
+    const QString returned = invoice(QDate(2024, 5, 6));
+    sell(returned, QStringLiteral("000100"), 1, 100, 90, 20);
+    sell(returned, QStringLiteral("000100"), -1, 100, 90, 20);
+    for (const QString& n : {bare, returned}) {
+        ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
+        user.messages.clear();
+        const QString file = home() + QStringLiteral("/prazdna.isdoc");
+        EXPECT_FALSE(exportIsdoc(d(), kSestavaFaktura, n, file));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(user.messages,
+                  QStringList{u("Doklad ") + n +
+                              u(" nemá žádnou položku, ISDOC bez položek nelze vytvořit.")});
     }
 }
 

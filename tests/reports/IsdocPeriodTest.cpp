@@ -76,6 +76,28 @@ TEST_P(IsdocPeriod, DocumentsIssuedInThePeriodGoIntoTheFolder) {
     EXPECT_EQ(user.messages.size(), 1);
 }
 
+// A document of the period without a line is left out and named; the others are written.
+TEST_P(IsdocPeriod, DocumentsWithoutLinesAreLeftOutAndNamed) {
+    const QString first = invoice(QDate(2024, 5, 2));
+    const QString empty = invoice(QDate(2024, 5, 3));
+    const QString last = invoice(QDate(2024, 5, 4));
+    // Every piece of the middle one comes back.
+    ASSERT_TRUE(ZapisPohybuVarProvize(d(), QStringLiteral("000100"), QStringLiteral("01"), 100, 2,
+                                      20, 90, QStringLiteral("300"), QStringLiteral("004"), empty));
+    ASSERT_TRUE(OpravaHlavicky(d(), empty, 5));
+    const QString folder = home() + u("/isdoc");
+    const IsdocBatch b =
+        exportIsdocPeriod(d(), kSestavaFaktura, QDate(2024, 5, 1), QDate(2024, 5, 31), folder);
+    EXPECT_FALSE(b.complete);
+    EXPECT_EQ(b.written, 2);
+    EXPECT_EQ(b.withoutLines, QStringList{empty});
+    EXPECT_EQ(files(folder, "1"), (QStringList{first + u(".isdoc"), last + u(".isdoc")}));
+    EXPECT_EQ(user.messages,
+              QStringList{u("Doklady bez položek nebyly zapsány, ISDOC bez položek nelze "
+                            "vytvořit: ") +
+                          empty});
+}
+
 TEST_P(IsdocPeriod, AdminCommandWritesThePeriod) {
     const QString n = invoice(QDate(2024, 5, 6));
     auto admin = [&](const QStringList& args, QString* said) {

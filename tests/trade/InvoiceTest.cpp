@@ -287,3 +287,27 @@ TEST_P(InvoiceCore, JournalAndHeaderAreWrittenTogether) {
     const HlaHodnoty recomputed = HlaHod(*data, h.HLA_DO1, kDokladFaktura);
     EXPECT_NEAR(recomputed.HLA_Z22, num(QStringLiteral("SELECT HLA_Z22 FROM {FAK}")), 1e-9);
 }
+
+// The overview's colour of an invoice row: red only after the due date, never for a paid
+// invoice or one with nothing to pay.
+TEST(InvoiceRowState, OverdueOnlyAfterTheDueDate) {
+    const QDate today(2026, 3, 10);
+    const struct {
+        const char* name;
+        bool paid;
+        double total;
+        QDate due;
+        InvoiceRowState expected;
+    } cases[] = {
+        {"due today", false, 1000, today, InvoiceRowState::Unpaid},
+        {"due yesterday", false, 1000, today.addDays(-1), InvoiceRowState::Overdue},
+        {"due tomorrow", false, 1000, today.addDays(1), InvoiceRowState::Unpaid},
+        {"paid, due long ago", true, 1000, today.addDays(-30), InvoiceRowState::Normal},
+        {"zero total, due yesterday", false, 0, today.addDays(-1), InvoiceRowState::Normal},
+        {"half a heller, due yesterday", false, 0.004, today.addDays(-1), InvoiceRowState::Normal},
+        {"no due date", false, 1000, QDate(), InvoiceRowState::Unpaid},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(invoiceRowState(c.paid, c.total, c.due, today), c.expected) << c.name;
+    }
+}

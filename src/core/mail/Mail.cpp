@@ -79,15 +79,7 @@ QByteArray headerText(const QString& text) {
 }
 
 QByteArray dateHeader() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return "Date: " +
-           QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
-           zone.toLatin1();
+    return "Date: " + mailDate(QDateTime::currentDateTime());
 }
 
 QByteArray crlf(const QString& text) {
@@ -119,6 +111,17 @@ MailResult fail(const QString& text) {
 }
 
 }  // namespace
+
+QByteArray mailDate(const QDateTime& at) {
+    const int offset = at.offsetFromUtc() / 60;
+    const int minutes = qAbs(offset);
+    const QByteArray zone = (offset < 0 ? QByteArray("-") : QByteArray("+")) +
+                            QByteArray::number(minutes / 60).rightJustified(2, '0') +
+                            QByteArray::number(minutes % 60).rightJustified(2, '0');
+    // Day and month names in English whatever the user's language.
+    return QLocale::c().toString(at, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+           zone;
+}
 
 MailResult sendMail(const Settings& s, const MailMessage& m) {
     const QString sender = s.smtpOdesilatel.trimmed();

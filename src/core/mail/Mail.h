@@ -4,6 +4,7 @@
 // that they never stand in Prodejna.ini, on a command line or in a log.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,9 @@ struct MailResult {
     bool ok = false;
     QString error;  // error: Czech text with the server's answer
 };
+
+// The date of a message header (RFC 5322): "Mon, 14 Dec 2026 16:15:53 +0100".
+QByteArray mailDate(const QDateTime& at);
 
 // Sends the message; ok only after the server accepted it. Blocks until the server answered or
 // the connection timed out.

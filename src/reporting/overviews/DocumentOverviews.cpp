@@ -129,7 +129,7 @@ ReportTable documentRows(TData& d, const Source& s, const ReportOptions& o,
 
 ReportPrintColumn printed(const char* heading, double width, const char* field,
                           CellFormat format = CellFormat::Text) {
-    return printColumn(q(heading), width, l1(field), format, format == CellFormat::Amount);
+    return printColumn(q(heading), width, q(field), format, format == CellFormat::Amount);
 }
 
 // Stock and sales value and the bands, as every overview prints them.
@@ -188,9 +188,6 @@ ReportDefinition overview(int kind, const char* title, const char* textFile,
     return r;
 }
 
-const DocumentKind* invoices() {
-    return &invoiceKind();
-}
 const DocumentKind* issueSlips() {
     return &issueSlipKind();
 }
@@ -235,8 +232,10 @@ void registerInvoices() {
               {"KodOdb", "HLA_ODB"},
               {"KodOdbPob", "HLA_ODP"},
               {"Nazev", "HLA_NAC"}},
-             invoices,
-             kDokladFaktura,
+             // The figures the invoice carries, as it was printed and sent: a recomputation
+             // rounds the bands otherwise than the invoice's own closing did.
+             nullptr,
+             0,
              {{l1("CelkemPlac"), ColumnType::Money},
               {l1("Obchodnik"), ColumnType::Text},
               {l1("splatno"), ColumnType::Date},
