@@ -30,6 +30,20 @@ protected:
         errors = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();
     }
+    // Document NUMBER printed as report KIND through zborn-admin into a PDF, read back as text.
+    QString printedText(int kind, const QString& number) {
+        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
+        QByteArray out;
+        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
+                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
+                        &out),
+                  0)
+            << errors.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
     QString errors;
 };
 
@@ -90,17 +104,7 @@ TEST_P(CounterAdmin, CashDocumentOfAnExpense) {
     e.amount = 1234.90;
     const QString number = addCashBookEntry(d(), e);
     ASSERT_FALSE(number.isEmpty());
-    const QString pdf = home() + QStringLiteral("/cash.pdf");
-    QByteArray out;
-    ASSERT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QStringLiteral("20"),
-                     QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
-                    &out),
-              0)
-        << errors.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = printedText(20, number);
     EXPECT_EQ(
         text.count(QStringLiteral("Pokladní doklad číslo ") + number + QStringLiteral(" výdajový")),
         3)
@@ -124,20 +128,7 @@ TEST_P(CounterAdmin, ReceiptAndCountOnThePagePrinter) {
     const auto count = createCashCount(d(), countLines);
     ASSERT_TRUE(count.has_value());
 
-    const auto printed = [&](int kind, const QString& number) {
-        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
-        QByteArray out;
-        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
-                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
-                        &out),
-                  0)
-            << errors.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString receipt = printed(30, h.HLA_DO1);
+    const QString receipt = printedText(30, h.HLA_DO1);
     EXPECT_TRUE(receipt.contains(QStringLiteral("Daňový doklad - Účtenka za hotové")))
         << receipt.toStdString();
     EXPECT_TRUE(receipt.contains(QStringLiteral("Kladivo tesařské")));
@@ -147,7 +138,7 @@ TEST_P(CounterAdmin, ReceiptAndCountOnThePagePrinter) {
     EXPECT_TRUE(receipt.contains(QStringLiteral("99,50")));
     EXPECT_FALSE(receipt.contains(QStringLiteral("Odběratel")));
 
-    const QString countText = printed(39, count->HLA_DO1);
+    const QString countText = printedText(39, count->HLA_DO1);
     EXPECT_FALSE(countText.contains(QStringLiteral("Daňový doklad"))) << countText.toStdString();
     EXPECT_TRUE(countText.contains(QStringLiteral("Kladivo tesařské")));
     EXPECT_TRUE(countText.contains(QStringLiteral("Celková částka vyčetky")));
@@ -178,26 +169,13 @@ TEST_P(CounterAdmin, ReceiptPageInSaleOrderAndCountPrintsAgree) {
     const auto count = createCashCount(d(), countLines);
     ASSERT_TRUE(count.has_value());
 
-    const auto pageText = [&](int kind, const QString& number) {
-        const QString pdf = home() + QStringLiteral("/k%1.pdf").arg(kind);
-        QByteArray out;
-        EXPECT_EQ(admin({QStringLiteral("print"), QStringLiteral("--kind"), QString::number(kind),
-                         QStringLiteral("--document"), number, QStringLiteral("--pdf"), pdf},
-                        &out),
-                  0)
-            << errors.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString receipt = pageText(30, first);
+    const QString receipt = printedText(30, first);
     const qsizetype cihla = receipt.indexOf(QStringLiteral("Cihla"));
     EXPECT_TRUE(cihla >= 0 && cihla < receipt.indexOf(QStringLiteral("Alobal")))
         << receipt.toStdString();
 
     // The line of the page that starts with the label, squeezed to single spaces.
-    const QString page = pageText(39, count->HLA_DO1);
+    const QString page = printedText(39, count->HLA_DO1);
     const auto pageLine = [&](const QString& label) {
         for (const QString& l : page.split(u'\n')) {
             if (l.trimmed().startsWith(label)) {
