@@ -394,9 +394,12 @@ void paidStates(TData& d, UnitCheckResult& r) {
             }
             const QDate day = h.date(QStringLiteral("HLA_BDP"));
             if (day.isValid() != state.date.isValid() || (day.isValid() && day != state.date)) {
+                auto dateText = [](const QDate& x) {
+                    return x.isValid() ? x.toString(QStringLiteral("dd.MM.yyyy"))
+                                       : QStringLiteral("žádné");
+                };
                 r.problems << QStringLiteral("%1: datum úhrady HLA_BDP %2, podle plateb %3.")
-                                  .arg(name, day.toString(QStringLiteral("dd.MM.yyyy")),
-                                       state.date.toString(QStringLiteral("dd.MM.yyyy")));
+                                  .arg(name, dateText(day), dateText(state.date));
             }
         }
         const auto orphans = d.db.select(
@@ -699,6 +702,8 @@ void codeSeries(TData& d, UnitCheckResult& r) {
                                    topText);
         }
     }
+    r.notes
+        << QStringLiteral("Číselné řady kódů a pokladního deníku: %1 řad.").arg(std::size(series));
 }
 
 }  // namespace

@@ -398,7 +398,7 @@ TEST_P(Safety, CheckNamesAWrongFigureOfEveryDocumentKind) {
               .arg(invoice)}},
         {"credit note paid date",
          QStringLiteral("UPDATE {DOB} SET HLA_BDP = NULL"),
-         {QStringLiteral("Dobropis %1: datum úhrady HLA_BDP , podle plateb 05.03.2026.")
+         {QStringLiteral("Dobropis %1: datum úhrady HLA_BDP žádné, podle plateb 05.03.2026.")
               .arg(credit.HLA_DO1)}},
         {"payment of no document",
          QStringLiteral("UPDATE {VYP} SET VYP_DO1 = '1100000099' WHERE VYP_DRU = 'DOB'"),
