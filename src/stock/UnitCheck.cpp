@@ -587,24 +587,49 @@ void repricingTotals(TData& d, UnitCheckResult& r) {
 }
 
 // Stocktakings: the difference at selling prices is the lines' (counted - book) x price; the
-// posted difference at stock prices is the journal's pieces at the variants' snapshot prices.
+// posted difference at stock prices is the journal's pieces at the variants' snapshot prices,
+// into the band of the line's rate as the closing puts it (the rates of today only).
 void stocktakingTotals(TData& d, UnitCheckResult& r) {
     const DocumentKind& kind = stocktakingKind();
-    const auto headers = d.db.select(
-        QStringLiteral(
-            "SELECT h.HLA_DO1, h.HLA_PCA, h.HLA_NCA, "
-            "(SELECT COALESCE(SUM((l.IPO_SKL - l.IPO_STA) * l.IPO_PC1), 0) FROM {IPL} l WHERE "
-            "l.IPO_DO1 = h.HLA_DO1) AS PCA, "
-            "(SELECT COALESCE(SUM(j.DEN_KUS * s.IPS_NC1), 0) FROM {Den} j JOIN {IPS} s ON "
-            "s.IPS_DO1 = j.DEN_DOK AND s.IPS_KAV = j.DEN_KAV AND s.IPS_IND = j.DEN_IND WHERE "
-            "j.DEN_DOK = h.HLA_DO1 AND j.DEN_OPE = ?) AS NCA FROM {IHL} h ORDER BY h.HLA_DO1"),
-        {kind.saleCode}, "check");
+    const auto headers = d.db.select(QStringLiteral(
+        "SELECT h.HLA_DO1, h.HLA_PCA, h.HLA_NCA, h.HLA_Z00, h.HLA_Z05, h.HLA_Z22, h.HLA_D05, "
+        "h.HLA_D22, (SELECT COALESCE(SUM((l.IPO_SKL - l.IPO_STA) * l.IPO_PC1), 0) FROM {IPL} l "
+        "WHERE l.IPO_DO1 = h.HLA_DO1) AS PCA FROM {IHL} h ORDER BY h.HLA_DO1"));
+    const double dan22 = d.settings.dan22, dan05 = d.settings.dan05, dan00 = d.settings.dan00;
     for (const Record& h : headers) {
-        const QString name = documentName(kind, h.text(QStringLiteral("HLA_DO1")));
+        const QString number = h.text(QStringLiteral("HLA_DO1"));
+        const QString name = documentName(kind, number);
         compareAmount(r, name, "HLA_PCA", h.number(QStringLiteral("HLA_PCA")),
                       h.number(QStringLiteral("PCA")));
-        compareAmount(r, name, "HLA_NCA", h.number(QStringLiteral("HLA_NCA")),
-                      h.number(QStringLiteral("NCA")), "podle deníku");
+        double nca = 0, z00 = 0, z05 = 0, z22 = 0, d05 = 0, d22 = 0;
+        for (const Record& j : d.db.select(
+                 QStringLiteral("SELECT j.DEN_KUS * s.IPS_NC1 AS V, l.IPO_DAN FROM {Den} j JOIN "
+                                "{IPS} s ON s.IPS_DO1 = j.DEN_DOK AND s.IPS_KAV = j.DEN_KAV AND "
+                                "s.IPS_IND = j.DEN_IND JOIN {IPL} l ON l.IPO_DO1 = j.DEN_DOK AND "
+                                "l.IPO_KAV = j.DEN_KAV WHERE j.DEN_DOK = ? AND j.DEN_OPE = ?"),
+                 {number, kind.saleCode}, "check")) {
+            const double value = j.number(QStringLiteral("V"));
+            const double rate = j.number(QStringLiteral("IPO_DAN"));
+            nca += value;
+            if (rate == dan22) {
+                z22 += value;
+                d22 += value / 100 * dan22;
+            } else if (rate == dan05) {
+                z05 += value;
+                d05 += value / 100 * dan05;
+            } else if (rate == dan00) {
+                z00 += value;
+            }
+        }
+        const struct {
+            const char* field;
+            double computed;
+        } figures[] = {{"HLA_NCA", nca}, {"HLA_Z00", z00}, {"HLA_Z05", z05},
+                       {"HLA_Z22", z22}, {"HLA_D05", d05}, {"HLA_D22", d22}};
+        for (const auto& f : figures) {
+            compareAmount(r, name, f.field, h.number(QLatin1String(f.field)), f.computed,
+                          "podle deníku");
+        }
     }
     r.notes << QStringLiteral("Hlavičky IHL: %1 dokladů.").arg(headers.size());
 }

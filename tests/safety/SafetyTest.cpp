@@ -439,6 +439,10 @@ TEST_P(Safety, CheckNamesAWrongFigureOfEveryDocumentKind) {
          QStringLiteral("UPDATE {IHL} SET HLA_PCA = 0"),
          {QStringLiteral("Inventura %1: HLA_PCA v hlavičce 0.00, podle řádků -110.00.")
               .arg(stocktaking)}},
+        {"stocktaking band",
+         QStringLiteral("UPDATE {IHL} SET HLA_D22 = 0"),
+         {QStringLiteral("Inventura %1: HLA_D22 v hlavičce 0.00, podle deníku -12.00.")
+              .arg(stocktaking)}},
         {"stocktaking at stock prices",
          QStringLiteral("UPDATE {IHL} SET HLA_NCA = 0"),
          {QStringLiteral("Inventura %1: HLA_NCA v hlavičce 0.00, podle deníku -60.00.")
