@@ -297,14 +297,16 @@ void cashCountTotals(TData& d, UnitCheckResult& r) {
     const QString cash = kPaymentCash;
     const QString card = kPaymentCard;
     const auto counts = d.db.select(
-        QStringLiteral("SELECT v.HLA_DO1, v.HLA_CUH, v.HLA_FHV, v.HLA_PCA, v.HLA_NCA, v.HLA_HOT, "
-                       "v.HLA_KAR, COALESCE(SUM(u.HLA_CUH), 0) AS TAKEN, "
+        QStringLiteral("SELECT v.HLA_DO1, v.HLA_DO2, v.HLA_DO3, v.HLA_CUH, v.HLA_FHV, v.HLA_PCA, "
+                       "v.HLA_NCA, v.HLA_HOT, v.HLA_KAR, MIN(u.HLA_DO1) AS FIRST, MAX(u.HLA_DO1) "
+                       "AS LAST, COALESCE(SUM(u.HLA_CUH), 0) AS TAKEN, "
                        "COALESCE(SUM(u.HLA_PCA), 0) AS SOLD, COALESCE(SUM(u.HLA_NCA), 0) AS STOCK, "
                        "COALESCE(SUM(u.HLA_FHV), 0) AS ROUNDING, "
                        "COALESCE(SUM(CASE WHEN u.HLA_FUH = ? THEN u.HLA_CUH ELSE 0 END), 0) AS "
                        "CASH, COALESCE(SUM(CASE WHEN u.HLA_FUH = ? THEN u.HLA_CUH ELSE 0 END), 0) "
                        "AS CARD FROM {VCT} v LEFT JOIN {UCE} u ON u.HLA_DO2 = v.HLA_DO1 "
-                       "GROUP BY v.HLA_DO1, v.HLA_CUH, v.HLA_FHV, v.HLA_PCA, v.HLA_NCA, "
+                       "GROUP BY v.HLA_DO1, v.HLA_DO2, v.HLA_DO3, v.HLA_CUH, v.HLA_FHV, "
+                       "v.HLA_PCA, v.HLA_NCA, "
                        "v.HLA_HOT, v.HLA_KAR ORDER BY v.HLA_DO1"),
         {cash, card}, "check");
     for (const Record& c : counts) {
@@ -317,6 +319,21 @@ void cashCountTotals(TData& d, UnitCheckResult& r) {
         for (const auto& f : figures) {
             compareAmount(r, name, f.field, c.number(QLatin1String(f.field)),
                           c.number(QLatin1String(f.sum)), "podle účtenek");
+        }
+        // The first and the last receipt it closed, in number order.
+        const struct {
+            const char* field;
+            const char* receipt;
+            const char* caption;
+        } ends[] = {{"HLA_DO2", "FIRST", "první účtenka"}, {"HLA_DO3", "LAST", "poslední účtenka"}};
+        for (const auto& e : ends) {
+            const QString stored = c.text(QLatin1String(e.field)).trimmed();
+            const QString expected = c.text(QLatin1String(e.receipt)).trimmed();
+            if (stored != expected) {
+                r.problems << QStringLiteral("%1: %2 %3 %4, podle účtenek %5.")
+                                  .arg(name, QString::fromUtf8(e.caption), QLatin1String(e.field),
+                                       stored, expected);
+            }
         }
         // The takings and the rounding together are what the receipts took.
         const double takings =

@@ -357,6 +357,10 @@ TEST_P(Safety, CheckNamesAWrongFigureOfEveryDocumentKind) {
          QStringLiteral("UPDATE {VCT} SET HLA_KAR = 100"),
          {QStringLiteral("Výčetka %1: HLA_KAR v hlavičce 100.00, podle účtenek 120.00.")
               .arg(countNo)}},
+        {"count's last receipt",
+         QStringLiteral("UPDATE {VCT} SET HLA_DO3 = '%1'").arg(cashReceipt),
+         {QStringLiteral("Výčetka %1: poslední účtenka HLA_DO3 %2, podle účtenek %3.")
+              .arg(countNo, cashReceipt, cardReceipt)}},
         {"count rounding",
          QStringLiteral("UPDATE {VCT} SET HLA_FHV = HLA_FHV + 0.5"),
          {QStringLiteral("Výčetka %1: HLA_FHV").arg(countNo)}},
