@@ -172,45 +172,33 @@ void headerTotals(TData& d, UnitCheckResult& r) {
     }
 }
 
-struct Series {
-    const char* table;
-    const char* counter;
-    const char* field = "HLA_DO1";
-};
+// Every kind that numbers its documents from a counter of CIS0001.
+std::vector<const DocumentKind*> numberedKinds() {
+    return {&invoiceKind(),     &creditNoteKind(), &cashReceiptKind(),    &supplierReceiptKind(),
+            &unitReceiptKind(), &issueSlipKind(),  &supplierReturnKind(), &cashCountKind(),
+            &proformaKind(),    &orderKind(),      &repricingKind(),      &stocktakingKind()};
+}
 
 void numberSeries(TData& d, UnitCheckResult& r) {
-    static const Series series[] = {
-        {"FAK", "CIS_FAK"},
-        {"DOB", "CIS_DOB"},
-        {"UCE", "CIS_UCE"},
-        {"PRD", "CIS_PRD"},
-        {"PRI", "CIS_PRI"},
-        {"VYD", "CIS_VYD"},
-        {"VRD", "CIS_VRD"},
-        {"VCT", "CIS_VCT"},
-        {"PRF", "CIS_PRF"},
-        {"OBJ", "CIS_OBJ"},
-        {"PRH", "CIS_PRC", "PRH_DO1"},
-        {"IHL", "CIS_INV"},
-    };
+    const auto series = numberedKinds();
     const auto counters = d.db.selectOne(QStringLiteral("SELECT * FROM {CIS}"), {}, "check");
     if (!counters) {
         r.problems << QStringLiteral("Chybí záznam číselných řad (CIS).");
         return;
     }
-    for (const Series& s : series) {
-        const QString table = QLatin1String(s.table);
-        const QString field = QLatin1String(s.field);
+    for (const DocumentKind* kind : series) {
+        const QString table = QLatin1String(kind->table);
+        const QString field = QLatin1String(kind->numberField);
         const auto twice = d.db.select(
             QStringLiteral("SELECT %2 AS DO1, COUNT(*) AS N FROM {%1} GROUP BY %2 HAVING "
                            "COUNT(*) > 1 ORDER BY %2")
                 .arg(table, field));
         for (const Record& t : twice) {
             r.problems << QStringLiteral("%1: číslo dokladu %2 je použito %3krát.")
-                              .arg(d.db.t(s.table), t.text(QStringLiteral("DO1")))
+                              .arg(d.db.t(kind->table), t.text(QStringLiteral("DO1")))
                               .arg(t.number(QStringLiteral("N")));
         }
-        const QString counterText = counters->text(QLatin1String(s.counter)).trimmed();
+        const QString counterText = counters->text(QLatin1String(kind->counter)).trimmed();
         bool counterOk = false;
         const qint64 counter = counterText.toLongLong(&counterOk);
         // Numbers of the series are ten digits; others (imported, typed) are not its own.
@@ -222,10 +210,10 @@ void numberSeries(TData& d, UnitCheckResult& r) {
         const qint64 topNumber = top.toLongLong(&topOk);
         if (topOk && (!counterOk || counter < topNumber)) {
             r.problems << QStringLiteral("Číselná řada %1 stojí na %2, ale doklad %3 již existuje.")
-                              .arg(QLatin1String(s.counter), counterText, top);
+                              .arg(QLatin1String(kind->counter), counterText, top);
         }
     }
-    r.notes << QStringLiteral("Číselné řady: %1 řad.").arg(std::size(series));
+    r.notes << QStringLiteral("Číselné řady: %1 řad.").arg(series.size());
 }
 
 // The document as a finding names it: "Účtenka 1200000001".
