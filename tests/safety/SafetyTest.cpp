@@ -221,7 +221,7 @@ TEST_P(Safety, CheckNamesAWrongFigureOfEveryDocumentKind) {
     // Goods in and out: 4 from the supplier, 2 from unit 0002, 1 to it, 1 back to the supplier.
     auto goods = [&](const DocumentKind& kind, double quantity) {
         DocumentHeader h = newDocumentHeader(d, kind);
-        if (kind.code == QLatin1String("DOD") || kind.code == QLatin1String("VRD")) {
+        if (hasSupplier(kind)) {
             EXPECT_TRUE(applySupplier(d, h, QStringLiteral("000002")));
         } else {
             EXPECT_TRUE(applyUnit(d, h, QStringLiteral("0002")));
