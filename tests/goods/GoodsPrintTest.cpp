@@ -199,6 +199,11 @@ TEST(GoodsDemo, DemoDocumentsBetweenUnitsPrint) {
     for (int i = 1; i <= 3; ++i) {
         EXPECT_GT(m.captured(i).toInt(), 0) << i;
     }
+    // The demo year was made by the program's own operations: the unit check finds it whole.
+    EXPECT_EQ(
+        run({QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")}, {}, &out),
+        0)
+        << out.toStdString();
     struct Case {
         const char* kind;
         const char* number;

@@ -13,6 +13,12 @@
 #include <memory>
 
 #include "core/store/Backup.h"
+#include "counter/CashBook.h"
+#include "counter/CashCount.h"
+#include "counter/CashReceipt.h"
+#include "goods/GoodsDocuments.h"
+#include "inventory/repricing/Repricing.h"
+#include "inventory/stocktaking/Stocktaking.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
 #include "stock/Posting.h"
@@ -20,7 +26,12 @@
 #include "stock/UnitRestore.h"
 #include "support/Fixture.h"
 #include "support/PgServer.h"
+#include "trade/creditnote/CreditNote.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/order/Order.h"
+#include "trade/payments/Payments.h"
+#include "trade/proforma/Proforma.h"
+#include "trade/proforma/Reservations.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -47,6 +58,8 @@ protected:
                                 {QStringLiteral("EXT_CEN"), QStringLiteral("A")}});
         data->db.insert("EXP", {{QStringLiteral("POS_HLA"), QStringLiteral("0000001")},
                                 {QStringLiteral("POS_KOD"), QStringLiteral("001")}});
+        // The customer is written directly: the shared counter moves as numbering would.
+        data->db.update("CIS", {{QStringLiteral("CIS_ODB"), QStringLiteral("1")}}, {}, {});
         // Two variants with opening stock, one of them moved by the journal.
         for (const auto& [ind, st] : {std::pair{"01", 10.0}, std::pair{"02", 5.0}}) {
             data->db.insert("SKL", {{QStringLiteral("SKL_KAV"), kKav},
@@ -187,6 +200,304 @@ TEST_P(Safety, CheckNamesEachBrokenInvariant) {
         }
     }
     EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+// One document of every kind, made through the program's own operations, checks clean; then each
+// row damages one stored figure and the check names that document and that figure.
+TEST_P(Safety, CheckNamesAWrongFigureOfEveryDocumentKind) {
+    TData& d = *data;
+    const QString one = QStringLiteral("01");
+    d.db.insert("DOD", {{QStringLiteral("DOD_KOD"), QStringLiteral("000002")},
+                        {QStringLiteral("DOD_FIR"), QStringLiteral("Barvy Brno")}});
+    d.db.update("CIS", {{QStringLiteral("CIS_ODB"), QStringLiteral("2")}}, {}, {});
+    d.db.insert("ORG", {{QStringLiteral("ORG_KOD"), QStringLiteral("0002")},
+                        {QStringLiteral("ORG_NAC"), QStringLiteral("Prodejna Jih")}});
+    for (const auto& [code, name] : {std::pair{"1", "Hotově"}, std::pair{"4", "Karta"}}) {
+        d.db.insert("FUH", {{QStringLiteral("FUH_FUH"), QLatin1String(code)},
+                            {QStringLiteral("FUH_NAC"), QString::fromUtf8(name)},
+                            {QStringLiteral("FUH_UCT"), QStringLiteral("1")}});
+    }
+
+    // Goods in and out: 4 from the supplier, 2 from unit 0002, 1 to it, 1 back to the supplier.
+    auto goods = [&](const DocumentKind& kind, double quantity) {
+        DocumentHeader h = newDocumentHeader(d, kind);
+        if (hasSupplier(kind)) {
+            EXPECT_TRUE(applySupplier(d, h, QStringLiteral("000002")));
+        } else {
+            EXPECT_TRUE(applyUnit(d, h, QStringLiteral("0002")));
+        }
+        DokladObsah lines;
+        const auto in = goodsLine(d, kKav, one, quantity);
+        EXPECT_TRUE(in && postGoodsLine(d, kind, h, lines, *in)) << qPrintable(kind.code);
+        return h.HLA_DO1;
+    };
+    const QString supplied = goods(supplierReceiptKind(), 4);
+    const QString received = goods(unitReceiptKind(), 2);
+    const QString issued = goods(issueSlipKind(), 1);
+    const QString returned = goods(supplierReturnKind(), 1);
+
+    // An invoice of 324,00 paid in full; a credit note of 108,00 with 50,00 paid out.
+    const QString invoice = sell();
+    ASSERT_TRUE(addPayment(d, invoiceKind(), invoice,
+                           {QStringLiteral("V1"), QDate(2026, 3, 2), QStringLiteral("BAN"), 324}));
+    DocumentHeader credit = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(d, credit, QStringLiteral("0000001")));
+    {
+        DokladObsah lines;
+        LineInput in;
+        in.kav = kKav;
+        in.ind = one;
+        in.quantity = 1;
+        in.salePrice = in.listPrice = 90;
+        in.vat = 20;
+        in.purchasePrice = 60;
+        ASSERT_TRUE(postCreditLine(d, credit, lines, in));
+        ASSERT_TRUE(OpravaHlavicky(d, credit.HLA_DO1, kDokladDobropis));
+    }
+    ASSERT_TRUE(addPayment(d, creditNoteKind(), credit.HLA_DO1,
+                           {QStringLiteral("V2"), QDate(2026, 3, 5), QStringLiteral("BAN"), 50}));
+
+    // Two receipts, in cash and by card, closed by one cash count.
+    auto receipt = [&](const QString& form, double quantity, double price) {
+        DocumentHeader h = newReceiptHeader(d);
+        h.HLA_FUH = form;
+        DokladObsah lines;
+        EXPECT_TRUE(postReceiptLine(d, h, lines, kKav, quantity, price, price));
+        EXPECT_TRUE(storeReceiptPayment(d, h, form, 0));
+        EXPECT_TRUE(UkonceniUctenky(d, h));
+        return h.HLA_DO1;
+    };
+    const QString cashReceipt = receipt(kPaymentCash, 1, 99.9);
+    const QString cardReceipt = receipt(kPaymentCard, 2, 50);
+    DokladObsah countLines;
+    const auto count = createCashCount(d, countLines);
+    ASSERT_TRUE(count.has_value());
+
+    // The cash book: 500,00 in, 120,00 out.
+    ASSERT_TRUE(saveOperationType(d, QStringLiteral("001"), QStringLiteral("Tržba"), false, true));
+    ASSERT_TRUE(saveOperationType(d, QStringLiteral("101"), QStringLiteral("Nákup"), true, true));
+    QStringList entries;
+    for (const auto& [type, amount] : {std::pair{"001", 500.0}, std::pair{"101", 120.0}}) {
+        CashBookEntry e;
+        e.PLA_DAT = QDate(2026, 3, 6);
+        e.PLA_TYP = QLatin1String(type);
+        e.amount = amount;
+        entries << addCashBookEntry(d, e);
+        ASSERT_FALSE(entries.last().isEmpty());
+    }
+
+    // A proforma of 2 converted into an invoice, an order of 3 converted into a proforma that
+    // reserves them, an order of 1 left open.
+    auto reservation = [&](const DocumentKind& kind, double quantity) {
+        DocumentHeader h = newDocumentHeader();
+        EXPECT_TRUE(applyCustomer(d, h, QStringLiteral("0000001")));
+        ReservationInput in;
+        in.kav = kKav;
+        in.quantity = quantity;
+        in.price = 100;
+        in.vat = 20;
+        EXPECT_TRUE(addReservationLine(d, kind, h, in, ReservationCheck::None));
+        return h.HLA_DO1;
+    };
+    const QString proforma = reservation(proformaKind(), 2);
+    const auto proformaSource = conversionSource(d, proformaKind(), proforma, true);
+    ASSERT_TRUE(proformaSource.has_value());
+    const QString proformaInvoice = convertProformaToInvoice(d, *proformaSource);
+    ASSERT_FALSE(proformaInvoice.isEmpty());
+    const QString order = reservation(orderKind(), 3);
+    const auto orderSource = conversionSource(d, orderKind(), order, false);
+    ASSERT_TRUE(orderSource.has_value());
+    const QString orderProforma = convertOrderToProforma(d, *orderSource);
+    ASSERT_FALSE(orderProforma.isEmpty());
+    const QString openOrder = reservation(orderKind(), 1);
+
+    // PC1 from 100 to 110 on both variants; a stocktaking one piece short.
+    const QString repricing = numberRepricing(d, {}, QStringLiteral("Zdražení"));
+    auto prices = currentPrices(d, kKav);
+    ASSERT_TRUE(prices.has_value());
+    (*prices)[0] = 110;
+    ASSERT_EQ(PrecenKartu(d, repricing, kKav, *prices), RepricingResult::Done);
+    const QString stocktaking = numberStocktaking(d, QStringLiteral("Roční"), {});
+    ASSERT_FALSE(stocktaking.isEmpty());
+    const double book = num(d, QStringLiteral("SELECT SOR_STA FROM {SOR}"));
+    ASSERT_TRUE(addCount(d, stocktaking, kKav, book - 1));
+    ASSERT_TRUE(closeStocktaking(d, stocktaking, CloseChoice::CloseAsCounted));
+
+    {
+        const UnitCheckResult clean = checkUnit(d);
+        ASSERT_TRUE(clean.ok()) << joined(clean).toStdString();
+    }
+    // The figures as worked by hand: reserved 3 by the open proforma, 1 ordered and open.
+    EXPECT_EQ(num(d, QStringLiteral("SELECT SOR_BLO FROM {SOR}")), 3.0);
+    EXPECT_EQ(num(d, QStringLiteral("SELECT SOR_REQ FROM {SOR}")), 1.0);
+
+    const QString countNo = count->HLA_DO1;
+    const QString pla = QStringLiteral("UPDATE {PLA} SET %1 WHERE PLA_DO1 = '%2'");
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList expected;
+    } cases[] = {
+        {"receipt total",
+         QStringLiteral("UPDATE {UCE} SET HLA_CUH = HLA_CUH + 0.5 WHERE HLA_DO1 = '%1'")
+             .arg(cardReceipt),
+         {QStringLiteral("Účtenka %1: HLA_CUH v hlavičce 120.50, podle řádků 120.00.")
+              .arg(cardReceipt)}},
+        {"receipt band",
+         QStringLiteral("UPDATE {UCE} SET HLA_Z22 = HLA_Z22 - 0.01 WHERE HLA_DO1 = '%1'")
+             .arg(cashReceipt),
+         {QStringLiteral("Účtenka %1: HLA_Z22").arg(cashReceipt)}},
+        {"receipt rounding",
+         QStringLiteral("UPDATE {UCE} SET HLA_FHV = 0.2 WHERE HLA_DO1 = '%1'").arg(cashReceipt),
+         {QStringLiteral("Účtenka %1: HLA_FHV v hlavičce 0.20").arg(cashReceipt)}},
+        {"count in cash",
+         QStringLiteral("UPDATE {VCT} SET HLA_HOT = HLA_HOT + 1"),
+         {QStringLiteral("Výčetka %1: HLA_HOT v hlavičce").arg(countNo)}},
+        {"count by card",
+         QStringLiteral("UPDATE {VCT} SET HLA_KAR = 100"),
+         {QStringLiteral("Výčetka %1: HLA_KAR v hlavičce 100.00, podle účtenek 120.00.")
+              .arg(countNo)}},
+        {"count's last receipt",
+         QStringLiteral("UPDATE {VCT} SET HLA_DO3 = '%1'").arg(cashReceipt),
+         {QStringLiteral("Výčetka %1: poslední účtenka HLA_DO3 %2, podle účtenek %3.")
+              .arg(countNo, cashReceipt, cardReceipt)}},
+        {"count rounding",
+         QStringLiteral("UPDATE {VCT} SET HLA_FHV = HLA_FHV + 0.5"),
+         {QStringLiteral("Výčetka %1: HLA_FHV").arg(countNo)}},
+        {"count takings",
+         QStringLiteral("UPDATE {VCT} SET HLA_CUH = HLA_CUH - 1"),
+         {QStringLiteral("Výčetka %1: HLA_CUH").arg(countNo),
+          QStringLiteral("Výčetka %1: tržba s haléřovým vyrovnáním").arg(countNo)}},
+        {"receipt of no count",
+         QStringLiteral("UPDATE {UCE} SET HLA_DO2 = '1900000099' WHERE HLA_DO1 = '%1'")
+             .arg(cardReceipt),
+         {QStringLiteral("Účtenka %1: výčetka 1900000099 neexistuje.").arg(cardReceipt),
+          QStringLiteral("Výčetka %1: HLA_KAR v hlavičce 120.00, podle účtenek 0.00.")
+              .arg(countNo)}},
+        {"cash book balance",
+         pla.arg(QStringLiteral("PLA_STA = 510"), entries[0]),
+         {QStringLiteral("Pokladní doklad %1: zůstatek PLA_STA 510.00, předchozí zůstatek 0.00 a "
+                         "částka 500.00 dávají 500.00.")
+              .arg(entries[0]),
+          QStringLiteral("Pokladní doklad %1: zůstatek PLA_STA 380.00, předchozí zůstatek 510.00 a "
+                         "částka -120.00 dávají 390.00.")
+              .arg(entries[1])}},
+        {"cash book amount",
+         pla.arg(QStringLiteral("PLA_HOD = -100"), entries[1]),
+         {QStringLiteral("Pokladní doklad %1: zůstatek PLA_STA 380.00, předchozí zůstatek 500.00 a "
+                         "částka -100.00 dávají 400.00.")
+              .arg(entries[1])}},
+        {"invoice paid amount",
+         QStringLiteral("UPDATE {FAK} SET HLA_BPL = 323 WHERE HLA_DO1 = '%1'").arg(invoice),
+         {QStringLiteral("Faktura %1: zaplaceno HLA_BPL 323.00, podle plateb 324.00.")
+              .arg(invoice)}},
+        {"invoice paid flag",
+         QStringLiteral("UPDATE {FAK} SET HLA_PLA = ? WHERE HLA_DO1 = '%1'").arg(invoice),
+         {QStringLiteral("Faktura %1: zaplaceno HLA_PLA ne, podle plateb a celkové částky ano.")
+              .arg(invoice)}},
+        {"payment one heller short",
+         QStringLiteral("UPDATE {VYP} SET VYP_HOD = 323.99 WHERE VYP_DO1 = '%1'").arg(invoice),
+         {QStringLiteral("Faktura %1: zaplaceno HLA_BPL 324.00, podle plateb 323.99.").arg(invoice),
+          QStringLiteral("Faktura %1: zaplaceno HLA_PLA ano, podle plateb a celkové částky ne.")
+              .arg(invoice)}},
+        {"credit note paid date",
+         QStringLiteral("UPDATE {DOB} SET HLA_BDP = NULL"),
+         {QStringLiteral("Dobropis %1: datum úhrady HLA_BDP žádné, podle plateb 05.03.2026.")
+              .arg(credit.HLA_DO1)}},
+        {"payment of no document",
+         QStringLiteral("UPDATE {VYP} SET VYP_DO1 = '1100000099' WHERE VYP_DRU = 'DOB'"),
+         {QStringLiteral("Platba 50.00 Kč: Dobropis 1100000099 neexistuje."),
+          QStringLiteral("Dobropis %1: zaplaceno HLA_BPL 50.00, podle plateb 0.00.")
+              .arg(credit.HLA_DO1)}},
+        {"reservation",
+         QStringLiteral("UPDATE {SOR} SET SOR_BLO = 4"),
+         {QStringLiteral("Karta 100001: blokace SOR_BLO 4, podle řádků proforem 3.")}},
+        {"ordered",
+         QStringLiteral("UPDATE {SOR} SET SOR_REQ = 0"),
+         {QStringLiteral("Karta 100001: objednáno SOR_REQ 0, podle řádků objednávek 1.")}},
+        {"converted above the line",
+         QStringLiteral("UPDATE {BLO} SET BLO_VYD = 3 WHERE BLO_DOK = '%1'").arg(proforma),
+         {QStringLiteral(
+              "Proforma %1 karta 100001 varianta 01: převedeno BLO_VYD 3, objednáno BLO_KUS 2.")
+              .arg(proforma),
+          QStringLiteral("Proforma %1 karta 100001: převedeno BLO_VYD 3, faktura %2 má 2.")
+              .arg(proforma, proformaInvoice)}},
+        {"converted on an open document",
+         QStringLiteral("UPDATE {OBP} SET BLO_VYD = 1 WHERE BLO_DOK = '%1'").arg(openOrder),
+         {QStringLiteral("Objednávka %1 karta 100001: převedeno BLO_VYD 1, doklad nebyl převeden.")
+              .arg(openOrder),
+          QStringLiteral("Karta 100001: objednáno SOR_REQ 1, podle řádků objednávek 0.")}},
+        {"converted less than the target holds",
+         QStringLiteral("UPDATE {OBP} SET BLO_VYD = 2 WHERE BLO_DOK = '%1'").arg(order),
+         {QStringLiteral("Objednávka %1 karta 100001: převedeno BLO_VYD 2, proforma %2 má 3.")
+              .arg(order, orderProforma)}},
+        {"converted into nothing",
+         QStringLiteral("UPDATE {PRF} SET HLA_DO3 = '1000000099' WHERE HLA_DO1 = '%1'")
+             .arg(proforma),
+         {QStringLiteral("Proforma %1: doklad 1000000099, na který byl převeden, neexistuje.")
+              .arg(proforma)}},
+        {"repricing",
+         QStringLiteral("UPDATE {PRH} SET PRH_ZPC = PRH_ZPC + 1"),
+         {QStringLiteral("Přecenění %1: PRH_ZPC v hlavičce").arg(repricing)}},
+        {"stocktaking at sale prices",
+         QStringLiteral("UPDATE {IHL} SET HLA_PCA = 0"),
+         {QStringLiteral("Inventura %1: HLA_PCA v hlavičce 0.00, podle řádků -110.00.")
+              .arg(stocktaking)}},
+        {"stocktaking band",
+         QStringLiteral("UPDATE {IHL} SET HLA_D22 = 0"),
+         {QStringLiteral("Inventura %1: HLA_D22 v hlavičce 0.00, podle deníku -12.00.")
+              .arg(stocktaking)}},
+        {"stocktaking at stock prices",
+         QStringLiteral("UPDATE {IHL} SET HLA_NCA = 0"),
+         {QStringLiteral("Inventura %1: HLA_NCA v hlavičce 0.00, podle deníku -60.00.")
+              .arg(stocktaking)}},
+        {"supplier receipt",
+         QStringLiteral("UPDATE {PRD} SET HLA_NCA = HLA_NCA + 1"),
+         {QStringLiteral("Příjemka %1: HLA_NCA v hlavičce 241.00, podle řádků 240.00.")
+              .arg(supplied)}},
+        {"receipt from a unit",
+         QStringLiteral("UPDATE {PRI} SET HLA_PCA = HLA_PCA + 1"),
+         {QStringLiteral("Příjemka %1: HLA_PCA v hlavičce 201.00, podle řádků 200.00.")
+              .arg(received)}},
+        {"issue slip",
+         QStringLiteral("UPDATE {VYD} SET HLA_NCA = 0"),
+         {QStringLiteral("Výdejka %1: HLA_NCA v hlavičce 0.00, podle řádků 60.00.").arg(issued)}},
+        {"return",
+         QStringLiteral("UPDATE {VRD} SET HLA_PCA = 0"),
+         {QStringLiteral("Vratka %1: HLA_PCA v hlavičce 0.00").arg(returned)}},
+        {"cash count counter",
+         QStringLiteral("UPDATE {CIS} SET CIS_VCT = '1900000000'"),
+         {QStringLiteral("Číselná řada CIS_VCT stojí na 1900000000, ale doklad %1 již existuje.")
+              .arg(countNo)}},
+        {"repricing counter",
+         QStringLiteral("UPDATE {CIS} SET CIS_PRC = '1700000000'"),
+         {QStringLiteral("Číselná řada CIS_PRC stojí na 1700000000, ale doklad %1 již existuje.")
+              .arg(repricing)}},
+        {"stocktaking counter",
+         QStringLiteral("UPDATE {CIS} SET CIS_INV = '1800000000'"),
+         {QStringLiteral("Číselná řada CIS_INV stojí na 1800000000, ale doklad %1 již existuje.")
+              .arg(stocktaking)}},
+        {"cash book counter on its last number",
+         QStringLiteral("UPDATE {CIS} SET CIS_FIN = '%1'").arg(entries[1]),
+         {QStringLiteral("Číselná řada CIS_FIN stojí na %1, ale doklad %1 již existuje.")
+              .arg(entries[1])}},
+        {"customer counter",
+         QStringLiteral("UPDATE {CIS} SET CIS_ODB = '1'"),
+         {QStringLiteral("Číselná řada CIS_ODB stojí na 1, ale kód 000002 již existuje.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.db.begin();
+        d.db.exec(c.sql, c.sql.contains(u'?') ? QVariantList{false} : QVariantList{});
+        const UnitCheckResult r = checkUnit(d);
+        d.db.rollback();
+        EXPECT_FALSE(r.ok());
+        for (const QString& e : c.expected) {
+            EXPECT_TRUE(joined(r).contains(e)) << e.toStdString() << "\n"
+                                               << joined(r).toStdString();
+        }
+    }
+    EXPECT_TRUE(checkUnit(d).ok());
 }
 
 TEST_P(Safety, TheEnginesOwnIntegrityCheckRuns) {
