@@ -234,6 +234,8 @@ int runCreate(TData& d, const QStringList& args) {
         SilentUser quiet;
         TData demo(quiet);
         demo.settings = d.settings;
+        // The demo's documents are priced as the unit's stations price them.
+        demo.priceBasis = demo.settings.initialPriceBasis();
         demo.db.names().setSuffix(o.suffix);
         demo.currentUser.USR_INI = o.login.left(2);
         demo.currentUser.USR_NAC = QStringLiteral("Správce systému");
