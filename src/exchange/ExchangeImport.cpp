@@ -303,7 +303,8 @@ bool assortmentCard(qsizetype index, const ExchangeItem& item, CardRecord* card,
         return false;
     };
     // A longer number would be cut to the field and meet another card's number.
-    if (const int width = fieldWidth("SOR", "SOR_KAV"); kav.size() > width) {
+    static const int width = fieldWidth("SOR", "SOR_KAV");
+    if (kav.size() > width) {
         return fault(QStringLiteral("číslo karty je delší než %1 znaků").arg(width), "KAV",
                      item.values);
     }
