@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 #include <shapefil.h>
 
+#include "core/money/Limits.h"
 #include "exchange/DeliveryBasis.h"
 
 namespace zborn {
@@ -38,6 +40,15 @@ QString text(DBFHandle h, int record, int field) {
     return value ? QString::fromLatin1(value).trimmed() : QString();
 }
 
+// The end-of-file mark (0x1A) a dBase writer may put after the last record.
+bool endsWithMark(QFile& f, qint64 size) {
+    char last = 0;
+    const qint64 at = f.pos();
+    const bool mark = f.seek(size - 1) && f.getChar(&last) && last == '\x1a';
+    f.seek(at);
+    return mark;
+}
+
 // The header of a dBase table agrees with itself and with the file's size, so that the reader
 // never walks past what is there (a damaged or foreign file is refused before it is read).
 bool plausibleTable(const QString& path) {
@@ -55,8 +66,11 @@ bool plausibleTable(const QString& path) {
                            qint64(uchar(head[6])) << 16 | qint64(uchar(head[7])) << 24;
     const int headerLength = u16(8);
     const int recordLength = u16(10);
+    // The records fill the file exactly, an end-of-file mark after them or not: a file cut short
+    // or with more records than its header counts would lose lines unseen.
+    const qint64 expected = headerLength + records * recordLength;
     if (headerLength < 33 || headerLength > size || recordLength < 1 ||
-        headerLength + records * recordLength > size + 1) {
+        (size != expected && !(size == expected + 1 && endsWithMark(f, size)))) {
         return false;
     }
     const QByteArray descriptors = f.read(headerLength - 32);
@@ -105,8 +119,18 @@ std::optional<QList<DeliveryBasisLine>> readDeliveryBasis(const QString& file, c
         DeliveryBasisLine line;
         line.kav = text(h, r, fields[0]);
         line.ind = text(h, r, fields[1]);
-        line.quantity =
-            DBFIsAttributeNULL(h, r, fields[2]) ? 0 : DBFReadDoubleAttribute(h, r, fields[2]);
+        line.quantity = DBFIsAttributeNULL(h, r, fields[2])
+                            ? std::nan("")
+                            : DBFReadDoubleAttribute(h, r, fields[2]);
+        if (const QString fault = quantityFault(line.quantity); !fault.isEmpty()) {
+            *error = QStringLiteral(
+                         "Záznam %1 souboru %2, karta %3/%4, POD_KSD=\"%5\": %6. Soubor "
+                         "nelze přijmout.")
+                         .arg(r + 1)
+                         .arg(QDir::toNativeSeparators(file), line.kav, line.ind,
+                              text(h, r, fields[2]), fault);
+            return std::nullopt;
+        }
         lines.append(line);
     }
     return lines;

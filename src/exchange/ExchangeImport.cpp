@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QSet>
+#include <cmath>
 #include <functional>
 
 #include "core/config/TData.h"
+#include "core/money/Limits.h"
 #include "core/schema/Schema.h"
 #include "core/store/Guarded.h"
 #include "exchange/Exchange.h"
@@ -28,6 +30,25 @@ ImportResult refused(TData& d, const QString& message) {
     return {};
 }
 
+int fieldWidth(const char* table, const char* field) {
+    return schema::get(QString::fromLatin1(table)).field(QString::fromLatin1(field))->width;
+}
+
+// A value of the file's item `index` (from 0) that cannot be taken, named with its item, its card
+// and the attribute as the file gives it.
+QString itemFault(qsizetype index, const QString& card, const QString& what, const char* attribute,
+                  const Attributes& values) {
+    return QStringLiteral("Položka %1 souboru, karta %2, %3=\"%4\": %5. Soubor nelze přijmout.")
+        .arg(index + 1)
+        .arg(card, QLatin1String(attribute), values.value(QLatin1String(attribute)), what);
+}
+
+// An amount of the file's header that cannot be taken.
+QString headerFault(const QString& what, const char* attribute, const Attributes& values) {
+    return QStringLiteral("Hlavička souboru, %1=\"%2\": %3. Soubor nelze přijmout.")
+        .arg(QLatin1String(attribute), values.value(QLatin1String(attribute)), what);
+}
+
 bool cardExists(TData& d, const QString& kav) {
     return d.db
         .selectOne(QStringLiteral("SELECT SOR_KAV FROM {SOR} WHERE SOR_KAV = ?"), {kav}, "import")
@@ -45,17 +66,33 @@ bool variantExists(TData& d, const QString& kav, const QString& ind) {
 // catalogue and every variant stocked (or asked for anew). The first bad line refuses the file.
 bool documentLines(TData& d, const ExchangeFile& f, const QString& notInCatalogue,
                    QList<GoodsImportLine>* lines, QString* refusal) {
-    for (const ExchangeItem& item : f.items) {
+    for (qsizetype i = 0; i < f.items.size(); ++i) {
+        const ExchangeItem& item = f.items.at(i);
         ValueReader r("POLOZKA", item.values);
         GoodsImportLine line;
         line.kav = r.text("KARTA");
         line.ind = r.text("VARIANTA");
-        line.quantity = r.number("KUSY");
+        line.quantity = r.text("KUSY").isEmpty() ? std::nan("") : r.number("KUSY");
         const double stockPrice = r.number("NC1");
-        r.number("PC1");
+        const double salePrice = r.number("PC1");
         if (!r.problem().isEmpty()) {
             *refusal = r.problem();
             return false;
+        }
+        const auto fault = [&](const QString& what, const char* attribute) {
+            *refusal = itemFault(i, line.kav + u'/' + line.ind, what, attribute, item.values);
+            return false;
+        };
+        if (const QString q = quantityFault(line.quantity); !q.isEmpty()) {
+            return fault(q, "KUSY");
+        }
+        if (const QString p = priceFault(QStringLiteral("nákupní cena"), stockPrice);
+            !p.isEmpty()) {
+            return fault(p, "NC1");
+        }
+        if (const QString p = priceFault(QStringLiteral("prodejní cena"), salePrice);
+            !p.isEmpty()) {
+            return fault(p, "PC1");
         }
         if (!cardExists(d, line.kav) ||
             (!asksNewVariant(line.ind) && !variantExists(d, line.kav, line.ind))) {
@@ -189,6 +226,16 @@ ImportResult importDelivery(TData& d, const QByteArray& bytes) {
     if (!hv.problem().isEmpty()) {
         return refused(d, hv.problem());
     }
+    if (const QString a = amountFault(QStringLiteral("fakturovaná částka"), amount); !a.isEmpty()) {
+        return refused(d, headerFault(a, "FAKTCENA", f.header));
+    }
+    // The receipt keeps the invoice number in a field of its own width, and a second delivery
+    // is found by what was kept: a longer number would be cut and then never found again.
+    if (const int width = fieldWidth("PRD", "HLA_DO2"); invoice.size() > width) {
+        return refused(d,
+                       headerFault(QStringLiteral("číslo faktury je delší než %1 znaků").arg(width),
+                                   "FAKTURA", f.header));
+    }
     const auto supplier =
         ico.isEmpty()
             ? std::nullopt
@@ -241,31 +288,61 @@ struct CardRecord {
 };
 
 // A card of a "Sor" file as catalogue fields; empty numbers are 0.
-bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal) {
+bool assortmentCard(qsizetype index, const ExchangeItem& item, CardRecord* card, QString* refusal) {
     ValueReader r("KARTA", item.values);
     const QString kav = r.text("KAV");
     if (kav.size() < 6) {
         *refusal = attributeProblem(s("KARTA"), s("KAV"), kav);
         return false;
     }
+    // The first fault found is the one told.
+    const auto fault = [&](const QString& what, const char* attribute, const Attributes& values) {
+        if (refusal->isEmpty()) {
+            *refusal = itemFault(index, kav, what, attribute, values);
+        }
+        return false;
+    };
+    // A longer number would be cut to the field and meet another card's number.
+    static const int width = fieldWidth("SOR", "SOR_KAV");
+    if (kav.size() > width) {
+        return fault(QStringLiteral("číslo karty je delší než %1 znaků").arg(width), "KAV",
+                     item.values);
+    }
     const QDate last = r.date("PPO");
     QVariantList& v = card->values;
     v.reserve(std::size(kCardFields));
     v << kav << r.text("NAC");
     for (const char* price : kPrices) {
-        v << r.number(price);
+        const double p = r.number(price);
+        if (const QString f = priceFault(QStringLiteral("prodejní cena"), p);
+            !f.isEmpty() && r.problem().isEmpty()) {
+            return fault(f, price, item.values);
+        }
+        v << p;
     }
-    v << r.number("DAN") << r.flag("SKL", "Ano") << r.flag("OLD", "Ano") << r.flag("KOM", "True");
+    // Other figures may be of either sign but must stay within what a column holds.
+    const auto figure = [&](const char* name) {
+        const double x = r.number(name);
+        if (const QString f = amountFault(s("hodnota"), x); !f.isEmpty() && r.problem().isEmpty()) {
+            fault(f, name, item.values);
+            return 0.0;
+        }
+        return x;
+    };
+    v << figure("DAN") << r.flag("SKL", "Ano") << r.flag("OLD", "Ano") << r.flag("KOM", "True");
     for (const char* text : {"SKU", "VYR", "MJE", "DRU", "PSK", "EAN", "POZ", "KDO"}) {
         v << r.text(text);
     }
     for (const char* number : {"HMO", "PLO", "MIN", "SLE", "OTV", "OBJ"}) {
-        v << r.number(number);
+        v << figure(number);
     }
-    v << qRound(r.number("BAL")) << (last.isValid() ? QVariant(last) : QVariant()) << 0.0 << 0.0
+    v << qRound(figure("BAL")) << (last.isValid() ? QVariant(last) : QVariant()) << 0.0 << 0.0
       << 0.0;
     if (!r.problem().isEmpty()) {
         *refusal = r.problem();
+        return false;
+    }
+    if (!refusal->isEmpty()) {
         return false;
     }
     for (const Attributes& a : item.variants) {
@@ -280,13 +357,21 @@ bool assortmentCard(const ExchangeItem& item, CardRecord* card, QString* refusal
             *refusal = attributeProblem(s("VARIANTA"), s("IND"), ind);
             return false;
         }
-        QVariantList sv{
-            kav, ind, vr.text("MEN"), vr.number("KUR"), vr.text("POZ"), vr.number("SNC"), 0.0, 0.0,
-            0.0, 0.0};
+        const double rate = vr.number("KUR");
+        const double stockPrice = vr.number("SNC");
         if (!vr.problem().isEmpty()) {
             *refusal = vr.problem();
             return false;
         }
+        if (const QString f = amountFault(s("kurz"), rate); !f.isEmpty()) {
+            return fault(f, "KUR", a);
+        }
+        if (const QString f = priceFault(QStringLiteral("nákupní cena"), stockPrice);
+            !f.isEmpty()) {
+            return fault(f, "SNC", a);
+        }
+        QVariantList sv{kav, ind, vr.text("MEN"), rate, vr.text("POZ"), stockPrice, 0.0, 0.0,
+                        0.0, 0.0};
         card->variants.append(sv);
     }
     return true;
@@ -375,9 +460,9 @@ ImportResult importAssortment(TData& d, const QByteArray& bytes) {
     }
     QList<CardRecord> cards;
     cards.reserve(f.items.size());
-    for (const ExchangeItem& item : f.items) {
+    for (qsizetype i = 0; i < f.items.size(); ++i) {
         CardRecord card;
-        if (!assortmentCard(item, &card, &refusal)) {
+        if (!assortmentCard(i, f.items.at(i), &card, &refusal)) {
             return refused(d, refusal);
         }
         cards.append(std::move(card));
@@ -468,8 +553,15 @@ ImportResult importPriceChange(TData& d, const QByteArray& bytes) {
     if (!hv.problem().isEmpty()) {
         return refused(d, hv.problem());
     }
+    // The repricing keeps the source number, which is how a second import of the file is known.
+    if (const int width = fieldWidth("PRH", "PRH_DO2"); source.size() > width) {
+        return refused(d,
+                       headerFault(QStringLiteral("číslo dokladu je delší než %1 znaků").arg(width),
+                                   "DOKLAD", f.header));
+    }
     QList<std::pair<QString, SalePrices>> changes;
-    for (const ExchangeItem& item : f.items) {
+    for (qsizetype n = 0; n < f.items.size(); ++n) {
+        const ExchangeItem& item = f.items.at(n);
         ValueReader r("POLOZKA", item.values);
         const QString kav = r.text("KARTA");
         const auto current = currentPrices(d, kav);
@@ -481,10 +573,15 @@ ImportResult importPriceChange(TData& d, const QByteArray& bytes) {
         for (int i = 0; i < 7; ++i) {
             if (item.values.contains(QLatin1String(kPrices[i]))) {
                 prices[size_t(i)] = r.number(kPrices[i]);
+                if (!r.problem().isEmpty()) {
+                    return refused(d, r.problem());
+                }
+                const QString fault =
+                    priceFault(QStringLiteral("prodejní cena"), prices[size_t(i)]);
+                if (!fault.isEmpty()) {
+                    return refused(d, itemFault(n, kav, fault, kPrices[i], item.values));
+                }
             }
-        }
-        if (!r.problem().isEmpty()) {
-            return refused(d, r.problem());
         }
         changes.append({kav, prices});
     }
@@ -495,6 +592,20 @@ ImportResult importPriceChange(TData& d, const QByteArray& bytes) {
     d.user().progressStart(QStringLiteral("Import přecenění"), int(changes.size()));
     const bool done = inTransaction(d, [&]() -> QString {
         r.document = numberRepricingInTransaction(d, source, note);
+        // Decided under the repricings' counter lock, so that two stations cannot both take it.
+        if (!source.isEmpty()) {
+            const QString earlier =
+                d.db.scalar(QStringLiteral("SELECT PRH_DO1 FROM {PRH} WHERE PRH_DO2 = ? AND "
+                                           "PRH_DO1 <> ? ORDER BY PRH_DO1"),
+                            {source, r.document}, "import")
+                    .toString()
+                    .trimmed();
+            if (!earlier.isEmpty()) {
+                return QStringLiteral("Přecenění ") + source +
+                       QStringLiteral(" již bylo importováno pod číslem ") + earlier +
+                       QStringLiteral(", import odmítnut !");
+            }
+        }
         int n = 0;
         for (const auto& [kav, prices] : changes) {
             bool missing = false;

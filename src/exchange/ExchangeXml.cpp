@@ -507,6 +507,18 @@ bool readExchangeFile(const QByteArray& bytes, const QString& expectedType, Exch
     if (x.hasError() || !rootSeen) {
         return refuse(damagedFileMessage());
     }
+    // The count the sender wrote: a file that lost or gained items on the way is not taken.
+    const QLatin1StringView count("POCET_POLOZEK");
+    if (f.header.contains(count)) {
+        bool ok = false;
+        const qlonglong said = f.header.value(count).toLongLong(&ok);
+        if (!ok || said != f.items.size()) {
+            return refuse(QStringLiteral("Hlavička souboru uvádí počet položek %1, soubor jich "
+                                         "obsahuje %2; soubor je neúplný nebo poškozen.")
+                              .arg(f.header.value(count))
+                              .arg(f.items.size()));
+        }
+    }
     *file = std::move(f);
     return true;
 }

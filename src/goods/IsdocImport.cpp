@@ -2,8 +2,11 @@
 
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 #include "core/config/TData.h"
+#include "core/money/Limits.h"
 #include "core/money/Money.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsImport.h"
@@ -43,8 +46,11 @@ public:
                 path_ << x_.name().toString();
                 text_.clear();
                 if (here() == QLatin1String("InvoiceLines/InvoiceLine")) {
-                    out->lines.append(IsdocImportLine{});
-                    out->lines.last().row = int(out->lines.size());
+                    // What the line does not give stays NaN, so that it is told, not taken as 0.
+                    IsdocImportLine line;
+                    line.row = int(out->lines.size()) + 1;
+                    line.quantity = line.unitPrice = line.amount = std::nan("");
+                    out->lines.append(line);
                 }
             } else if (x_.isCharacters()) {
                 text_ += x_.text();
@@ -83,12 +89,18 @@ private:
             out->supplierName = t;
         } else if (p == QLatin1String("LegalMonetaryTotal/TaxExclusiveAmount")) {
             out->totalWithoutVat = number(t);
+        } else if (p == QLatin1String("LegalMonetaryTotal/TaxInclusiveAmount")) {
+            out->totalWithVat = number(t);
+        } else if (p == QLatin1String("TaxTotal/TaxAmount")) {
+            out->vatTotal = number(t);
         } else if (p.startsWith(QLatin1String("InvoiceLines/InvoiceLine/")) &&
                    !out->lines.isEmpty()) {
             IsdocImportLine& l = out->lines.last();
             const QString f = p.mid(int(qstrlen("InvoiceLines/InvoiceLine/")));
             if (f == QLatin1String("InvoicedQuantity")) {
                 l.quantity = number(t);
+            } else if (f == QLatin1String("LineExtensionAmount")) {
+                l.amount = number(t);
             } else if (f == QLatin1String("UnitPrice")) {
                 l.unitPrice = number(t);
             } else if (f == QLatin1String("ClassifiedTaxCategory/Percent")) {
@@ -154,10 +166,104 @@ QString alreadyText(const IsdocInvoice& f, const QString& receipt) {
         .arg(f.id, f.supplierName.isEmpty() ? f.supplierIco : f.supplierName, receipt);
 }
 
+QString amountText(double x) {
+    return QString::number(RoundTo(x, 2), 'f', 2).replace(u'.', u',');
+}
+
+/*
+ * The figures of the invoice, before anything is matched or posted:
+ *  1. every line: a quantity above zero and a price not below zero, both within the limits, a
+ *     VAT rate from 0 to 100; its amount, where given, is its quantity times its price;
+ *  2. the sums without and with VAT given, within the limits, and made of the lines: each line
+ *     may round its amount and its VAT to the heller, so the sums may part from the lines' by a
+ *     heller a line, and VAT rounded to whole crowns by a crown a rate more;
+ *  3. the total with VAT is the total without it plus the VAT total, where that is given.
+ * Empty when all holds, else what does not add up.
+ */
+QString figuresProblem(const IsdocInvoice& f) {
+    const QString refused = QStringLiteral(". Fakturu nelze přijmout.");
+    double base = 0;
+    std::map<double, double> bases;  // by VAT rate
+    for (const IsdocImportLine& l : f.lines) {
+        const QString line = QStringLiteral("Řádek %1 faktury %2: ").arg(l.row).arg(f.id);
+        QString fault = quantityFault(l.quantity);
+        if (fault.isEmpty()) {
+            fault = priceFault(QStringLiteral("jednotková cena"), l.unitPrice);
+        }
+        if (fault.isEmpty() && !(l.vatRate >= 0 && l.vatRate <= 100)) {
+            fault = QStringLiteral("sazba DPH %1 % není mezi 0 a 100").arg(l.vatRate);
+        }
+        if (!fault.isEmpty()) {
+            return line + fault + refused;
+        }
+        const double computed = RoundTo(l.quantity * l.unitPrice, 2);
+        double amount = computed;
+        if (!std::isnan(l.amount)) {
+            // A unit price of four decimals may miss the line's amount by a twentieth of a
+            // heller a piece.
+            const double allowed = std::max(0.01, std::fabs(l.quantity) * 0.00005 + 0.005);
+            if (!amountInRange(l.amount) ||
+                std::fabs(l.amount - l.quantity * l.unitPrice) > allowed) {
+                return line +
+                       QStringLiteral("částka řádku %1 neodpovídá počtu %2 × ceně %3 (%4)")
+                           .arg(amountText(l.amount), QString::number(l.quantity),
+                                QString::number(l.unitPrice), amountText(computed)) +
+                       refused;
+            }
+            amount = l.amount;
+        }
+        base += amount;
+        bases[l.vatRate] += amount;
+    }
+    double vat = 0;
+    for (const auto& [rate, b] : bases) {
+        vat += RoundTo(b * rate / 100, 2);
+    }
+    const QString invoice = QStringLiteral("Faktura %1: ").arg(f.id);
+    const struct {
+        const char* element;
+        double value;
+    } sums[] = {{"TaxExclusiveAmount", f.totalWithoutVat}, {"TaxInclusiveAmount", f.totalWithVat}};
+    for (const auto& s : sums) {
+        if (!amountInRange(s.value)) {
+            return invoice +
+                   QStringLiteral("souhrn dokladu (LegalMonetaryTotal) nemá platnou částku %1")
+                       .arg(QLatin1String(s.element)) +
+                   refused;
+        }
+    }
+    const qint64 slack = qint64(f.lines.size());
+    if (std::llabs(hellers(f.totalWithoutVat) - hellers(base)) > slack) {
+        return invoice +
+               QStringLiteral("celkem bez DPH %1 (TaxExclusiveAmount), součet řádků %2")
+                   .arg(amountText(f.totalWithoutVat), amountText(base)) +
+               refused;
+    }
+    // VAT may be rounded per line or per rate, to the heller or (as older rules let it) to the
+    // crown.
+    const qint64 vatSlack = 2 * slack + 100 * qint64(bases.size());
+    if (std::llabs(hellers(f.totalWithVat) - hellers(base + vat)) > vatSlack) {
+        return invoice +
+               QStringLiteral("celkem s DPH %1 (TaxInclusiveAmount), součet řádků s DPH %2")
+                   .arg(amountText(f.totalWithVat), amountText(base + vat)) +
+               refused;
+    }
+    if (!std::isnan(f.vatTotal) &&
+        !amountsEqual(f.totalWithVat, RoundTo(f.totalWithoutVat, 2) + RoundTo(f.vatTotal, 2))) {
+        return invoice +
+               QStringLiteral("celkem s DPH %1 není součtem základu %2 a DPH %3 (TaxAmount)")
+                   .arg(amountText(f.totalWithVat), amountText(f.totalWithoutVat),
+                        amountText(f.vatTotal)) +
+               refused;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<IsdocInvoice> readIsdocInvoice(TData& d, const QByteArray& xml) {
     IsdocInvoice f;
+    f.totalWithoutVat = f.totalWithVat = f.vatTotal = std::nan("");
     Reader reader(xml);
     if (const QString problem = reader.read(&f); !problem.isEmpty()) {
         d.user().message(problem);
@@ -184,6 +290,10 @@ std::optional<IsdocInvoice> readIsdocInvoice(TData& d, const QByteArray& xml) {
                                  .arg(f.id));
             return std::nullopt;
         }
+    }
+    if (const QString problem = figuresProblem(f); !problem.isEmpty()) {
+        d.user().message(problem);
+        return std::nullopt;
     }
     f.supplierCode =
         f.supplierIco.isEmpty()
@@ -260,7 +370,9 @@ std::optional<QString> importIsdocInvoice(TData& d, const IsdocInvoice& f) {
     h.HLA_DO2 = f.id.left(10);
     h.HLA_ISD = f.id;
     h.HLA_DDO = f.taxPoint.isValid() ? f.taxPoint : f.issued;
-    h.HLA_FAC = f.totalWithoutVat;
+    // The invoice's amount as a typed receipt holds it: the goods with their VAT, which the
+    // receipts report sets against the receipt's bases and VAT.
+    h.HLA_FAC = f.totalWithVat;
     QList<GoodsImportLine> lines;
     for (const IsdocImportLine& l : f.lines) {
         if (!l.dropped) {

@@ -21,7 +21,8 @@ struct IsdocImportLine {
     double quantity = 0;
     double unitPrice = 0;  // without VAT
     double vatRate = 0;
-    QString kav, ind;  // the card and variant it goes to; an empty card: not matched
+    double amount = 0;  // the line's amount without VAT as the file gives it; NaN: not given
+    QString kav, ind;   // the card and variant it goes to; an empty card: not matched
     bool dropped = false;
     bool matched() const { return !kav.isEmpty(); }
 };
@@ -31,7 +32,8 @@ struct IsdocInvoice {
     QDate issued, taxPoint;
     QString supplierIco, supplierName;
     QString supplierCode;  // DOD_KOD of the supplier with that IČO
-    double totalWithoutVat = 0;
+    // The document's sums; NaN when the file does not give them (or not as a number).
+    double totalWithoutVat = 0, totalWithVat = 0, vatTotal = 0;
     QList<IsdocImportLine> lines;
 };
 

@@ -32,8 +32,15 @@ QString csvField(const QString& s) {
 
 QString cellText(const ReportColumn& c, const QVariant& v) {
     switch (c.type) {
-        case ColumnType::Text:
-            return v.toString();
+        case ColumnType::Text: {
+            // A spreadsheet runs a text that starts like a formula (a name or note from a file,
+            // "=1+1", "@SUM(...)"): the apostrophe keeps it text there.
+            const QString s = v.toString();
+            const bool formulaLike =
+                !s.isEmpty() && (s.front() == u'=' || s.front() == u'+' || s.front() == u'-' ||
+                                 s.front() == u'@' || s.front() == u'\t' || s.front() == u'\r');
+            return formulaLike ? u'\'' + s : s;
+        }
         case ColumnType::Date: {
             const QDate d = v.toDate();
             return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();

@@ -10,6 +10,7 @@
 
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "core/schema/Schema.h"
 #include "counter/CashReceipt.h"
 #include "goods/GoodsDocuments.h"
 #include "inventory/repricing/Repricing.h"
@@ -177,6 +178,52 @@ std::vector<const DocumentKind*> numberedKinds() {
     return {&invoiceKind(),     &creditNoteKind(), &cashReceiptKind(),    &supplierReceiptKind(),
             &unitReceiptKind(), &issueSlipKind(),  &supplierReturnKind(), &cashCountKind(),
             &proformaKind(),    &orderKind(),      &repricingKind(),      &stocktakingKind()};
+}
+
+// Figures must be finite: an infinity passes every sum and comparison of the other checks unseen
+// (NaN is no figure a column keeps at all).
+void finiteFigures(TData& d, UnitCheckResult& r) {
+    static const struct {
+        const char* table;
+        const char* key;  // what names a record
+    } tables[] = {{"Den", "DEN_DOK || ' ' || DEN_KAV || '/' || DEN_IND"},
+                  {"SKL", "SKL_KAV || '/' || SKL_IND"},
+                  {"SOR", "SOR_KAV"},
+                  {"FAK", "HLA_DO1"},
+                  {"DOB", "HLA_DO1"},
+                  {"UCE", "HLA_DO1"},
+                  {"PRD", "HLA_DO1"},
+                  {"PRI", "HLA_DO1"},
+                  {"VYD", "HLA_DO1"},
+                  {"VRD", "HLA_DO1"},
+                  {"VCT", "HLA_DO1"},
+                  {"PRF", "HLA_DO1"},
+                  {"OBJ", "HLA_DO1"}};
+    for (const auto& t : tables) {
+        QStringList fields, beyond;
+        for (const FieldDef& f : schema::get(QString::fromLatin1(t.table)).fields) {
+            if (f.type == FieldType::Float && !f.isCalculated()) {
+                fields << f.qname();
+                beyond << QStringLiteral("ABS(%1) > 1e308").arg(f.qname());
+            }
+        }
+        const auto rows =
+            d.db.select(QStringLiteral("SELECT %1 AS RECORD_KEY, %2 FROM {%3} WHERE %4")
+                            .arg(QLatin1String(t.key), fields.join(u','), QLatin1String(t.table),
+                                 beyond.join(QStringLiteral(" OR "))));
+        for (const Record& row : rows) {
+            for (const QString& f : fields) {
+                const double v = row.number(f);
+                if (!std::isfinite(v) || std::fabs(v) > 1e308) {
+                    r.problems << QStringLiteral("%1 %2: %3 není konečné číslo (%4).")
+                                      .arg(d.db.t(t.table), row.text(QStringLiteral("RECORD_KEY")),
+                                           f, QString::number(v));
+                }
+            }
+        }
+    }
+    r.notes << QStringLiteral("Konečná čísla: deník, zásoby, karty a hlavičky %1 tabulek.")
+                   .arg(std::size(tables) - 3);
 }
 
 void numberSeries(TData& d, UnitCheckResult& r) {
@@ -741,13 +788,10 @@ void codeSeries(TData& d, UnitCheckResult& r) {
 UnitCheckResult checkUnit(TData& d) {
     UnitCheckResult r;
     using Step = void (*)(TData&, UnitCheckResult&);
-    static const Step steps[] = {integrity,         stock,
-                                 headerTotals,      numberSeries,
-                                 cashReceiptTotals, cashCountTotals,
-                                 cashBookBalances,  paidStates,
-                                 cardCounters,      convertedQuantities,
-                                 repricingTotals,   stocktakingTotals,
-                                 goodsTotals,       codeSeries};
+    static const Step steps[] = {
+        integrity,           stock,           headerTotals,      numberSeries, finiteFigures,
+        cashReceiptTotals,   cashCountTotals, cashBookBalances,  paidStates,   cardCounters,
+        convertedQuantities, repricingTotals, stocktakingTotals, goodsTotals,  codeSeries};
     for (Step step : steps) {
         try {
             step(d, r);

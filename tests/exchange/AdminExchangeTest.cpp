@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/store/Database.h"
@@ -95,6 +96,22 @@ TEST(AdminExchange, DemoSlipReachesTheSecondShopOnce) {
     EXPECT_TRUE(out.contains(u("přijata pod příjemkou číslo 1400000002"))) << out.toStdString();
     EXPECT_EQ(admin.run({u("import"), u("--type"), u("Vyd"), admin.path("v2.xml")}, &out), 1);
     EXPECT_TRUE(out.contains(u("již byla přijata"))) << out.toStdString();
+    // A quantity no slip can hold refuses the file before anything is looked up, naming the item.
+    {
+        QFile in(admin.path("v2.xml"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(in.readAll());
+        text.replace(QRegularExpression(u("KUSY=\"[^\"]*\"")), u("KUSY=\"1e308\""));
+        QFile bad(admin.path("v3.xml"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(text.toUtf8());
+    }
+    const double received = admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {PRI}"));
+    EXPECT_EQ(admin.run({u("import"), u("--type"), u("Vyd"), admin.path("v3.xml")}, &out), 1);
+    EXPECT_TRUE(out.contains(u("Položka 1 souboru, karta "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(u("KUSY=\"1e308\": počet kusů je mimo povolený rozsah")))
+        << out.toStdString();
+    EXPECT_EQ(admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {PRI}")), received);
     // Every card is there already: nothing new, and said so.
     const double skl = admin.scalar(u("0002"), u("SELECT COUNT(*) FROM {SKL}"));
     ASSERT_EQ(admin.run({u("import"), u("--type"), u("Sor"), admin.path("sor.xml")}, &out), 0)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -644,6 +646,129 @@ TEST_P(Exchange, ImportsRefuseABadFileWithNoChangeAndTakeAGoodOne) {
     EXPECT_EQ(data->db.scalar(q("SELECT PRH_DO2 FROM {PRH}")).toString().trimmed(), q("P-5"));
 }
 
+// Figures a file gives are refused whole, naming the item, when they could not be meant: beyond
+// what a quantity or an amount can be, a negative price, a line without pieces, an invoice number
+// longer than the receipt keeps, an item count that disagrees with the items; and a price change
+// or a delivery is taken once. Nothing changes on a refusal.
+TEST_P(Exchange, ImportsRefuseFiguresThatCannotBeMeant) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}});
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    const auto vyd = [](const char* line) {
+        return vydFile("Vyd", "1.00", "0001", "1500000009", {q(line)});
+    };
+    const auto dod = [](const char* invoice, const char* line, const char* amount = "1234,50") {
+        return dodFile("12345678", invoice, {q(line)})
+            .replace("FAKTCENA=\"1234,50\"", "FAKTCENA=\"" + QByteArray(amount) + "\"");
+    };
+    const auto prc = [](const char* line) { return prcFile({q(line)}); };
+    const auto sor = [](const char* card, const char* variant) {
+        return sorFile("Sor", {{q(card), *variant ? QStringList{q(variant)} : QStringList{}}});
+    };
+    const QByteArray twoItems = vydFile("Vyd", "1.00", "0001", "1500000009",
+                                        {q(R"(KARTA="100002" VARIANTA="01" KUSY="1")"),
+                                         q(R"(KARTA="100002" VARIANTA="01" KUSY="2")")});
+    using Run = ImportResult (*)(TData&, const QByteArray&);
+    const QString item1 = q("Položka 1 souboru, karta ");
+    const QString quantityRange =
+        q(": počet kusů je mimo povolený rozsah (pod 1 000 000 000). "
+          "Soubor nelze přijmout.");
+    const QString amountRange =
+        q(" je mimo povolený rozsah (pod 1 000 000 000 000). Soubor nelze "
+          "přijmout.");
+    const struct {
+        const char* name;
+        Run run;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"a quantity of 1e308", importIssueSlip,
+         vyd(R"(KARTA="100002" VARIANTA="01" KUSY="1e308")"),
+         item1 + q("100002/01, KUSY=\"1e308\"") + quantityRange},
+        {"a quantity of twenty nines", importDelivery,
+         dod("F-9", R"(KARTA="100002" VARIANTA="01" KUSY="99999999999999999999")"),
+         item1 + q("100002/01, KUSY=\"99999999999999999999\"") + quantityRange},
+        {"a new variant's price of 1e308", importIssueSlip,
+         vyd(R"(KARTA="100001" VARIANTA="000" KUSY="1" NC1="1e308")"),
+         item1 + q("100001/000, NC1=\"1e308\": nákupní cena") + amountRange},
+        {"an invoiced amount of twenty nines", importDelivery,
+         dod("F-9", R"(KARTA="100002" VARIANTA="01" KUSY="1")", "99999999999999999999"),
+         q("Hlavička souboru, FAKTCENA=\"99999999999999999999\": fakturovaná částka") +
+             amountRange},
+        {"a selling price of 1e308", importPriceChange, prc(R"(KARTA="100001" PC3="1e308")"),
+         item1 + q("100001, PC3=\"1e308\": prodejní cena") + amountRange},
+        {"an assortment price of twenty nines", importAssortment,
+         sor(R"(KAV="100009" PC1="99999999999999999999")", ""),
+         item1 + q("100009, PC1=\"99999999999999999999\": prodejní cena") + amountRange},
+        {"an assortment stock price of 1e308", importAssortment,
+         sor(R"(KAV="100009" PC1="1")", R"(KAV="100009" IND="01" SNC="1e308")"),
+         item1 + q("100009, SNC=\"1e308\": nákupní cena") + amountRange},
+        {"a negative price of a new variant", importDelivery,
+         dod("F-9", R"(KARTA="100001" VARIANTA="000" KUSY="1" NC1="-80")"),
+         item1 + q("100001/000, NC1=\"-80\": nákupní cena je záporná. Soubor nelze přijmout.")},
+        {"a negative selling price", importPriceChange, prc(R"(KARTA="100001" PC1="-1")"),
+         item1 + q("100001, PC1=\"-1\": prodejní cena je záporná. Soubor nelze přijmout.")},
+        {"a negative assortment price", importAssortment, sor(R"(KAV="100009" PC2="-5")", ""),
+         item1 + q("100009, PC2=\"-5\": prodejní cena je záporná. Soubor nelze přijmout.")},
+        {"a negative assortment stock price", importAssortment,
+         sor(R"(KAV="100009")", R"(KAV="100009" IND="01" SNC="-0,5")"),
+         item1 + q("100009, SNC=\"-0,5\": nákupní cena je záporná. Soubor nelze přijmout.")},
+        {"an empty quantity", importIssueSlip, vyd(R"(KARTA="100002" VARIANTA="01" KUSY="")"),
+         item1 + q("100002/01, KUSY=\"\": chybí počet kusů. Soubor nelze přijmout.")},
+        {"no quantity", importDelivery, dod("F-9", R"(KARTA="100002" VARIANTA="01")"),
+         item1 + q("100002/01, KUSY=\"\": chybí počet kusů. Soubor nelze přijmout.")},
+        {"a quantity of -0", importIssueSlip, vyd(R"(KARTA="100002" VARIANTA="01" KUSY="-0")"),
+         item1 + q("100002/01, KUSY=\"-0\": počet kusů je nulový. Soubor nelze přijmout.")},
+        {"an invoice number of 11 characters", importDelivery,
+         dod("FV-2026/001", R"(KARTA="100002" VARIANTA="01" KUSY="1")"),
+         q("Hlavička souboru, FAKTURA=\"FV-2026/001\": číslo faktury je delší než 10 znaků. "
+           "Soubor nelze přijmout.")},
+        {"a card number of 7 characters", importAssortment, sor(R"(KAV="1000091")", ""),
+         item1 + q("1000091, KAV=\"1000091\": číslo karty je delší než 6 znaků. Soubor nelze "
+                   "přijmout.")},
+        {"more items counted than given", importIssueSlip,
+         QByteArray(twoItems).replace("POCET_POLOZEK=\"2\"", "POCET_POLOZEK=\"3\""),
+         q("Hlavička souboru uvádí počet položek 3, soubor jich obsahuje 2; soubor je neúplný "
+           "nebo poškozen.")},
+        {"fewer cards counted than given", importAssortment,
+         sorFile("Sor", {{q(R"(KAV="100009")"), {}}, {q(R"(KAV="100010")"), {}}})
+             .replace("POCET_POLOZEK=\"2\"", "POCET_POLOZEK=\"1\""),
+         q("Hlavička souboru uvádí počet položek 1, soubor jich obsahuje 2; soubor je neúplný "
+           "nebo poškozen.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto before = snapshot();
+        EXPECT_FALSE(c.run(*data, c.bytes).ok);
+        EXPECT_EQ(user.messages.join(q("|")).toStdString(), c.message.toStdString());
+        EXPECT_EQ(delta(before, snapshot()), q(""));
+    }
+    // The same figures within bounds are taken; a price change once only.
+    user.messages.clear();
+    EXPECT_TRUE(importIssueSlip(*data, twoItems).ok) << user.messages.join(q("|")).toStdString();
+    const QByteArray change = prc(R"(KARTA="100001" PC1="0" PC3="999999999999,99")");
+    const ImportResult first = importPriceChange(*data, change);
+    EXPECT_TRUE(first.ok) << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(num(q("SELECT SOR_PC3 FROM {SOR} WHERE SOR_KAV = '100001'")), 999999999999.99);
+    user.messages.clear();
+    const auto before = snapshot();
+    EXPECT_FALSE(importPriceChange(*data, change).ok);
+    EXPECT_EQ(user.messages, QStringList{q("Přecenění P-5 již bylo importováno pod číslem ") +
+                                         first.document + q(", import odmítnut !")});
+    EXPECT_EQ(delta(before, snapshot()), q(""));
+
+    // A name longer than its 30 characters is cut before a character that would not fit whole
+    // (one outside the basic plane takes two places).
+    const QString name = QString(29, u'A') + q("😀B");
+    user.messages.clear();
+    EXPECT_TRUE(importAssortment(
+                    *data, sor(("KAV=\"100011\" NAC=\"" + name.toUtf8() + "\"").constData(), ""))
+                    .ok)
+        << user.messages.join(q("|")).toStdString();
+    EXPECT_EQ(data->db.scalar(q("SELECT SOR_NAC FROM {SOR} WHERE SOR_KAV = '100011'")).toString(),
+              QString(29, u'A'));
+}
+
 TEST_P(Exchange, CancelledImportsChangeNothing) {
     addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}});
     const auto before = snapshot();
@@ -794,6 +919,100 @@ TEST_P(Exchange, DeliveryBasisBecomesASupplierReceipt) {
     user.messages.clear();
     EXPECT_FALSE(importDeliveryBasis(*data, h, q("K-8")));
     EXPECT_EQ(user.messages, QStringList{q("Podklady dodávky lze načíst jen do nové příjemky.")});
+}
+
+// A delivery basis whose pieces cannot be meant, or whose file lost or hid records, is refused
+// whole naming the record or the file; nothing is received.
+TEST_P(Exchange, DeliveryBasisRefusesBadPiecesAndCutFiles) {
+    addCard(data->db, "100001", "Hřebík", 120, 21, {{"01", 5, 100}, {"02", 0, 90}});
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    data->settings.cestaImport = home() + q("/Import/");
+    QDir().mkpath(data->settings.cestaImport);
+    const QString file = data->settings.cestaImport + q("Pod0000.dbf");
+    // Pieces as a wide number field, so that any figure fits; NaN writes an empty value.
+    const auto write = [&](std::initializer_list<std::pair<const char*, double>> records) {
+        QFile::remove(file);
+        DBFHandle h = DBFCreate(QFile::encodeName(file).constData());
+        ASSERT_NE(h, nullptr);
+        DBFAddField(h, "POD_KAV", FTString, 6, 0);
+        DBFAddField(h, "POD_IND", FTString, 2, 0);
+        DBFAddField(h, "POD_KSD", FTDouble, 30, 3);
+        DBFAddField(h, "POD_PCD", FTString, 10, 0);
+        int row = 0;
+        for (const auto& [kav, quantity] : records) {
+            DBFWriteStringAttribute(h, row, 0, kav);
+            DBFWriteStringAttribute(h, row, 1, "01");
+            if (std::isnan(quantity)) {
+                DBFWriteNULLAttribute(h, row, 2);
+            } else {
+                DBFWriteDoubleAttribute(h, row, 2, quantity);
+            }
+            DBFWriteStringAttribute(h, row, 3, "K-1");
+            ++row;
+        }
+        DBFClose(h);
+    };
+    const auto import = [&]() {
+        DocumentHeader h = newDocumentHeader(*data, supplierReceiptKind());
+        EXPECT_TRUE(applySupplier(*data, h, q("000001")));
+        user.messages.clear();
+        const auto before = snapshot();
+        const bool ok = importDeliveryBasis(*data, h, q("K-1"));
+        if (!ok) {
+            EXPECT_EQ(delta(before, snapshot()), q(""));
+        }
+        return ok;
+    };
+    const QString record2 = q("Záznam 2 souboru ") + QDir::toNativeSeparators(file) +
+                            q(", karta 100002/01, POD_KSD=\"");
+    const struct {
+        const char* name;
+        double pieces;
+        QString message;
+    } cases[] = {
+        {"no pieces", std::nan(""), record2 + q("\": chybí počet kusů. Soubor nelze přijmout.")},
+        {"zero pieces", 0, record2 + q("0.000\": počet kusů je nulový. Soubor nelze přijmout.")},
+        {"1e20 pieces", 1e20,
+         record2 + q("100000000000000000000.000\": počet kusů je mimo povolený rozsah (pod "
+                     "1 000 000 000). Soubor nelze přijmout.")},
+        {"negative pieces", -2,
+         record2 + q("-2.000\": počet kusů je záporný. Soubor nelze přijmout.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write({{"100001", 1}, {"100002", c.pieces}});
+        EXPECT_FALSE(import());
+        EXPECT_EQ(user.messages.join(q("|")).toStdString(), c.message.toStdString());
+    }
+
+    // A file cut inside its last record, or whose header counts fewer records than it holds.
+    const auto bytes = [&]() { return fileBytes(file); };
+    const auto put = [&](const QByteArray& b) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    };
+    write({{"100001", 1}, {"100002", 2}});
+    const QByteArray whole = bytes();
+    const int headerLength = uchar(whole[8]) | uchar(whole[9]) << 8;
+    const int recordLength = uchar(whole[10]) | uchar(whole[11]) << 8;
+    const QByteArray records = whole.left(headerLength + 2 * recordLength);
+    const QString invalid =
+        q("Soubor ") + QDir::toNativeSeparators(file) + q(" není platná tabulka dBase.");
+    put(records.left(records.size() - 1));
+    EXPECT_FALSE(import());
+    EXPECT_EQ(user.messages, QStringList{invalid});
+    QByteArray underCounted = records;
+    underCounted[4] = 1;
+    put(underCounted);
+    EXPECT_FALSE(import());
+    EXPECT_EQ(user.messages, QStringList{invalid});
+    // Whole, with its end mark or without: both lines received.
+    for (const QByteArray& good : {records, records + '\x1a'}) {
+        put(good);
+        EXPECT_TRUE(import()) << user.messages.join(q("|")).toStdString();
+    }
+    EXPECT_EQ(num(q("SELECT SKL_STA FROM {SKL} WHERE SKL_KAV = '100002'")), 5.0);
 }
 
 TEST_P(Exchange, SlipGoesByMailOnlyWhenTheServerTakesIt) {

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include "goods/GoodsDocuments.h"
 #include "goods/IsdocImport.h"
 #include "goods/ui/GoodsScreens.h"
 #include "goods/ui/IsdocImportDialog.h"
+#include "reporting/Report.h"
 #include "reports/InvoicePrintData.h"
 #include "reports/IsdocExport.h"
 #include "reports/SoldUnit.h"
@@ -110,7 +112,8 @@ TEST_P(IsdocImport, OwnInvoiceComesBackAsTheSameReceiptOnce) {
     EXPECT_EQ(header("HLA_DO2", *receipt), number);
     EXPECT_EQ(header("HLA_ISD", *receipt), number);
     EXPECT_DOUBLE_EQ(header("HLA_NCA", *receipt).toDouble(), 230.3);  // 180 + 50,30
-    EXPECT_DOUBLE_EQ(header("HLA_FAC", *receipt).toDouble(), 230.3);
+    // The invoice's amount with its VAT: 180 + 36 at 20 %, 50,30 + 7,04 at 14 %.
+    EXPECT_DOUBLE_EQ(header("HLA_FAC", *receipt).toDouble(), 273.34);
     // Sold 2 and 1 of 1000, received them back.
     EXPECT_EQ(num(u("SELECT SOR_STA FROM {SOR} WHERE SOR_KAV = '000100'")), 1000.0);
 
@@ -203,6 +206,102 @@ TEST_P(IsdocImport, FilesThatAreNoSupplierInvoiceAreRefused) {
         EXPECT_TRUE(user.messages[0].startsWith(expected)) << user.messages[0].toStdString();
     }
     EXPECT_EQ(state(), before);
+}
+
+// Figures of the file that cannot be meant or do not add up refuse it, naming the line or the
+// sum: the first line is 2 × 90,00 = 180,00, the second 1 × 50,30; 230,30 without VAT.
+TEST_P(IsdocImport, FiguresThatCannotBeMeantOrDoNotAddUpAreRefused) {
+    // The first element of that name (after `within` starts) gets the text.
+    const auto set = [](const char* element, const char* text, const char* within = "") {
+        return [=](QByteArray x) {
+            const QRegularExpression re(QStringLiteral("<%1>[^<]*</%1>").arg(u(element)));
+            const QString s = QString::fromUtf8(x);
+            const auto m = re.match(s, std::max<qsizetype>(0, s.indexOf(u(within))));
+            EXPECT_TRUE(m.hasMatch()) << element;
+            return QString(s)
+                .replace(m.capturedStart(), m.capturedLength(),
+                         QStringLiteral("<%1>%2</%1>").arg(u(element), u(text)))
+                .toUtf8();
+        };
+    };
+    const auto pieces = [](const char* text) {
+        return [=](QByteArray x) {
+            return x.replace("unitCode=\"ks\">2.000<", "unitCode=\"ks\">" + QByteArray(text) + "<");
+        };
+    };
+    const QString line1 = u("Řádek 1 faktury %1: ").arg(number);
+    const QString invoice = u("Faktura %1: ").arg(number);
+    const QString refused = u(". Fakturu nelze přijmout.");
+    const struct {
+        const char* name;
+        std::function<QByteArray(QByteArray)> change;
+        QString message;
+    } cases[] = {
+        {"1e308 pieces", pieces("1e308"),
+         line1 + u("počet kusů je mimo povolený rozsah (pod 1 000 000 000)") + refused},
+        {"twenty nines of pieces", pieces("99999999999999999999"),
+         line1 + u("počet kusů je mimo povolený rozsah (pod 1 000 000 000)") + refused},
+        {"no pieces", pieces("0"), line1 + u("počet kusů je nulový") + refused},
+        {"minus nothing", pieces("-0"), line1 + u("počet kusů je nulový") + refused},
+        {"a price of 1e308", set("UnitPrice", "1e308"),
+         line1 + u("jednotková cena je mimo povolený rozsah (pod 1 000 000 000 000)") + refused},
+        {"a negative price", set("UnitPrice", "-90"),
+         line1 + u("jednotková cena je záporná") + refused},
+        {"a line amount that is no product", set("LineExtensionAmount", "18.00"),
+         line1 + u("částka řádku 18,00 neodpovídá počtu 2 × ceně 90 (180,00)") + refused},
+        {"a total of one crown", set("TaxExclusiveAmount", "1.00"),
+         invoice + u("celkem bez DPH 1,00 (TaxExclusiveAmount), součet řádků 230,30") + refused},
+        {"a total with VAT one heller off",
+         set("TaxInclusiveAmount", "273.35", "<LegalMonetaryTotal>"),
+         invoice + u("celkem s DPH 273,35 není součtem základu 230,30 a DPH 43,04 (TaxAmount)") +
+             refused},
+        {"a total that is no number", set("TaxExclusiveAmount", "abc"),
+         invoice + u("souhrn dokladu (LegalMonetaryTotal) nemá platnou částku TaxExclusiveAmount") +
+             refused},
+        {"no sums at all",
+         [](QByteArray x) {
+             const qsizetype from = x.indexOf("<LegalMonetaryTotal>");
+             const qsizetype to = x.indexOf("</LegalMonetaryTotal>");
+             return from < 0 || to < 0 ? x : x.remove(from, to - from + 21);
+         },
+         invoice + u("souhrn dokladu (LegalMonetaryTotal) nemá platnou částku TaxExclusiveAmount") +
+             refused},
+        {"a total with VAT of 1e308", set("TaxInclusiveAmount", "1e308", "<LegalMonetaryTotal>"),
+         invoice + u("souhrn dokladu (LegalMonetaryTotal) nemá platnou částku TaxInclusiveAmount") +
+             refused},
+    };
+    const QList<double> before = state();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        EXPECT_FALSE(readIsdocInvoice(d(), c.change(xml)));
+        EXPECT_EQ(user.messages.join(u'|').toStdString(), c.message.toStdString());
+    }
+    EXPECT_EQ(state(), before);
+}
+
+// The receipt keeps the invoice's amount with VAT, as a typed one is kept, so the supplier
+// receipts' report finds no difference for an invoice that matches to the heller.
+TEST_P(IsdocImport, ReceiptKeepsTheAmountToPaySoTheReportAgrees) {
+    // The cards carry the invoice's rates: 2 × 90,00 at 20 % and 1 × 50,30 at 14 %.
+    d().db.update("SOR", {{u("SOR_DAN"), 20.0}}, u("SOR_KAV = ?"), {u("000100")});
+    d().db.update("SOR", {{u("SOR_DAN"), 14.0}}, u("SOR_KAV = ?"), {u("000200")});
+    auto f = readIsdocInvoice(d(), xml);
+    ASSERT_TRUE(f) << user.messages.join(u'\n').toStdString();
+    const auto receipt = importIsdocInvoice(d(), *f);
+    ASSERT_TRUE(receipt) << user.messages.join(u'\n').toStdString();
+    // 180 + 36 + 50,30 + 7,04
+    EXPECT_EQ(header("HLA_FAC", *receipt).toDouble(), 273.34);
+    const ReportDefinition* def = reportDefinition(11);
+    ASSERT_TRUE(def);
+    ReportOptions o;
+    o.from = o.to = QDate::currentDate();
+    ReportProgress progress(user);
+    const ReportTable t = prepareReport(d(), *def, o, progress);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.text(t.rows[0], u("Doklad")), *receipt);
+    EXPECT_EQ(t.number(t.rows[0], u("CelFac")), 273.34);
+    EXPECT_EQ(t.number(t.rows[0], u("Diference")), 0.0);
 }
 
 TEST_P(IsdocImport, AdminCommandRefusesOrDropsLinesWithoutCard) {

@@ -239,5 +239,39 @@ TEST_P(ReportSinks_, WorkbookNamesInTheDocumentsFolder) {
               documents.filePath(u8("Přehled Obratu od 01.03.2026 do 31.03.2026.xlsx")));
 }
 
+// A text that a spreadsheet would run as a formula (a card name from an imported file) goes into
+// the text file with an apostrophe before it; numbers, negative ones too, and other texts as they
+// are.
+TEST_P(ReportSinks_, TextThatLooksLikeAFormulaStaysText) {
+    ReportTable t;
+    t.columns = {{QStringLiteral("Nazev"), ColumnType::Text},
+                 {QStringLiteral("Castka"), ColumnType::Money}};
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://x\")"),
+         QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\"")},
+        {QStringLiteral("+420 123"), QStringLiteral("'+420 123")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("@SUM(A1:A2)"), QStringLiteral("'@SUM(A1:A2)")},
+        {QStringLiteral("Šroub = 5"), QStringLiteral("Šroub = 5")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        t.rows.push_back({c.text, -12.5});
+    }
+    QString error;
+    ASSERT_TRUE(writeReportCsv(t, file("f.csv"), &error)) << error.toStdString();
+    bool bom = false;
+    const QList<QStringList> rows = csv(file("f.csv"), &bom);
+    ASSERT_EQ(rows.size(), qsizetype(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text.toStdString());
+        EXPECT_EQ(rows[qsizetype(i) + 1].value(0), cases[i].written);
+        EXPECT_EQ(rows[qsizetype(i) + 1].value(1), QStringLiteral("-12,50"));
+    }
+}
+
 }  // namespace
 }  // namespace zborn::test

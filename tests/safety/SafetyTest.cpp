@@ -158,6 +158,7 @@ TEST_P(Safety, CheckNamesEachBrokenInvariant) {
         const char* what;
         QString sql;
         QStringList expected;
+        QVariantList binds = {};
     } cases[] = {
         {"variant stock",
          QStringLiteral("UPDATE {SKL} SET SKL_STA = SKL_STA + 1 WHERE SKL_IND = '02'"),
@@ -188,10 +189,23 @@ TEST_P(Safety, CheckNamesEachBrokenInvariant) {
              .arg(QString::number(invoice.toLongLong() - 1)),
          {QStringLiteral("Číselná řada CIS_FAK stojí na %1, ale doklad %2 již existuje.")
               .arg(QString::number(invoice.toLongLong() - 1), invoice)}},
+        // An infinity passes every sum and comparison above unseen.
+        {"infinite journal value",
+         QStringLiteral("UPDATE {Den} SET DEN_HPC = ? WHERE DEN_DOK = '1300000001'"),
+         {QStringLiteral("1300000001 100001/01: DEN_HPC není konečné číslo (inf).")},
+         {qInf()}},
+        {"infinite stock price",
+         QStringLiteral("UPDATE {SKL} SET SKL_SNC = ? WHERE SKL_IND = '02'"),
+         {QStringLiteral("100001/02: SKL_SNC není konečné číslo (-inf).")},
+         {-qInf()}},
+        {"infinite header value",
+         QStringLiteral("UPDATE {FAK} SET HLA_NCA = ?"),
+         {QStringLiteral("%1: HLA_NCA není konečné číslo (inf).").arg(invoice)},
+         {qInf()}},
     };
     for (const Case& c : cases) {
         data->db.begin();
-        data->db.exec(c.sql);
+        data->db.exec(c.sql, c.binds);
         const UnitCheckResult r = checkUnit(*data);
         data->db.rollback();
         EXPECT_FALSE(r.ok()) << c.what;

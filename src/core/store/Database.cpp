@@ -426,7 +426,9 @@ QVariant Database::toStored(const FieldDef& field, const QVariant& value) const 
         case FieldType::Text: {
             QString s = value.isNull() ? QString() : value.toString();
             if (field.width > 0 && s.size() > field.width) {
-                s.truncate(field.width);
+                // Never between the halves of a character outside the basic plane: half of
+                // one is no text and no valid UTF-8.
+                s.truncate(s.at(field.width - 1).isHighSurrogate() ? field.width - 1 : field.width);
             }
             return s.isNull() ? QStringLiteral("") : s;
         }
