@@ -31,9 +31,9 @@
 #include "reporting/ReportChartData.h"
 #include "reporting/ui/ReportChart.h"
 #include "reporting/ui/ReportRun.h"
+#include "reports/DocumentMailer.h"
 #include "reports/IsdocExport.h"
-#include "reports/ui/DocumentMailer.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 #include "stock/UnitCheck.h"
 
 using namespace zborn;

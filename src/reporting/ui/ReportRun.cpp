@@ -5,7 +5,7 @@
 
 #include "core/config/TData.h"
 #include "reporting/ui/ReportChart.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 
 namespace zborn {
 

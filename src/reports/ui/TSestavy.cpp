@@ -1,4 +1,4 @@
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,7 +9,7 @@
 
 #include "core/config/TData.h"
 #include "reports/InvoicePrintData.h"
-#include "reports/ui/TReportCanvas.h"
+#include "reports/TReportCanvas.h"
 
 namespace zborn {
 

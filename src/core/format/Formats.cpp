@@ -1,4 +1,4 @@
-#include "core/ui/Formats.h"
+#include "core/format/Formats.h"
 
 #include <QRegularExpression>
 
