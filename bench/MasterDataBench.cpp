@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "core/config/TData.h"
+#include "core/grid/GridModel.h"
 #include "core/store/Ddl.h"
-#include "core/ui/GridModel.h"
 
 namespace zborn {
 

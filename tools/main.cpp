@@ -1,6 +1,5 @@
 // zborn-admin: setting up unit databases and showing the effective configuration, without windows.
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +28,11 @@
 #include "goods/IsdocImport.h"
 #include "reporting/Report.h"
 #include "reporting/ReportChartData.h"
-#include "reporting/ui/ReportChart.h"
-#include "reporting/ui/ReportRun.h"
+#include "reporting/ReportChartPicture.h"
+#include "reporting/ReportPdf.h"
+#include "reports/DocumentMailer.h"
 #include "reports/IsdocExport.h"
-#include "reports/ui/DocumentMailer.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 #include "stock/UnitCheck.h"
 
 using namespace zborn;
@@ -686,7 +685,7 @@ int runReportCommand(TData& d, const QStringList& args) {
     sinks.detailCsvFile = file("lines-csv");
     const QString pdf = file("pdf");
     if (!pdf.isEmpty()) {
-        sinks.print = reportPrinter(d, pdf);
+        sinks.print = reportPdfPrinter(d, pdf);
     }
     const QString png = file("png");
     bool pngOk = true;
@@ -722,10 +721,7 @@ int main(int argc, char* argv[]) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // A report's chart is drawn with widgets.
-    const bool report = argc > 1 && QLatin1String(argv[1]) == QLatin1String("report");
-    std::unique_ptr<QCoreApplication> app = report ? std::make_unique<QApplication>(argc, argv)
-                                            : printing
+    std::unique_ptr<QCoreApplication> app = printing
                                                 ? std::make_unique<QGuiApplication>(argc, argv)
                                                 : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();

@@ -1,6 +1,7 @@
 #include "counter/CashReceipt.h"
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
 #include "core/store/Guarded.h"
 #include "stock/Posting.h"
@@ -343,7 +344,7 @@ bool UkonceniUctenky(TData& d, DocumentHeader& h) {
 }
 
 QString counterMoney(double value) {
-    return QString::asprintf("%8.2f", RoundTo(value, 2)).replace(u'.', u',');
+    return fixedNumber(RoundTo(value, 2), 2, 8);
 }
 
 }  // namespace zborn

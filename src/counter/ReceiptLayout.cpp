@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
 
 namespace zborn {
@@ -189,15 +190,9 @@ QByteArray toCp1250(const QString& text) {
 }
 
 QByteArray rawNumber(int width, int decimals, double value) {
-    QByteArray b = QByteArray::number(RoundTo(value, decimals), 'f', decimals);
-    if (b.startsWith("-0") && RoundTo(value, decimals) == 0) {
-        b.remove(0, 1);
-    }
-    b.replace('.', ',');
-    while (b.size() < width) {
-        b.prepend(' ');
-    }
-    return b;
+    const double rounded = RoundTo(value, decimals);
+    // A negative remainder that rounds to zero prints unsigned.
+    return fixedNumber(rounded == 0 ? 0.0 : rounded, decimals, width).toLatin1();
 }
 
 QByteArray freshReceiptBytes(const RawPrintData& p, const RawLayoutSettings& s) {

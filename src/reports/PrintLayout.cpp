@@ -1,6 +1,10 @@
 #include "reports/PrintLayout.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "core/config/Rounding.h"
+#include "core/format/Formats.h"
 
 namespace zborn {
 
@@ -33,8 +37,11 @@ void PrintDocument::rule() {
 }
 
 QString printNumber(const char* format, double value, int decimals) {
-    QString s = QString::asprintf(format, RoundTo(value, decimals) + 0.0);
-    return s.replace(u'.', u',');
+    // "%W.Pf": the width W (none in "%.3f") and the digits P after the comma.
+    const char* point = std::strchr(format, '.');
+    const int width = std::atoi(format + 1);
+    const int digits = point ? std::atoi(point + 1) : 6;
+    return fixedNumber(RoundTo(value, decimals) + 0.0, digits, width);
 }
 
 QString amount12(double value) {

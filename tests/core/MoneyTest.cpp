@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
+#include "reports/PrintLayout.h"
 
 using namespace zborn;
 
@@ -84,6 +86,33 @@ TEST(Money, DocumentRulesAtTheirBoundaries) {
 TEST(Money, SqlComparisonIsInHellers) {
     EXPECT_EQ(sqlAmountCompare(QStringLiteral("HLA_CUH"), ">", QStringLiteral("HLA_BPL")),
               QStringLiteral("ROUND(HLA_CUH - HLA_BPL, 2) > 0"));
+}
+
+// Printed amounts: printf's layout with the decimal comma, rounded by the money rules first.
+TEST(Money, PrintedNumbersKeepPrintfLayoutWithComma) {
+    const struct {
+        double value;
+        int decimals, width;
+        const char* text;
+    } fixed[] = {
+        {12.5, 2, 8, "   12,50"}, {-3.14159, 3, 0, "-3,142"}, {1234567.5, 2, 12, "  1234567,50"},
+        {0.0, 0, 3, "  0"},       {-0.5, 1, 6, "  -0,5"},     {123456.78, 2, 4, "123456,78"}};
+    for (const auto& c : fixed) {
+        EXPECT_EQ(fixedNumber(c.value, c.decimals, c.width), QString::fromLatin1(c.text))
+            << c.value;
+    }
+    const struct {
+        const char* format;
+        double value;
+        int decimals;
+        const char* text;
+    } printed[] = {{"%8.2f", 2.675, 2, "    2,68"}, {"%12.2f", -1.005, 2, "       -1,01"},
+                   {"%.3f", -0.0004, 3, "0,000"},   {"%10.4f", 0.12345, 4, "    0,1235"},
+                   {"%.0f", 21, 0, "21"},           {"%10.3f", 1e6 / 3, 3, "333333,333"}};
+    for (const auto& c : printed) {
+        EXPECT_EQ(printNumber(c.format, c.value, c.decimals), QString::fromLatin1(c.text))
+            << c.format << ' ' << c.value;
+    }
 }
 
 }  // namespace

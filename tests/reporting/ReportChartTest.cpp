@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "reporting/ReportChartData.h"
+#include "reporting/ReportChartPicture.h"
 #include "reporting/ReportFixture.h"
 #include "reporting/ui/ReportChart.h"
 
@@ -101,6 +102,44 @@ TEST_P(ReportChart_, WindowAndCommandLineSavePictures) {
         admin({QStringLiteral("--kind"), QStringLiteral("16"), QStringLiteral("--png"), png}, &out),
         2);
     EXPECT_TRUE(out.contains(u8("Sestava 16 nemá graf."))) << out.toStdString();
+}
+
+// The picture zborn-admin writes without widgets: round ticks on the value axis, and bars whose
+// areas follow the figures (sales drawn in the window's blue, margin in its green, both from zero).
+TEST(ReportChartPicture, RoundTicksAndBarsInProportion) {
+    const struct {
+        double low, high;
+        double first, step;
+        int count;
+    } cases[] = {{0, 87, 0, 20, 6}, {-35, 171, -50, 50, 6}, {0, 0, 0, 0.2, 6}, {0, 100, 0, 20, 6}};
+    for (const auto& c : cases) {
+        const ChartTicks t = chartTicks(c.low, c.high);
+        EXPECT_DOUBLE_EQ(t.first, c.first) << c.low << ' ' << c.high;
+        EXPECT_DOUBLE_EQ(t.step, c.step) << c.low << ' ' << c.high;
+        EXPECT_EQ(t.count, c.count) << c.low << ' ' << c.high;
+    }
+
+    ReportChartData data;
+    data.title = QStringLiteral("Obrat");
+    data.categories = {QStringLiteral("A"), QStringLiteral("B")};
+    data.sales = {100, 40};
+    data.margin = {50, -20};
+    const QImage picture = drawReportChart(data);
+    ASSERT_EQ(picture.size(), QSize(1200, 800));
+    auto pixels = [&](QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // Bars of equal width: sales 100 + 40 against margin 50 + 20 is twice the area.
+    const int sales = pixels(qRgb(0x20, 0x9f, 0xdf));
+    const int margin = pixels(qRgb(0x99, 0xca, 0x53));
+    ASSERT_GT(margin, 10000);
+    EXPECT_NEAR(double(sales) / margin, 2.0, 0.05);
 }
 
 }  // namespace

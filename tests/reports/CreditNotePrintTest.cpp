@@ -20,7 +20,7 @@
 #include "reports/IsdocExport.h"
 #include "reports/PrintRegistry.h"
 #include "reports/PrintUnit.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
 #include "support/ModalDriver.h"

@@ -9,11 +9,11 @@
 
 #include "reports/CreditNotePrint.h"
 #include "reports/DocumentMail.h"
+#include "reports/DocumentMailer.h"
 #include "reports/InvoicePrintData.h"
 #include "reports/IsdocCheck.h"
 #include "reports/ReservationPrint.h"
 #include "reports/SoldUnit.h"
-#include "reports/ui/DocumentMailer.h"
 #include "support/SmtpSink.h"
 
 using namespace zborn;

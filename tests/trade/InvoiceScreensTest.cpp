@@ -17,7 +17,7 @@
 
 #include "../ui/UiSupport.h"
 #include "core/config/TData.h"
-#include "core/ui/GridModel.h"
+#include "core/grid/GridModel.h"
 #include "core/ui/RecordEditor.h"
 #include "support/SmtpSink.h"
 #include "trade/invoice/Invoice.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ui/GridModel.h"
+#include "core/grid/GridModel.h"
 #include "support/Fixture.h"
 
 using namespace zborn;

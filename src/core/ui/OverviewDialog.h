@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/ui/GridModel.h"
+#include "core/grid/GridModel.h"
 
 class QHBoxLayout;
 class QPushButton;

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/schema/Schema.h"
-#include "core/ui/Formats.h"
 
 namespace zborn {
 

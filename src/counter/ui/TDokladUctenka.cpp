@@ -10,10 +10,10 @@
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
 #include "core/store/Guarded.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "core/ui/OverviewDialog.h"
 #include "counter/CashReceipt.h"
 #include "counter/CounterPrint.h"

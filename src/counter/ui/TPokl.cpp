@@ -12,9 +12,9 @@
 #include <QSqlRecord>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/store/Guarded.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "reporting/ui/ReportMenus.h"
 #include "reports/PrintRegistry.h"
 #include "reports/ui/TVyberTisku.h"

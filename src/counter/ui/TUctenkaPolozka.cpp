@@ -7,9 +7,9 @@
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/store/Guarded.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "counter/CounterPrint.h"
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"

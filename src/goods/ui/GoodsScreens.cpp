@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "core/ui/RecordEditor.h"
 #include "exchange/Exchange.h"
 #include "exchange/ui/ExchangeScreens.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
-#include "core/ui/Formats.h"
+#include "core/format/Formats.h"
 
 namespace zborn {
 

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/ui/TCiselniky.h"
 

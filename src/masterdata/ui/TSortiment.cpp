@@ -11,8 +11,8 @@
 
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/store/RecordLocks.h"
-#include "core/ui/Formats.h"
 #include "core/ui/IdentityChecks.h"
 #include "masterdata/CodeLists.h"
 #include "masterdata/Items.h"

@@ -6,8 +6,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -49,24 +47,6 @@ QChart* makeReportChart(const ReportChartData& data) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
     return chart;
-}
-
-bool writeReportChartPng(const ReportChartData& data, const QString& file, int width, int height) {
-    // Laid out in a scene of the picture's size: a view that is never shown keeps its default.
-    QGraphicsScene scene;
-    QChart* chart = makeReportChart(data);
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(0, 0, width, height));
-    if (chart->layout()) {
-        chart->layout()->activate();
-    }
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, width, height));
-    painter.end();
-    return image.save(file, "PNG");
 }
 
 TReportChart::TReportChart(const ReportChartData& data, QWidget* parent)

@@ -1,11 +1,11 @@
 #pragma once
-// The chart beside a report's preview: sales and margin per group as bars, printable and saved
-// as a PNG picture; the same picture without a window for zborn-admin.
+// The chart beside a report's preview: sales and margin per group as bars (Qt Charts), printable
+// and saved as the PNG picture zborn-admin writes without a window.
 
 #include <QDialog>
 #include <QString>
 
-#include "reporting/ReportChartData.h"
+#include "reporting/ReportChartPicture.h"
 
 class QChart;
 class QChartView;
@@ -14,10 +14,6 @@ namespace zborn {
 
 // A new chart of the data; the caller owns it.
 QChart* makeReportChart(const ReportChartData& data);
-
-// Draws the chart into a PNG file of the given size; false when it cannot be written.
-bool writeReportChartPng(const ReportChartData& data, const QString& file, int width = 1200,
-                         int height = 800);
 
 class TReportChart final : public QDialog {
     Q_OBJECT

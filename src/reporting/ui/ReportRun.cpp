@@ -4,22 +4,21 @@
 #include <QDir>
 
 #include "core/config/TData.h"
+#include "reporting/ReportPdf.h"
 #include "reporting/ui/ReportChart.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/ui/TSestavyTiskarna.h"
 
 namespace zborn {
 
 std::function<bool(const PrintDocument&, int kind)> reportPrinter(TData& d, const QString& pdf) {
-    return [&d, pdf](const PrintDocument& doc, int kind) {
-        TSestavy engine(d);
+    if (!pdf.isEmpty()) {
+        return reportPdfPrinter(d, pdf);
+    }
+    return [&d](const PrintDocument& doc, int kind) {
+        TSestavyTiskarna engine(d);
         engine.prepareReport(kind, doc);
         engine.copies = 1;
-        if (pdf.isEmpty()) {
-            engine.destination = PrintDestination::Preview;
-        } else {
-            engine.destination = PrintDestination::File;
-            engine.fileName = pdf;
-        }
+        engine.destination = PrintDestination::Preview;
         return engine.run();
     };
 }

@@ -14,6 +14,7 @@
 
 #include "core/config/TData.h"
 #include "core/store/Database.h"
+#include "reports/ui/TSestavyTiskarna.h"
 
 namespace zborn {
 
@@ -136,7 +137,7 @@ bool TiskDokladu(TData& d, TVyberTisku& dialog, const QString& number,
     if (runs.empty()) {
         return false;
     }
-    TSestavy engine(d);
+    TSestavyTiskarna engine(d);
     engine.subKind = dialog.subKind();
     if (!engine.prepare(runs.front().kind, number)) {
         return false;

@@ -9,7 +9,7 @@
 
 #include "reports/CreditNotePrint.h"
 #include "reports/InvoicePrintData.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 
 class QCheckBox;
 class QComboBox;

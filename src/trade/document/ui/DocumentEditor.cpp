@@ -17,9 +17,9 @@
 #include <cmath>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "core/ui/GridLook.h"
 #include "goods/GoodsDocuments.h"
 #include "stock/Prices.h"

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 
 #include "core/config/TData.h"
-#include "reports/ui/DocumentMailer.h"
+#include "reports/DocumentMailer.h"
 #include "trade/document/ui/DocumentOverview.h"
 
 namespace zborn {

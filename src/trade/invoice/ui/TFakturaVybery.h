@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ui/GridModel.h"
+#include "core/grid/GridModel.h"
 
 class QPlainTextEdit;
 

@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/store/Ddl.h"
 #include "core/ui/FieldChecks.h"
-#include "core/ui/Formats.h"
 #include "stock/Posting.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
 #include "trade/lines/LineEntry.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/config/TData.h"
-#include "core/ui/Formats.h"
+#include "core/format/Formats.h"
 #include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
-#include "core/ui/Formats.h"
+#include "core/format/Formats.h"
 #include "reporting/ui/ReportMenus.h"
 #include "reports/ReservationPrint.h"
 #include "trade/document/ui/IsdocExportAction.h"

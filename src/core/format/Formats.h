@@ -11,6 +11,10 @@ namespace zborn {
 
 // A number in a display format such as "#,##0.00", "##0.00" or "" (as it stands).
 QString formatNumber(double value, const char* display);
+// The value with `decimals` decimals and the decimal comma, right-aligned in `width` characters as
+// printf's "%*.*f" lays it out: fixedNumber(12.5, 2, 8) is "   12,50". It only cuts digits:
+// callers round through the money module first.
+QString fixedNumber(double value, int decimals, int width = 0);
 // A stored value of the field as a grid or a read-only label shows it.
 QString formatValue(const FieldDef& field, const QVariant& value);
 // A typed number with a decimal comma or point; false when it is not a number.

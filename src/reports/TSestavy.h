@@ -1,6 +1,7 @@
 #pragma once
 // The report engine: the print request (report kind, period, copies, destination) and the one
-// print routine SestavyPrint that draws each kind on a printer, the preview or a PDF file.
+// print routine SestavyPrint that draws each kind into a PDF file (QPdfWriter, Qt Gui only); the
+// printer and the preview need Qt Print Support and are drawn by the screens' TSestavyTiskarna.
 
 #include <QDate>
 #include <QString>
@@ -10,9 +11,10 @@
 
 #include "reports/PrintRegistry.h"
 
+class QPageLayout;
 class QPainter;
-class QPrinter;
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace zborn {
 
@@ -24,7 +26,7 @@ enum class PrintDestination { Printer, Preview, File };
 class TSestavy {
 public:
     explicit TSestavy(TData& d, const PrintRegistry& registry = printRegistry());
-    ~TSestavy();
+    virtual ~TSestavy();
     TSestavy(const TSestavy&) = delete;
     TSestavy& operator=(const TSestavy&) = delete;
 
@@ -48,7 +50,8 @@ public:
 
     // Runs the engine once: `copies` times the current kind to the destination. Printer: the
     // printer of HlavniTiskarna; Preview: the window "Náhled před tiskem"; File: the open PDF
-    // (beginFile) or, without one, `fileName` written for this run alone.
+    // (beginFile) or, without one, `fileName` written for this run alone. Printer and preview
+    // need TSestavyTiskarna; this engine has no printer.
     bool run();
 
     // Collects the runs of one print request into one PDF file.
@@ -66,16 +69,21 @@ public:
     // The timestamp printed in the footer; now when not set.
     std::optional<QDateTime> printedAt;
 
-private:
+protected:
+    // Printer and preview: false after a message here, as on a station without a printer.
+    virtual bool runOnPrinter();
+    // A4 without margins, landscape when the current document asks for it.
+    QPageLayout pageLayout() const;
     void drawCopies(QPainter& painter, QPagedPaintDevice& device, bool continuing);
-    void setUpPrinter(QPrinter& printer) const;
 
     TData& d_;
+
+private:
     const PrintRegistry& registry_;
     std::shared_ptr<const PrintSource> source_;
     QString sourceDocument_;  // the registration the source was loaded for
     std::optional<PrintDocument> report_;
-    std::unique_ptr<QPrinter> file_;
+    std::unique_ptr<QPdfWriter> file_;
     std::unique_ptr<QPainter> filePainter_;
     bool fileHasPages_ = false;
     int lastPages_ = 0;

@@ -1,12 +1,12 @@
-#include "core/ui/GridModel.h"
+#include "core/grid/GridModel.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
 
+#include "core/format/Formats.h"
 #include "core/store/Database.h"
 #include "core/store/Ddl.h"
-#include "core/ui/Formats.h"
 
 namespace zborn {
 

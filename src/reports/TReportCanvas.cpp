@@ -1,4 +1,4 @@
-#include "reports/ui/TReportCanvas.h"
+#include "reports/TReportCanvas.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,15 +1,13 @@
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
 
 #include "core/config/TData.h"
 #include "reports/InvoicePrintData.h"
-#include "reports/ui/TReportCanvas.h"
+#include "reports/TReportCanvas.h"
 
 namespace zborn {
 
@@ -67,13 +65,10 @@ void TSestavy::SestavyPrint(TReportCanvas& canvas) {
     canvas.draw(document());
 }
 
-void TSestavy::setUpPrinter(QPrinter& printer) const {
-    printer.setFullPage(true);
+QPageLayout TSestavy::pageLayout() const {
     const bool landscape = document().landscape;
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF()));
-    printer.setDocName(QStringLiteral("Sestava"));
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 void TSestavy::drawCopies(QPainter& painter, QPagedPaintDevice& device, bool continuing) {
@@ -105,43 +100,21 @@ bool TSestavy::run() {
         return own ? endFile() : true;
     }
 
-    QPrinter printer(QPrinter::HighResolution);
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    const int index = d_.settings.hlavniTiskarna;
-    if (index >= 0 && index < printers.size()) {
-        printer.setPrinterName(printers[index].printerName());
-    }
-    setUpPrinter(printer);
-    if (destination == PrintDestination::Preview) {
-        QPrintPreviewDialog dialog(&printer);
-        dialog.setWindowTitle(QStringLiteral("Náhled před tiskem"));
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* p) {
-            QPainter painter(p);
-            drawCopies(painter, *p, false);
-        });
-        dialog.exec();
-        return true;
-    }
-    if (printers.isEmpty()) {
-        d_.user().message(QStringLiteral("Není nainstalována žádná tiskárna."));
-        return false;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        d_.user().message(QStringLiteral("Tiskárnu ") + printer.printerName() +
-                          QStringLiteral(" nelze použít."));
-        return false;
-    }
-    drawCopies(painter, printer, false);
-    return painter.end();
+    return runOnPrinter();
+}
+
+bool TSestavy::runOnPrinter() {
+    d_.user().message(QStringLiteral("Není nainstalována žádná tiskárna."));
+    return false;
 }
 
 bool TSestavy::beginFile(const QString& path) {
     endFile();
-    file_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    file_->setOutputFormat(QPrinter::PdfFormat);
-    file_->setOutputFileName(path);
-    setUpPrinter(*file_);
+    // 1200 dpi, as the printer's high resolution draws.
+    file_ = std::make_unique<QPdfWriter>(path);
+    file_->setResolution(1200);
+    file_->setPageLayout(pageLayout());
+    file_->setTitle(QStringLiteral("Sestava"));
     filePainter_ = std::make_unique<QPainter>();
     if (!filePainter_->begin(file_.get())) {
         filePainter_.reset();

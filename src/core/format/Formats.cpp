@@ -1,36 +1,42 @@
-#include "core/ui/Formats.h"
+#include "core/format/Formats.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "core/store/Record.h"
 
 namespace zborn {
 
+namespace {
+
+// Czech numbers: decimal comma, thousands grouped by a no-break space when asked for.
+const QLocale& czech(bool grouped) {
+    static const QLocale withGroups(QLocale::Czech, QLocale::Czechia);
+    static const QLocale withoutGroups = [] {
+        QLocale cs(QLocale::Czech, QLocale::Czechia);
+        cs.setNumberOptions(QLocale::OmitGroupSeparator);
+        return cs;
+    }();
+    return grouped ? withGroups : withoutGroups;
+}
+
+}  // namespace
+
 QString formatNumber(double value, const char* display) {
     const QString format = display ? QString::fromLatin1(display) : QString();
     if (format.isEmpty()) {
-        QString s = QString::number(value, 'g', 15);
-        s.replace(u'.', u',');
-        return s;
+        return czech(false).toString(value, 'g', 15);
     }
     const qsizetype point = format.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
-    const bool grouped = format.contains(u',');
-    QString digits = QString::number(std::abs(value), 'f', decimals);
-    QString whole = digits.section(u'.', 0, 0);
-    const QString fraction = decimals > 0 ? digits.section(u'.', 1, 1) : QString();
-    if (grouped) {
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3) {
-            whole.insert(i, u'\u00a0');
-        }
-    }
-    QString out = whole;
-    if (decimals > 0) {
-        out += u',' + fraction;
-    }
+    const QString out = czech(format.contains(u',')).toString(std::abs(value), 'f', decimals);
     // "-0,00" reads as a fault; a value that rounds to zero is shown unsigned.
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return value < 0 && !zero ? u'-' + out : out;
+}
+
+QString fixedNumber(double value, int decimals, int width) {
+    return czech(false).toString(value, 'f', decimals).rightJustified(width, u' ');
 }
 
 QString formatValue(const FieldDef& field, const QVariant& value) {

@@ -1,11 +1,11 @@
-#include "reports/ui/DocumentMailer.h"
+#include "reports/DocumentMailer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "core/config/TData.h"
 #include "reports/DocumentMail.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 
 namespace zborn {
 
