@@ -15,6 +15,7 @@
 #include "counter/CashCount.h"
 #include "counter/CashReceipt.h"
 #include "counter/CounterPagePrint.h"
+#include "counter/CounterPrint.h"
 #include "exchange/Exchange.h"
 #include "goods/GoodsDocuments.h"
 #include "inventory/repricing/Repricing.h"
@@ -111,14 +112,17 @@ protected:
         d().db.insert("DOD", {{QStringLiteral("DOD_KOD"), QStringLiteral("000001")},
                               {QStringLiteral("DOD_FIR"), u8("Kovo Brno")}});
         partners(d().db);
-        // A discount at 20 % off the band, not spread over the lines.
-        d().db.insert("FTS", {{QStringLiteral("FTS_KOD"), QStringLiteral("V20")},
-                              {QStringLiteral("FTS_OPE"), QStringLiteral("104")},
-                              {QStringLiteral("FTS_AKO"), QStringLiteral("004,300")},
-                              {QStringLiteral("FTS_TEX"), u8("Sleva za odběr")},
-                              {QStringLiteral("FTS_SAZ"), 20.0},
-                              {QStringLiteral("FTS_DPH"), true},
-                              {QStringLiteral("FTS_ROZ"), false}});
+        // Document discounts: at 20 % off the band, and spread over the lines.
+        for (const auto& [code, operation, spread] :
+             {std::tuple{"V20", "104", false}, std::tuple{"R20", "305", true}}) {
+            d().db.insert("FTS", {{QStringLiteral("FTS_KOD"), QLatin1String(code)},
+                                  {QStringLiteral("FTS_OPE"), QLatin1String(operation)},
+                                  {QStringLiteral("FTS_AKO"), QStringLiteral("004,300")},
+                                  {QStringLiteral("FTS_TEX"), u8("Sleva za odběr")},
+                                  {QStringLiteral("FTS_SAZ"), 20.0},
+                                  {QStringLiteral("FTS_DPH"), true},
+                                  {QStringLiteral("FTS_ROZ"), spread}});
+        }
         for (const Card& c : {kPaint, kTea, kBook}) {
             card(d().db, c);
         }
@@ -282,8 +286,19 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
         ASSERT_TRUE(ZapisSlevyFaktury(d(), f1h, lines, *disc, true));
     }
     ASSERT_TRUE(finishDocument(d(), invoiceKind(), f1, true));
-    // Invoice 2: 2 paint at 90 against the list's 100.
-    const QString f2 = invoice({{&kPaint, {2, 90.00}}});
+    // Invoice 2: 2 paint at 90 against the list's 100, and 18,00 off spread over its line (in
+    // the net prices of its list, whatever the session's basis).
+    InvoiceHeader f2h;
+    const QString f2 = invoice({{&kPaint, {2, 90.00}}}, &f2h);
+    {
+        auto disc = newInvoiceDiscount(d(), f2, *findDiscountType(d(), QStringLiteral("R20")));
+        ASSERT_TRUE(disc);
+        EXPECT_NEAR(disc->FAS_HOD, 180.00, 1e-9);
+        disc->FAS_SLE = 18.00;
+        DokladObsah lines;
+        ASSERT_TRUE(loadInvoice(d(), f2, f2h, lines));
+        ASSERT_TRUE(ZapisSlevyFaktury(d(), f2h, lines, *disc, true));
+    }
     ASSERT_TRUE(finishDocument(d(), invoiceKind(), f2, true));
 
     // One paint of invoice 1 comes back.
@@ -303,6 +318,23 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
     }
     const QString credit = ch.HLA_DO1;
     ASSERT_TRUE(finishDocument(d(), creditNoteKind(), credit, true));
+    // And 50,00 credited on the book of invoice 1 as a value, without goods.
+    DocumentHeader c2h = newDocumentHeader();
+    ASSERT_TRUE(applyCustomer(d(), c2h, kCustomer));
+    c2h.HLA_DO2 = f1;
+    {
+        LineInput in;
+        in.kav = kav(kBook);
+        in.ind = QStringLiteral("01");
+        in.quantity = 0;
+        in.salePrice = in.listPrice = 50.00;
+        in.vat = kBook.vat;
+        in.purchasePrice = kBook.snc;
+        DokladObsah lines;
+        ASSERT_TRUE(postCreditLine(d(), c2h, lines, in));
+    }
+    const QString valueCredit = c2h.HLA_DO1;
+    ASSERT_TRUE(finishDocument(d(), creditNoteKind(), valueCredit, true));
 
     // A proforma of 4 tea, turned into invoice 3.
     DocumentHeader ph = newDocumentHeader();
@@ -414,8 +446,8 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
     const double f1rounding = 0.28;
     ASSERT_NEAR(f1total - (f1z22 + f1d22 + f1z05 + f1d05 + f1z00), f1rounding, 1e-9);
     const double f1stock = 3 * kPaint.snc + 3 * kTea.snc + kBook.snc;  // 340
-    // Invoice 2: 180 + 36 = 216 exactly.
-    const double f2total = 216.00;
+    // Invoice 2: 180 − 18 = 162 net, 32,40 VAT; 194,40 → 195, rounding 0,60.
+    const double f2z22 = 2 * 90.00 - 18.00, f2d22 = 32.40, f2total = 195.00;
     // Invoice 3: 133 + 18,62 = 151,62 → 152.
     const double f3z05 = 4 * 33.25, f3d05 = 18.62, f3total = 152.00;
 
@@ -432,6 +464,10 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
     EXPECT_NEAR(header("FAK", f1, "HLA_Z05"), f1z05, 1e-9);
     EXPECT_NEAR(header("FAK", f1, "HLA_D05"), f1d05, 1e-9);
     EXPECT_NEAR(header("FAK", f2, "HLA_CUH"), f2total, 1e-9);
+    EXPECT_NEAR(header("FAK", f2, "HLA_Z22"), f2z22, 1e-9);
+    EXPECT_NEAR(header("FAK", f2, "HLA_D22"), f2d22, 1e-9);
+    EXPECT_NEAR(header("FAK", f2, "HLA_FHV"), f2total - f2z22 - f2d22, 1e-9);
+    EXPECT_NEAR(header("DOB", valueCredit, "HLA_CUH"), 50.00, 1e-9);
     EXPECT_NEAR(header("FAK", f3, "HLA_CUH"), f3total, 1e-9);
     EXPECT_NEAR(header("DOB", credit, "HLA_CUH"), 120.00, 1e-9);
     EXPECT_NEAR(header("UCE", u1, "HLA_CUH"), 133.50, 1e-9);
@@ -500,12 +536,15 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
         const double t1 = 33.25 / 1.14, t2 = 66.50 / 1.14, p1 = 100 / 1.2;
         const QStringList want = {
             row("Dobropis", credit, 60, 100, 0, 0, 20, 0),
+            // A value credit is a credit note too.
+            row("Dobropis", valueCredit, 0, 0, 0, 50, 0, 0),
             // The supplier receipt at the cards' sale prices, which include VAT in this unit
             // (ZakladniCenySDPH as installed): 2000 / 1,2, 997,50 / 1,14, 750; stock value 2300.
             row("Dodavka", supply, 2300, 2000 / 1.2, 875.00, 750, 2000 / 1.2 * 0.2, 122.50),
             // The discount of invoice 1 is in its header, not in the journal.
             row("Faktura", f1, f1stock, 300, 99.75, 150, 60, 13.97),
-            row("Faktura", f2, 120, 180, 0, 0, 36, 0),
+            // The spread discount of invoice 2 is in the journal.
+            row("Faktura", f2, 120, f2z22, 0, 0, f2d22, 0),
             row("Faktura", f3, 80, 0, f3z05, 0, 0, f3d05),
             // Value only: 15 paint × 10 more.
             row("Přecenění", repricing, 0, 150, 0, 0, 30, 0),
@@ -533,6 +572,7 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
                                u8("004|") + f1 + u8("|Faktura|-3.000|17.000|1020.00"),
                                u8("004|") + f2 + u8("|Faktura|-2.000|15.000|900.00"),
                                u8("300|") + f2 + u8("||0.000|15.000|900.00"),
+                               u8("305|") + f2 + u8("||0.000|15.000|900.00"),
                                u8("008|") + credit + u8("|Dobropis|1.000|16.000|960.00"),
                                u8("005|") + u1 + u8("|Účtenka|-1.000|15.000|900.00"),
                                u8("010|") + repricing + u8("|Přecenění|0.000|15.000|900.00")}));
@@ -553,7 +593,7 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
                  QStringLiteral("HalVyr"), QStringLiteral("CelkemPlac")}),
             (QStringList{
                 f1 + u8("||340.00|588.00|270.00|99.75|150.00|54.00|13.97|0.28|200.00"),
-                f2 + u8("||120.00|216.00|180.00|0.00|0.00|36.00|0.00|0.00|100.00"),
+                f2 + u8("||120.00|195.00|162.00|0.00|0.00|32.40|0.00|0.60|100.00"),
                 f3 + u'|' + proforma + u8("|80.00|152.00|0.00|133.00|0.00|0.00|18.62|0.38|0.00")}));
     }
 
@@ -700,6 +740,25 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
         EXPECT_TRUE(hasLine(text, {u8("Haléřové vyrovnání"), czk(0.75)}));
         // What the drawer and the card terminal took: 233,00 + 0,75.
         EXPECT_TRUE(hasLine(text, {u8("Celková částka vyčetky"), czk(200.50 + 33.25)}));
+    }
+    // The count slip of the receipt printer: the lines with VAT, the takings as paid, and the
+    // receipts' rounding between them so that the slip adds up.
+    {
+        // Read without the printer's bold on and off.
+        const QString slipText = QString::fromLatin1(
+            cashCountRawBytes(d(), count->HLA_DO1).replace("\x1bh1", "").replace("\x1bh0", ""));
+        EXPECT_TRUE(hasLine(slipText,
+                            {QStringLiteral("Celkem vycetka"), czk(233.00), QStringLiteral("Kc")}))
+            << slipText.toStdString();
+        EXPECT_TRUE(hasLine(
+            slipText, {QStringLiteral("Celkem plac.hotove"), czk(200.50), QStringLiteral("Kc")}));
+        EXPECT_TRUE(hasLine(
+            slipText, {QStringLiteral("Celkem plac.kartou"), czk(33.25), QStringLiteral("Kc")}));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\s") +
+                                       QRegularExpression::escape(czk(0.75)) +
+                                       QStringLiteral(" Kc"))
+                        .match(slipText)
+                        .hasMatch());
     }
 
     // --- Nothing left inconsistent ------------------------------------------------------------
