@@ -227,8 +227,9 @@ protected:
         for (const QString& p : parts) {
             escaped << QRegularExpression::escape(p);
         }
-        return QRegularExpression(QStringLiteral("(^|\\s)") + escaped.join(QStringLiteral("\\s+")) +
-                                      QStringLiteral("(\\s|$)"),
+        return QRegularExpression(QStringLiteral("(^|[ \\t\\r])") +
+                                      escaped.join(QStringLiteral("[ \\t]+")) +
+                                      QStringLiteral("([ \\t\\r]|$)"),
                                   QRegularExpression::MultilineOption)
             .match(text)
             .hasMatch();
@@ -364,7 +365,7 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
 
     // The counter: to half crowns (133,25 → 133,50), then cash to whole crowns (66,50 → 67,
     // half up) and a card as it is (33,25).
-    const QString u1 = receipt(0, {{&kPaint, 1}, {&kTea, 1}});
+    const QString u1 = receipt(0, {{&kTea, 1}, {&kPaint, 1}});
     const QString u2 = receipt(1, {{&kTea, 2}});
     const QString u3 = receipt(1, {{&kTea, 1}}, kPaymentCard);
     DokladObsah countLines;
@@ -474,7 +475,8 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
     EXPECT_NEAR(header("UCE", u1, "HLA_FHV"), 0.25, 1e-9);
     EXPECT_NEAR(header("UCE", u2, "HLA_CUH"), 67.00, 1e-9);
     EXPECT_NEAR(header("UCE", u2, "HLA_FHV"), 0.50, 1e-9);
-    EXPECT_NEAR(header("UCE", u3, "HLA_CUH"), 33.25, 1e-9);
+    // Stored to the heller exactly, as the card paid it.
+    EXPECT_EQ(header("UCE", u3, "HLA_CUH"), 33.25);
     EXPECT_NEAR(header("UCE", u3, "HLA_FHV"), 0.00, 1e-9);
 
     // The count: lines with VAT 233,00, rounded 0,25 + 0,50; cash 133,50 + 67, card 33,25.
@@ -759,6 +761,24 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
                                        QStringLiteral(" Kc"))
                         .match(slipText)
                         .hasMatch());
+    }
+
+    // The first receipt on paper: its lines in the order they were sold, net as on an invoice,
+    // closed to half crowns.
+    {
+        const QString text = printed(kSestavaUctenka, u1);
+        const qsizetype tea = text.indexOf(u8("Čaj zelený"));
+        const qsizetype paint = text.indexOf(u8("Barva bílá"));
+        EXPECT_TRUE(tea >= 0 && paint > tea) << text.toStdString();
+        EXPECT_TRUE(
+            hasLine(text, {QStringLiteral("100002/01"), u8("Čaj zelený"), QStringLiteral("1"),
+                           QStringLiteral("29,1667"), czk(33.25 / 1.14), czk(33.25 - 33.25 / 1.14),
+                           QStringLiteral("14")}));
+        EXPECT_TRUE(hasLine(text, {QStringLiteral("100001/01"), u8("Barva bílá"),
+                                   QStringLiteral("1"), QStringLiteral("83,3333"), czk(100 / 1.2),
+                                   czk(100 - 100 / 1.2), QStringLiteral("20")}));
+        EXPECT_TRUE(hasLine(text, {u8("Haléřové vyrovnání"), czk(0.25)}));
+        EXPECT_TRUE(hasLine(text, {u8("Celková částka zboží k úhradě"), czk(133.50)}));
     }
 
     // --- Nothing left inconsistent ------------------------------------------------------------
