@@ -481,14 +481,16 @@ QString standardBandLabel(const RecapLabels& labels, const QDate& taxableSupply)
 }
 
 QString bandLabel(double lineRate, const QString& formLabel) {
-    // The Czech rates up to 2023, which the forms' labels were written for.
-    static const int kFormer[] = {5, 9, 10, 14, 15, 19, 20, 22};
-    const double rate = RoundTo(lineRate, 0);
-    if (rate <= 0 ||
-        std::find(std::begin(kFormer), std::end(kFormer), int(rate)) != std::end(kFormer)) {
+    // A band names the rate its lines carry. The form's fixed labels are kept only for the
+    // standard band's 19 % / 20 % (chosen by the date of taxable supply); its reduced label "10%"
+    // would misname lines at 5, 9, 14 or 15 %.
+    const int rate = int(RoundTo(lineRate, 0));
+    const bool formerStandard = (rate == 19 || rate == 20) && (formLabel == QStringLiteral("19%") ||
+                                                               formLabel == QStringLiteral("20%"));
+    if (rate <= 0 || formerStandard) {
         return formLabel;
     }
-    return QString::number(int(rate)) + u'%';
+    return QString::number(rate) + u'%';
 }
 
 const PrintForm* findForm(const std::vector<PrintForm>& forms, int kind) {

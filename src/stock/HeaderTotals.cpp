@@ -124,7 +124,13 @@ HlaHodnoty HlaHod(TData& d, DokladObsah& obsah, const QString& number, int kind)
             const double gross = saleLines(d, obsah, h, bands);
             h.HLA_PCA = gross;
             setBands(h, bands);
-            h.HLA_CUH = RoundToHalfCrowns(gross);
+            // Closed as the receipt is closed: by the cash-rounding setting and its payment form.
+            const QString form =
+                d.db.scalar(QStringLiteral("SELECT HLA_FUH FROM {UCE} WHERE HLA_DO1 = ?"), {number},
+                            "receipt payment form")
+                    .toString()
+                    .trimmed();
+            h.HLA_CUH = roundReceiptTotal(d.settings.uctenkyZaokrouhleni, form, gross);
             h.HLA_FHV = h.HLA_CUH - bands.sum();
             return h;
         }

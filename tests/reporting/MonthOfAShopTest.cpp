@@ -24,7 +24,7 @@
 #include "reports/InvoicePrintData.h"
 #include "reports/IsdocCheck.h"
 #include "reports/IsdocExport.h"
-#include "reports/ui/TSestavy.h"
+#include "reports/TSestavy.h"
 #include "stock/Document.h"
 #include "stock/UnitCheck.h"
 #include "support/PdfQr.h"
@@ -112,6 +112,8 @@ protected:
         d().db.insert("DOD", {{QStringLiteral("DOD_KOD"), QStringLiteral("000001")},
                               {QStringLiteral("DOD_FIR"), u8("Kovo Brno")}});
         partners(d().db);
+        // The customer and the supplier above took code 1 of the partners' series.
+        d().db.update("CIS", {{QStringLiteral("CIS_ODB"), QStringLiteral("1")}}, {}, {});
         // Document discounts: at 20 % off the band, and spread over the lines.
         for (const auto& [code, operation, spread] :
              {std::tuple{"V20", "104", false}, std::tuple{"R20", "305", true}}) {
@@ -749,8 +751,8 @@ TEST_P(MonthOfAShop, EveryFigureOfTheMonthAddsUp) {
         // Read without the printer's bold on and off.
         const QString slipText = QString::fromLatin1(
             cashCountRawBytes(d(), count->HLA_DO1).replace("\x1bh1", "").replace("\x1bh0", ""));
-        EXPECT_TRUE(hasLine(slipText,
-                            {QStringLiteral("Celkem vycetka"), czk(233.00), QStringLiteral("Kc")}))
+        EXPECT_TRUE(hasLine(
+            slipText, {QStringLiteral("Celkem vycetka"), czk(233.00 + 0.75), QStringLiteral("Kc")}))
             << slipText.toStdString();
         EXPECT_TRUE(hasLine(
             slipText, {QStringLiteral("Celkem plac.hotove"), czk(200.50), QStringLiteral("Kc")}));

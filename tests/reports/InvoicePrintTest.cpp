@@ -119,9 +119,9 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
         for (const QString& w : want) {
             EXPECT_TRUE(lines.contains(w)) << w.toStdString();
         }
-        // The 10 % band texts only with a reduced base; the returned line and the payment
+        // The reduced band (14 %) texts only with a reduced base; the returned line and the payment
         // discounts not at all.
-        EXPECT_EQ(lines.filter(u("sazba 10%")).size(), 2);
+        EXPECT_EQ(lines.filter(u("sazba 14%")).size(), 2);
         EXPECT_TRUE(lines.filter(u("Vrácená položka")).isEmpty());
         EXPECT_TRUE(lines.filter(u("Slevy při platebních podmínkách")).isEmpty());
         EXPECT_TRUE(lines.filter(u("množstevní slevy")).isEmpty());
@@ -139,8 +139,8 @@ TEST_P(InvoicePrint, InvoiceLinesTotalsAndVatBands) {
     EXPECT_EQ(texts(invoiceDocument(*p, kSestavaFaktura, at)).filter(u("sazba 20%")).size(), 2);
 }
 
-// The recap names a band by the rate its lines carry: today's 21 % and 12 %; the rates of former
-// years keep the form's labels.
+// The recap names a band by the rate its lines carry: today's 21 % and 12 %, and the former 20 %
+// and 14 % (which the form's fixed label would call "10%").
 TEST_P(InvoicePrint, BandLabelsFollowTheRatesOfTheLines) {
     d().settings.dan22 = 21;
     d().settings.dan05 = 12;
@@ -153,7 +153,7 @@ TEST_P(InvoicePrint, BandLabelsFollowTheRatesOfTheLines) {
         double standard, reduced;
         const char* standardLabel;
         const char* reducedLabel;
-    } cases[] = {{21, 12, "21%", "12%"}, {20, 14, "20%", "10%"}};
+    } cases[] = {{21, 12, "21%", "12%"}, {20, 14, "20%", "14%"}};
     for (const auto& c : cases) {
         const QString n = invoice(QDate(2026, 2, 2));
         sell(n, QStringLiteral("000100"), 1, 100, 100, c.standard);
@@ -206,7 +206,7 @@ TEST_P(InvoicePrint, ABandEmptiedByReturnsPrintsNoRecapLines) {
     ASSERT_TRUE(p);
     const QStringList lines =
         texts(invoiceDocument(*p, kSestavaFaktura, QDateTime::currentDateTime()));
-    EXPECT_TRUE(lines.filter(u("sazba 10%")).isEmpty())
+    EXPECT_TRUE(lines.filter(u("sazba 14%")).isEmpty())
         << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines.filter(u("sazba 20%")).size(), 2);
 }

@@ -99,7 +99,13 @@ ReportTable documentRows(TData& d, const Source& s, const ReportOptions& o,
                         QStringLiteral(" ORDER BY %1, HLA_DO1").arg(dateField),
                     binds, "overview");
     for (const Record& r : headers) {
-        const HlaHodnoty h = s.kind ? journalTotals(d, s, r) : storedTotals(r);
+        HlaHodnoty h = s.kind ? journalTotals(d, s, r) : storedTotals(r);
+        if (s.kind && s.kind()->closing == ClosingRule::Receipt) {
+            // A receipt was closed by the cash-rounding rule of its day, which the setting may
+            // no longer be: its total to pay and rounding are the ones it stored.
+            h.HLA_CUH = r.number(l1("HLA_CUH"));
+            h.HLA_FHV = r.number(l1("HLA_FHV"));
+        }
         QVariantList row;
         for (const Lead& lead : s.leads) {
             switch (lead.type) {
