@@ -8,6 +8,7 @@
 
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "core/store/RecordLocks.h"
 #include "stock/Document.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
@@ -211,12 +212,19 @@ void numberSeries(TData& d, UnitCheckResult& r) {
     r.notes << QStringLiteral("Číselné řady: %1 řad.").arg(std::size(series));
 }
 
+// A lock whose session has ended blocks the record until a station starts and clears it.
+void recordLocks(TData& d, UnitCheckResult& r) {
+    for (const QString& lock : deadRecordLocks(d)) {
+        r.problems << QStringLiteral("Zámek záznamu bez běžící relace: ") + lock;
+    }
+}
+
 }  // namespace
 
 UnitCheckResult checkUnit(TData& d) {
     UnitCheckResult r;
     using Step = void (*)(TData&, UnitCheckResult&);
-    static const Step steps[] = {integrity, stock, headerTotals, numberSeries};
+    static const Step steps[] = {integrity, stock, headerTotals, numberSeries, recordLocks};
     for (Step step : steps) {
         try {
             step(d, r);
