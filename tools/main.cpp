@@ -17,6 +17,7 @@
 
 #include "ConsoleUser.h"
 #include "ExchangeCommands.h"
+#include "app/DocumentKinds.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
@@ -729,6 +730,12 @@ int main(int argc, char* argv[]) {
         return usage();
     }
     ConsoleUser user;
+    // A kind missing its table, counter or rights would read garbage later: stop now.
+    if (const QStringList faults = documentKindFaults(); !faults.isEmpty()) {
+        std::fprintf(stderr, "Popis dokladů je chybný:\n%s\n",
+                     faults.join(u'\n').toUtf8().constData());
+        return 1;
+    }
     TData d(user);
     const QString command = args[1];
     QStringList rest = args;

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 
 #include "app/AppSetup.h"
+#include "app/DocumentKinds.h"
 #include "app/TZakladniForm.h"
 #include "core/config/TData.h"
 #include "core/ui/WidgetUser.h"
@@ -38,6 +39,12 @@ int main(int argc, char* argv[]) {
     server.listen(kInstanceName);
 
     zborn::WidgetUser user;
+    // A kind missing its table, counter or rights would read garbage later: stop now.
+    if (const QStringList faults = zborn::documentKindFaults(); !faults.isEmpty()) {
+        user.message(QStringLiteral("Program nelze spustit, popis dokladů je chybný:\n") +
+                     faults.join(u'\n'));
+        return 1;
+    }
     zborn::TData data(user);
     if (data.DataCreate() != zborn::TData::StartResult::Ready) {
         return 1;

@@ -13,6 +13,25 @@ namespace {
 
 using Row = QVariantMap;
 
+// An IČO of the seven digits with its mod-11 check digit.
+QString icoOf(int first7) {
+    const QString t = QStringLiteral("%1").arg(first7, 7, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        sum += (8 - i) * t.at(i).digitValue();
+    }
+    return t + QString::number((11 - sum % 11) % 10);
+}
+
+// An EAN-13 of the twelve digits with its check digit.
+QString ean13Of(const QString& twelve) {
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        sum += (i % 2 == 0 ? 1 : 3) * twelve.at(i).digitValue();
+    }
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
 QString s(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -483,7 +502,7 @@ void writeDemoData(Database& db, const QString& suffix) {
                            {QStringLiteral("SOR_VYR"), ZeroPad(QString::number(1 + pick(10)), 3)},
                            {QStringLiteral("SOR_MJE"), s(g.unit)},
                            {QStringLiteral("SOR_EAN"),
-                            QStringLiteral("859%1").arg(kav + QStringLiteral("000"))},
+                            ean13Of(QStringLiteral("859") + kav + QStringLiteral("000"))},
                            {QStringLiteral("SOR_MIN"), double(5 * pick(4))},
                            {QStringLiteral("SOR_SLE"), 15.0},
                            {QStringLiteral("SOR_BAL"), 1},
@@ -513,8 +532,8 @@ void writeDemoData(Database& db, const QString& suffix) {
             "EXT",
             {{QStringLiteral("EXT_KOD"), kod},
              {QStringLiteral("EXT_CIS"), branches},
-             {QStringLiteral("EXT_ICO"), QString::number(45000000 + code * 7919)},
-             {QStringLiteral("EXT_DIC"), QStringLiteral("CZ%1").arg(45000000 + code * 7919)},
+             {QStringLiteral("EXT_ICO"), icoOf(4500000 + code * 7919)},
+             {QStringLiteral("EXT_DIC"), QStringLiteral("CZ") + icoOf(4500000 + code * 7919)},
              {QStringLiteral("EXT_NAC"), s(name)},
              {QStringLiteral("EXT_ALI"), s(name).toUpper()},
              {QStringLiteral("EXT_ULI"), street},
@@ -576,8 +595,8 @@ void writeDemoData(Database& db, const QString& suffix) {
         db.insert(
             "DOD",
             {{QStringLiteral("DOD_KOD"), ZeroPad(QString::number(code), 6)},
-             {QStringLiteral("DOD_ICO"), QString::number(26000000 + code * 4111)},
-             {QStringLiteral("DOD_DIC"), QStringLiteral("CZ%1").arg(26000000 + code * 4111)},
+             {QStringLiteral("DOD_ICO"), icoOf(2600000 + code * 4111)},
+             {QStringLiteral("DOD_DIC"), QStringLiteral("CZ") + icoOf(2600000 + code * 4111)},
              {QStringLiteral("DOD_JED"), suffix},
              {QStringLiteral("DOD_FIR"), s(name)},
              {QStringLiteral("DOD_NAC"), s(name)},

@@ -331,6 +331,31 @@ QString postGoods(TData& d, const DocumentKind& kind, const QString& number, con
 
 }  // namespace
 
+QStringList documentKindProblems(const DocumentKind& kind) {
+    QStringList problems;
+    const QString name = kind.code.isEmpty() ? QStringLiteral("(bez kódu)") : kind.code;
+    auto fault = [&](const QString& what) {
+        problems << QStringLiteral("Druh dokladu %1: %2").arg(name, what);
+    };
+    if (kind.code.isEmpty()) {
+        fault(QStringLiteral("chybí kód"));
+    }
+    if (!kind.table || !*kind.table) {
+        fault(QStringLiteral("chybí tabulka hlaviček"));
+    } else if (!schema::find(QString::fromLatin1(kind.table))) {
+        fault(QStringLiteral("tabulka %1 není popsána").arg(QLatin1String(kind.table)));
+    }
+    if (!kind.counter || !*kind.counter) {
+        fault(QStringLiteral("chybí číselná řada"));
+    } else if (!schema::get(u"CIS").field(QString::fromLatin1(kind.counter))) {
+        fault(QStringLiteral("číselná řada %1 v CIS0001 není").arg(QLatin1String(kind.counter)));
+    }
+    if (!kind.rightNew || !kind.rightToday || !kind.rightOlder) {
+        fault(QStringLiteral("chybí práva"));
+    }
+    return problems;
+}
+
 const DocumentKind& invoiceKind() {
     static const DocumentKind k = makeInvoiceKind();
     return k;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -47,23 +48,23 @@ struct DocumentPrint {
 };
 
 struct DocumentKind {
-    QString code;            // "FAK", "DOB": header table prefix and record-lock code
-    const char* table;       // header table prefix for the store
-    const char* counter;     // CIS0001 field
-    int loaderKind = 0;      // HlaHod / OpravaHlavicky kind
-    int stockSign = -1;      // a line's quantity moves stock out (-1) or back in (+1)
-    QString saleCode;        // "004", "008"
-    QString differenceCode;  // "300"
-    QString quantityCodes;   // value-only records of the lines ("204", "208")
-    QString valueCode;       // the value-only line of a document ("208"); empty: none
-    QString discountCodes;   // "104,305,…"
+    QString code;                   // "FAK", "DOB": header table prefix and record-lock code
+    const char* table = nullptr;    // header table prefix for the store
+    const char* counter = nullptr;  // CIS0001 field
+    int loaderKind = 0;             // HlaHod / OpravaHlavicky kind
+    int stockSign = -1;             // a line's quantity moves stock out (-1) or back in (+1)
+    QString saleCode;               // "004", "008"
+    QString differenceCode;         // "300"
+    QString quantityCodes;          // value-only records of the lines ("204", "208")
+    QString valueCode;              // the value-only line of a document ("208"); empty: none
+    QString discountCodes;          // "104,305,…"
     ClosingRule closing = ClosingRule::Crowns;
     bool editorRoundsBands = false;     // closing in the editor rounds the bands to hellers first
     bool discountsFreezeLines = false;  // document discounts refuse line changes
     bool lineDiscountValues = false;    // lines keep list-price value and trade discount
-    const char* rightNew;               // creating
-    const char* rightToday;             // opening one created today
-    const char* rightOlder;             // opening an older one
+    const char* rightNew = nullptr;     // creating ("": open to every user)
+    const char* rightToday = nullptr;   // opening one created today
+    const char* rightOlder = nullptr;   // opening an older one
     QString caption;                    // document name in messages ("faktura", "dobropis")
     std::vector<DocumentPrint> prints;
     const char* numberField = "HLA_DO1";  // the header's document number
@@ -82,6 +83,11 @@ struct DocumentKind {
     bool totalFromLines = false;  // the total to pay is the lines' gross sum, not the bands'
     bool partner = true;          // its header names a customer, supplier or unit
 };
+
+// What a kind's descriptor lacks: its code, a header table the schema declares, a counter field
+// of CIS0001, its three rights (an empty right is open to all, a missing one is a fault). Empty
+// when sound; checked over every kind when the program starts.
+QStringList documentKindProblems(const DocumentKind& kind);
 
 const DocumentKind& invoiceKind();
 const DocumentKind& creditNoteKind();

@@ -11,6 +11,7 @@
 #include "core/config/TData.h"
 #include "core/money/Money.h"
 #include "core/schema/Schema.h"
+#include "core/store/RecordLocks.h"
 #include "counter/CashReceipt.h"
 #include "goods/GoodsDocuments.h"
 #include "inventory/repricing/Repricing.h"
@@ -783,6 +784,13 @@ void codeSeries(TData& d, UnitCheckResult& r) {
         << QStringLiteral("Číselné řady kódů a pokladního deníku: %1 řad.").arg(std::size(series));
 }
 
+// A lock whose session has ended blocks the record until a station starts and clears it.
+void recordLocks(TData& d, UnitCheckResult& r) {
+    for (const QString& lock : deadRecordLocks(d)) {
+        r.problems << QStringLiteral("Zámek záznamu bez běžící relace: ") + lock;
+    }
+}
+
 }  // namespace
 
 UnitCheckResult checkUnit(TData& d) {
@@ -791,7 +799,8 @@ UnitCheckResult checkUnit(TData& d) {
     static const Step steps[] = {
         integrity,           stock,           headerTotals,      numberSeries, finiteFigures,
         cashReceiptTotals,   cashCountTotals, cashBookBalances,  paidStates,   cardCounters,
-        convertedQuantities, repricingTotals, stocktakingTotals, goodsTotals,  codeSeries};
+        convertedQuantities, repricingTotals, stocktakingTotals, goodsTotals,  codeSeries,
+        recordLocks};
     for (Step step : steps) {
         try {
             step(d, r);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -75,4 +76,83 @@ TEST(AdminCreate, PasswordOnlyFromStandardInput) {
     EXPECT_TRUE(verifyPassword(hash, QStringLiteral("Tajné heslo")));
     EXPECT_FALSE(verifyPassword(hash, QStringLiteral("next line")));
     EXPECT_FALSE(hash.contains(QStringLiteral("TAJN")));
+}
+
+namespace {
+
+struct AdminOutput {
+    int exitCode = -1;
+    QString out;
+};
+
+AdminOutput runAdmin(const QString& home, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZBORN_HOME"), home);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZBORN_ADMIN), args);
+    if (!p.waitForStarted(10000)) {
+        return {};
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return {};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+}  // namespace
+
+// Making the demo year posts through the program's own operations, which lock cards while they
+// post: none of those locks is left behind. The check names a lock nobody holds any more.
+TEST(AdminCreate, DemoLeavesNoRecordLockAndTheCheckNamesOrphanedOnes) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile ini(home.filePath(QStringLiteral("Prodejna.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Prodejna]\nProdejna=0001\nAliasName=0001\n");
+    ini.close();
+    AdminOutput r =
+        runAdmin(home.path(),
+                 {QStringLiteral("create"), QStringLiteral("--alias"), QStringLiteral("0001"),
+                  QStringLiteral("--demo"), QStringLiteral("--password-stdin")},
+                 "heslo\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    {
+        Database db;
+        ConnectionParams p;
+        p.dataDir = home.filePath(QStringLiteral("data"));
+        p.alias = QStringLiteral("0001");
+        QString detail;
+        ASSERT_EQ(db.open(p, &detail), OpenFailure::None) << detail.toStdString();
+        EXPECT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Den0001")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYS0001")).toInt(), 0);
+    }
+    r = runAdmin(home.path(),
+                 {QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Zámek"))) << r.out.toStdString();
+
+    // A lock as a run without a session left it: the check names it and fails.
+    {
+        Database db;
+        ConnectionParams p;
+        p.dataDir = home.filePath(QStringLiteral("data"));
+        p.alias = QStringLiteral("0001");
+        QString detail;
+        ASSERT_EQ(db.open(p, &detail), OpenFailure::None) << detail.toStdString();
+        db.exec(
+            QStringLiteral("INSERT INTO SYS0001 (SYS_TAB, SYS_KLI, SYS_USR, SYS_DAT) VALUES "
+                           "('SOR', '100001', 'Správce', '2026-01-05 08:30:00')"));
+    }
+    r = runAdmin(home.path(),
+                 {QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")});
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        "CHYBA: Zámek záznamu bez běžící relace: SOR 100001 (stanice bez adresy, Správce, od "
+        "05.01.2026 08:30)")))
+        << r.out.toStdString();
 }

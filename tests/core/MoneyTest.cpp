@@ -84,8 +84,9 @@ TEST(Money, DocumentRulesAtTheirBoundaries) {
 }
 
 TEST(Money, SqlComparisonIsInHellers) {
-    EXPECT_EQ(sqlAmountCompare(QStringLiteral("HLA_CUH"), ">", QStringLiteral("HLA_BPL")),
-              QStringLiteral("ROUND(HLA_CUH - HLA_BPL, 2) > 0"));
+    EXPECT_EQ(
+        sqlAmountCompare(QStringLiteral("HLA_CUH"), ">", QStringLiteral("HLA_BPL")),
+        QStringLiteral("ROUND(CAST(HLA_CUH AS NUMERIC), 2) > ROUND(CAST(HLA_BPL AS NUMERIC), 2)"));
 }
 
 // Printed amounts: printf's layout with the decimal comma, rounded by the money rules first.

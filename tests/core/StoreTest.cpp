@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include "core/auth/Login.h"
 #include "core/auth/Passwords.h"
+#include "core/checks/CzechIds.h"
+#include "core/money/Money.h"
 #include "core/schema/Schema.h"
 #include "core/store/Ddl.h"
 #include "core/store/RecordLocks.h"
 #include "core/store/UnitDatabase.h"
 #include "core/store/Warehouse.h"
+#include "stock/UnitCheck.h"
 #include "support/Fixture.h"
 #include "support/PgServer.h"
 
@@ -309,46 +314,85 @@ TEST_P(Store, SameUserAtTwoStationsLocksPerStation) {
     EXPECT_EQ(u1.messages.size(), 0);
 }
 
-// A station that crashed left its locks; starting again clears them, and only them.
-TEST_P(Store, StartUpReleasesThisStationsLeftLocks) {
+// Two runs of the program at one station are two holders: the second cannot edit what the first
+// holds, nor free it.
+TEST_P(Store, TwoRunsAtOneStationAreTwoHolders) {
     createUnit(QStringLiteral("0001"));
+    ScriptedUser u1, u2;
+    auto first = startSession(u1, QStringLiteral("192.168.1.10"));
+    auto second = startSession(u2, QStringLiteral("192.168.1.10"));
+    const QString fak = QStringLiteral("FAK"), number = QStringLiteral("1000000001");
+    ASSERT_TRUE(LockRecord(*first, fak, number));
+    EXPECT_FALSE(LockRecord(*second, fak, number));
+    ASSERT_EQ(u2.messages.size(), 1);
+    EXPECT_TRUE(u2.messages[0].startsWith(QStringLiteral("Položka blokována uživatelem ")));
+    UnlockRecord(*second, fak, number);  // not its lock
+    EXPECT_FALSE(LockRecord(*second, fak, number));
+    // The record as stored: the station's address and the user, as before.
+    const auto row = first->db.selectOne(
+        QStringLiteral("SELECT SYS_IDU, SYS_USR, SYS_SES FROM {SYS} WHERE SYS_KLI = ?"), {number});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("SYS_IDU")), QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(row->text(QStringLiteral("SYS_USR")).trimmed(), first->currentUser.USR_NAC.trimmed());
+    EXPECT_TRUE(row->text(QStringLiteral("SYS_SES")).startsWith(QStringLiteral("192.168.1.10/")));
+    // A third run of the station starting leaves the live run's lock alone.
+    ScriptedUser u3;
+    auto third = startSession(u3, QStringLiteral("192.168.1.10"));
+    EXPECT_FALSE(LockRecord(*third, fak, number));
+    UnlockRecord(*first, fak, number);
+    EXPECT_TRUE(LockRecord(*second, fak, number));
+    EXPECT_TRUE(u1.messages.isEmpty());
+}
+
+// A run that crashed left its locks, and so did a run that had no station address: any start
+// clears the locks whose session has ended, and only them; the check names them until then.
+TEST_P(Store, StartUpReleasesLocksOfEndedSessions) {
+    createUnit(QStringLiteral("0001"));
+    ScriptedUser u2;
+    auto other = startSession(u2, QStringLiteral("192.168.1.11"));
+    ASSERT_TRUE(LockRecord(*other, QStringLiteral("SOR"), QStringLiteral("100002")));
     {
-        ScriptedUser u1, u2;
+        ScriptedUser u1;
         auto crashed = startSession(u1, QStringLiteral("192.168.1.10"));
-        auto other = startSession(u2, QStringLiteral("192.168.1.11"));
         ASSERT_TRUE(LockRecord(*crashed, QStringLiteral("DOD"), QStringLiteral("1300000001")));
         ASSERT_TRUE(LockRecord(*crashed, QStringLiteral("SOR"), QStringLiteral("100001")));
-        ASSERT_TRUE(LockRecord(*other, QStringLiteral("SOR"), QStringLiteral("100002")));
         // Ends without unlocking, as a crash would.
     }
-    ASSERT_EQ(count(*startSession(user, QStringLiteral("192.168.1.12")),
-                    QStringLiteral("SELECT COUNT(*) FROM {SYS}")),
-              3);  // another station's start takes nothing
+    // As a tool without a session left it: no address, no session.
+    other->db.insert("SYS", {{QStringLiteral("SYS_TAB"), QStringLiteral("SKL")},
+                             {QStringLiteral("SYS_KLI"), QStringLiteral("10000301")},
+                             {QStringLiteral("SYS_USR"), QStringLiteral("Správce systému")},
+                             {QStringLiteral("SYS_DAT"), QDateTime::currentDateTime()}});
+    ScriptedUser checkUser;
+    TData checker(checkUser);
+    checker.applicationDirectory = home();
+    checker.stationAddress = QStringLiteral("192.168.1.12");
+    checker.releaseLocksAtStart = false;
+    ASSERT_EQ(checker.DataCreate(), TData::StartResult::Ready);
+    const QStringList dead = deadRecordLocks(checker);
+    ASSERT_EQ(dead.size(), 3) << dead.join(u'|').toStdString();
+    EXPECT_TRUE(dead[0].startsWith(QStringLiteral("DOD 1300000001 (stanice 192.168.1.10, ")))
+        << dead[0].toStdString();
+    EXPECT_TRUE(dead[2].startsWith(QStringLiteral("SKL 10000301 (stanice bez adresy, ")))
+        << dead[2].toStdString();
+    EXPECT_EQ(checkUnit(checker).problems.filter(QStringLiteral("Zámek záznamu")).size(), 3);
+    // A helper started beside the program takes nothing.
+    EXPECT_EQ(count(checker, QStringLiteral("SELECT COUNT(*) FROM {SYS}")), 4);
+
     ScriptedUser again;
-    auto restarted = startSession(again, QStringLiteral("192.168.1.10"));
+    auto restarted = startSession(again, QStringLiteral("192.168.1.13"));
     const auto left = restarted->db.select(
         QStringLiteral("SELECT SYS_TAB, SYS_KLI, SYS_IDU FROM {SYS} ORDER BY SYS_KOD"));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].text(QStringLiteral("SYS_KLI")), QStringLiteral("100002"));
     EXPECT_EQ(left[0].text(QStringLiteral("SYS_IDU")), QStringLiteral("192.168.1.11"));
     EXPECT_TRUE(again.messages.isEmpty());
-    // The card the crashed run held is free for the others again.
-    ScriptedUser u3;
-    auto third = startSession(u3, QStringLiteral("192.168.1.13"));
-    EXPECT_TRUE(LockRecord(*third, QStringLiteral("SOR"), QStringLiteral("100001")));
-    EXPECT_FALSE(LockRecord(*third, QStringLiteral("SOR"), QStringLiteral("100002")));
-
-    // A helper started beside the program leaves the station's locks alone.
-    ASSERT_TRUE(LockRecord(*restarted, QStringLiteral("PRI"), QStringLiteral("1400000001")));
-    ScriptedUser helperUser;
-    TData helper(helperUser);
-    helper.applicationDirectory = home();
-    helper.stationAddress = QStringLiteral("192.168.1.10");
-    helper.releaseLocksAtStart = false;
-    ASSERT_EQ(helper.DataCreate(), TData::StartResult::Ready);
-    EXPECT_EQ(count(helper, QStringLiteral("SELECT COUNT(*) FROM {SYS} WHERE SYS_IDU = ?"),
-                    {QStringLiteral("192.168.1.10")}),
-              1);
+    EXPECT_TRUE(deadRecordLocks(checker).isEmpty());
+    EXPECT_TRUE(checkUnit(checker).problems.filter(QStringLiteral("Zámek záznamu")).isEmpty());
+    // The cards the ended runs held are free for the others again.
+    EXPECT_TRUE(LockRecord(*restarted, QStringLiteral("SOR"), QStringLiteral("100001")));
+    EXPECT_TRUE(LockRecord(*restarted, QStringLiteral("SKL"), QStringLiteral("10000301")));
+    EXPECT_FALSE(LockRecord(*restarted, QStringLiteral("SOR"), QStringLiteral("100002")));
 }
 
 TEST_P(Store, ChangeOfWarehouseAndItsFallBack) {
@@ -448,6 +492,77 @@ TEST_P(Store, DemoUnitIsBelievableAndConsistent) {
               0);
     EXPECT_EQ(count(d, QStringLiteral("SELECT COUNT(*) FROM {SKL} WHERE SKL_POC <> SKL_STA")), 0);
     EXPECT_EQ(d.db.scalar(QStringLiteral("SELECT CIS_ODB FROM {CIS}")).toInt(), 55);
+
+    // The demo's identifiers pass the program's own checks: IČO, DIČ "CZ" + IČO, EAN-13.
+    int partners = 0;
+    for (const char* sql : {"SELECT EXT_ICO AS ICO, EXT_DIC AS DIC FROM {EXT}",
+                            "SELECT DOD_ICO AS ICO, DOD_DIC AS DIC FROM {DOD}",
+                            "SELECT VLA_ICO AS ICO, VLA_DIC AS DIC FROM {VLA}"}) {
+        for (const Record& r : d.db.select(QString::fromLatin1(sql))) {
+            const QString ico = r.text(QStringLiteral("ICO")), dic = r.text(QStringLiteral("DIC"));
+            ++partners;
+            EXPECT_EQ(ico.size(), 8) << sql;
+            EXPECT_EQ(czid::icoProblem(ico), QString()) << ico.toStdString();
+            EXPECT_EQ(dic, QStringLiteral("CZ") + ico);
+            EXPECT_EQ(czid::dicProblem(dic, ico), QString()) << dic.toStdString();
+        }
+    }
+    EXPECT_EQ(partners, 40 + 15 + 1);
+    int eans = 0;
+    for (const Record& r : d.db.select(QStringLiteral("SELECT SOR_EAN FROM {SOR}"))) {
+        const QString ean = r.text(QStringLiteral("SOR_EAN"));
+        ++eans;
+        EXPECT_EQ(ean.size(), 13) << ean.toStdString();
+        EXPECT_EQ(czid::eanProblem(ean), QString()) << ean.toStdString();
+    }
+    EXPECT_GE(eans, 300);
+}
+
+// Amounts compare in hellers in SQL as in C++: each amount rounded half away from zero on its
+// decimal value, then compared. The expected answers are worked by hand.
+TEST_P(Store, AmountComparisonInSqlAgreesWithTheMoneyRule) {
+    createUnit(QStringLiteral("0001"));
+    data = startSession(user);
+    const struct {
+        double a, b;
+        int expected;  // sign of a - b in hellers
+    } cases[] = {
+        {0.145, 0.14, 1},        // 15 h against 14 h, though a - b rounds to 0,00
+        {0.144, 0.14, 0},        // 14 h
+        {4.515, 4.52, 0},        // 452 h both
+        {-0.145, -0.14, -1},     // -15 h against -14 h
+        {1.005, 1.0, 1},         // 101 h against 100 h
+        {2.675, 2.67, 1},        // 268 h against 267 h
+        {999.995, 1000.0, 0},    // 100000 h both
+        {0.1 + 0.2, 0.3, 0},     // 30 h both
+        {100.004, 100.0, 0},     // 10000 h both
+        {100.006, 100.0, 1},     // 10001 h
+        {1234.565, 1234.57, 0},  // 123457 h both
+        {0.0, 0.005, -1},        // 0 h against 1 h
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        data->db.insert(
+            "FAK", {{QStringLiteral("HLA_DO1"), QStringLiteral("%1").arg(++n, 10, 10, QChar(u'0'))},
+                    {QStringLiteral("HLA_CUH"), c.a},
+                    {QStringLiteral("HLA_BPL"), c.b}});
+    }
+    for (const auto& [op, sign] : {std::pair{">", 1}, std::pair{"=", 0}, std::pair{"<", -1}}) {
+        QSet<QString> found;
+        for (const Record& r : data->db.select(
+                 QStringLiteral("SELECT HLA_DO1 FROM {FAK} WHERE ") +
+                 sqlAmountCompare(QStringLiteral("HLA_CUH"), op, QStringLiteral("HLA_BPL")))) {
+            found.insert(r.text(QStringLiteral("HLA_DO1")));
+        }
+        n = 0;
+        for (const auto& c : cases) {
+            const QString number = QStringLiteral("%1").arg(++n, 10, 10, QChar(u'0'));
+            EXPECT_EQ(found.contains(number), c.expected == sign)
+                << c.a << ' ' << op << ' ' << c.b << " in SQL";
+            EXPECT_EQ(compareAmounts(c.a, c.b) == sign, c.expected == sign)
+                << c.a << ' ' << op << ' ' << c.b << " in C++";
+        }
+    }
 }
 
 TEST_P(Store, TypedLoginAndRights) {

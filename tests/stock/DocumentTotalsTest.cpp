@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DocumentKinds.h"
 #include "core/money/Money.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
@@ -459,4 +460,42 @@ TEST(DokladObsahOrder, AppendBeforeTheLastReturnsItsIndex) {
     }
     EXPECT_EQ(lines.at(0).DOK_KAV, QStringLiteral("100000"));
     EXPECT_EQ(lines.at(3).DOK_KAV, QStringLiteral("300000"));
+}
+
+// Every kind the program starts with is described in full; a descriptor missing its table,
+// counter or rights is named, not read.
+TEST(DocumentKinds, EveryKindHasItsTableCounterAndRights) {
+    EXPECT_EQ(zborn::documentKindFaults(), QStringList());
+    EXPECT_EQ(zborn::everyDocumentKind().size(), 12u);
+
+    using zborn::DocumentKind;
+    auto sound = [] {
+        DocumentKind k;
+        k.code = QStringLiteral("FAK");
+        k.table = "FAK";
+        k.counter = "CIS_FAK";
+        k.rightNew = k.rightToday = k.rightOlder = "";
+        return k;
+    };
+    EXPECT_EQ(zborn::documentKindProblems(sound()), QStringList());
+    const struct {
+        void (*spoil)(DocumentKind&);
+        const char* problem;
+    } cases[] = {
+        {[](DocumentKind& k) { k.table = nullptr; }, "Druh dokladu FAK: chybí tabulka hlaviček"},
+        {[](DocumentKind& k) { k.table = "XYZ"; }, "Druh dokladu FAK: tabulka XYZ není popsána"},
+        {[](DocumentKind& k) { k.counter = nullptr; }, "Druh dokladu FAK: chybí číselná řada"},
+        {[](DocumentKind& k) { k.counter = "CIS_XYZ"; },
+         "Druh dokladu FAK: číselná řada CIS_XYZ v CIS0001 není"},
+        {[](DocumentKind& k) { k.rightOlder = nullptr; }, "Druh dokladu FAK: chybí práva"},
+        {[](DocumentKind& k) { k.code.clear(); }, "Druh dokladu (bez kódu): chybí kód"},
+    };
+    for (const auto& c : cases) {
+        DocumentKind k = sound();
+        c.spoil(k);
+        EXPECT_EQ(zborn::documentKindProblems(k), QStringList{QString::fromUtf8(c.problem)})
+            << c.problem;
+    }
+    // A descriptor left as declared lacks all three.
+    EXPECT_EQ(zborn::documentKindProblems(DocumentKind{}).size(), 4);
 }

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "../ui/UiSupport.h"
 #include "core/config/TData.h"
@@ -316,6 +318,91 @@ TEST_P(InvoiceScreens, LineDialogDiscountRulesAndChangeMode) {
     QTest::mouseClick(change.saveButton(), Qt::LeftButton);
     EXPECT_EQ(change.result(), QDialog::Accepted);
     EXPECT_EQ(change.line.DOK_KUS, 12);
+}
+
+// A unit price typed over the computed one is the price the line gets on "Zapiš", in every line
+// dialog whose price can be typed; the discount or markup shown follows from it.
+TEST_P(InvoiceScreens, TypedUnitPriceIsTheLinePrice) {
+    data->db.insert("URS", {{u("URS_KOD"), u("777")}, {u("URS_URT"), u("018")}, {u("URS_URS"), 1}});
+    InvoiceHeader h = newInvoiceHeader();
+    ASSERT_TRUE(applyCustomer(*data, h, u("0000007")));
+    using Make = std::function<std::unique_ptr<DocumentLineDialog>()>;
+    // List price 200,00 (card) and purchase price 120,00 (variant 01).
+    const struct {
+        const char* name;
+        Make make;
+        const char* price;
+        const char* quantity;
+        double expected;
+        const char* shownDiscount;
+        bool tabOut;  // the price field is left with Tab before "Zapiš"
+    } cases[] = {
+        {"invoice discount", [&] { return std::make_unique<TFakturaPolozkaForm>(*data, h, true); },
+         "250", "1", 250, "-25,00", true},
+        {"invoice discount, Zapiš at once",
+         [&] { return std::make_unique<TFakturaPolozkaForm>(*data, h, true); }, "187,5", "2", 187.5,
+         nullptr, false},
+        {"invoice markup", [&] { return std::make_unique<TFakturaPolozkaUpForm>(*data, h, true); },
+         "150", "1", 150, "25,00", true},
+        {"credit-note value credit",
+         [&] { return std::make_unique<TDobropisPolozkaForm>(*data, h, true); }, "10", "0", 10,
+         "95,00", true},
+        {"credit-note markup",
+         [&] { return std::make_unique<TDobropisPolozkaUpForm>(*data, h, true); }, "10", "0", 10,
+         "-91,67", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto dialog = c.make();
+        ASSERT_TRUE(showActive(*dialog));
+        EXPECT_FALSE(dialog->priceField()->isReadOnly());
+        dialog->cardField()->setFocus();
+        QTest::keyClicks(dialog->cardField(), u("100001"));
+        QTest::keyClick(dialog->cardField(), Qt::Key_Tab);
+        if (dialog->variantField()) {
+            QTest::keyClicks(dialog->variantField(), u("01"));
+            QTest::keyClick(dialog->variantField(), Qt::Key_Tab);
+        }
+        dialog->priceField()->setFocus();
+        dialog->priceField()->selectAll();
+        QTest::keyClicks(dialog->priceField(), u(c.price));
+        if (c.tabOut) {
+            QTest::keyClick(dialog->priceField(), Qt::Key_Tab);
+            EXPECT_EQ(dialog->discountField()->text(), u(c.shownDiscount));
+        }
+        dialog->quantityField()->setFocus();
+        dialog->quantityField()->selectAll();
+        QTest::keyClicks(dialog->quantityField(), u(c.quantity));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << user.messages.join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(dialog->line.DOK_PC1, c.expected);
+        dialog->hide();
+    }
+
+    // Posted as the invoice editor posts it: 250 against the list price 200 is a discount of -25 %.
+    TFakturaPolozkaForm dialog(*data, h, true);
+    ASSERT_TRUE(showActive(dialog));
+    dialog.cardField()->setFocus();
+    QTest::keyClicks(dialog.cardField(), u("100001"));
+    QTest::keyClick(dialog.cardField(), Qt::Key_Tab);
+    dialog.priceField()->setFocus();
+    dialog.priceField()->selectAll();
+    QTest::keyClicks(dialog.priceField(), u("250"));
+    dialog.quantityField()->setFocus();
+    dialog.quantityField()->selectAll();
+    QTest::keyClicks(dialog.quantityField(), u("2"));
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, dialog.line.DOK_KAV, dialog.line.DOK_KUS,
+                       dialog.line.DOK_PC1, dialog.listPrice, dialog.line.DOK_DAN)
+                  .invoiced,
+              2.0);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines.at(0).DOK_PC1, 250);
+    EXPECT_DOUBLE_EQ(lines.at(0).DOK_PCC, 500);
+    EXPECT_NEAR(lines.at(0).DOK_RAP, -25, 1e-9);
 }
 
 TEST_P(InvoiceScreens, OverviewRightsSearchAndReconstruction) {

@@ -9,6 +9,7 @@
 #include "stock/HeaderTotals.h"
 #include "support/Fixture.h"
 #include "trade/invoice/Invoice.h"
+#include "trade/payments/Payments.h"
 
 using namespace zborn;
 using namespace zborn::test;
@@ -234,6 +235,32 @@ TEST_P(InvoiceCore, QuantityChangesPostTheDifference) {
     DokladObsah reloaded;
     ASSERT_TRUE(loadInvoice(*data, h.HLA_DO1, again, reloaded));
     EXPECT_EQ(again.HLA_ODB, QStringLiteral("0000001"));
+}
+
+// The paid state follows each line change at once, not only the finished totals: a change that
+// lowers the total to what was paid marks it paid, one that raises it again unpaid.
+TEST_P(InvoiceCore, LineChangesRefreshThePaidStateAtOnce) {
+    addCard(QStringLiteral("100001"), {10});
+    InvoiceHeader h = newInvoice();
+    DokladObsah lines;
+    ASSERT_EQ(sellCard(*data, h, lines, QStringLiteral("100001"), 5, 100, 100).invoiced, 5.0);
+    Payment p;
+    p.VYP_DO2 = QStringLiteral("0000000001");
+    p.VYP_DVS = QDate::currentDate();
+    p.VYP_HOD = 240;  // 2 pieces at 100 + 20 % VAT
+    ASSERT_TRUE(addPayment(*data, invoiceKind(), h.HLA_DO1, p));
+    const auto paid = [&] {
+        return data->db
+            .scalar(QStringLiteral("SELECT HLA_PLA FROM {FAK} WHERE HLA_DO1 = ?"), {h.HLA_DO1})
+            .toBool();
+    };
+    EXPECT_FALSE(paid());  // 240 of 600
+    ASSERT_TRUE(changeLineQuantity(*data, h, lines, 0, 2, 100));
+    EXPECT_NEAR(num(QStringLiteral("SELECT HLA_CUH FROM {FAK}")), 240, 1e-9);
+    EXPECT_TRUE(paid());
+    EXPECT_NEAR(num(QStringLiteral("SELECT HLA_BPL FROM {FAK}")), 240, 1e-9);
+    ASSERT_TRUE(changeLineQuantity(*data, h, lines, 0, 3, 100));
+    EXPECT_FALSE(paid());  // 240 of 360
 }
 
 TEST_P(InvoiceCore, FinalTotalsRoundUpToCrowns) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/TData.h"
+#include "goods/GoodsDocuments.h"
 #include "stock/HeaderTotals.h"
 #include "support/Fixture.h"
 #include "trade/creditnote/CreditNote.h"
@@ -230,6 +231,75 @@ TEST_P(LineEntry, SpreadDiscountWritesJournalSharesAndFollowsChanges) {
     EXPECT_EQ(user.messages.last(), q("Nelze zadat dva shodné typy slev !!!"));
     EXPECT_FALSE(changeLineQuantity(*data, h, lines, 0, 1, 3000));
     EXPECT_EQ(user.messages.last(), q("Na faktuře jsou slevy ve výši       1200,0 Kč."));
+}
+
+// A spread discount works in the document's price basis and leaves the session's alone: a
+// supplier receipt that follows still takes the session's gross prices. Discount record, journal
+// records and header are one transaction: a header that cannot be written leaves none of them.
+TEST_P(LineEntry, SpreadDiscountIsOneTransactionInTheDocumentsBasis) {
+    data->priceBasis = 2;              // the station works with prices including VAT
+    InvoiceHeader h = invoiceOf("A");  // a net-priced invoice: 6000 + 4000 net
+    ASSERT_EQ(h.priceBasis, 1);
+    addType("S01", true, true);
+    auto disc = newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q("S01")));
+    ASSERT_TRUE(disc);
+    disc->FAS_SLE = 1000;
+    const InvoiceHeader before = h;
+    const DokladObsah linesBefore = lines;
+
+    // First the header refuses every write.
+    if (GetParam() == Engine::Sqlite) {
+        data->db.exec(
+            q("CREATE TRIGGER no_header BEFORE UPDATE ON FAK0001 BEGIN "
+              "SELECT RAISE(ABORT, 'header locked'); END"));
+    } else {
+        data->db.exec(
+            q("CREATE FUNCTION no_header() RETURNS trigger LANGUAGE plpgsql "
+              "AS $$ BEGIN RAISE EXCEPTION 'header locked'; END $$"));
+        data->db.exec(
+            q("CREATE TRIGGER no_header BEFORE UPDATE ON FAK0001 FOR EACH "
+              "ROW EXECUTE FUNCTION no_header()"));
+    }
+    EXPECT_FALSE(ZapisSlevyFaktury(*data, h, lines, *disc, true));
+    EXPECT_EQ(num(q("SELECT COUNT(*) FROM {FAS} WHERE FAS_FAK = ?"), {h.HLA_DO1}), 0);
+    EXPECT_EQ(
+        num(q("SELECT COUNT(*) FROM {DEN} WHERE DEN_DOK = ? AND DEN_OPE = '105'"), {h.HLA_DO1}), 0);
+    EXPECT_DOUBLE_EQ(h.HLA_CUH, before.HLA_CUH);
+    EXPECT_DOUBLE_EQ(lines.at(0).DOK_PCC, linesBefore.at(0).DOK_PCC);
+    EXPECT_EQ(data->priceBasis, 2);
+    data->db.exec(q("DROP TRIGGER no_header") +
+                  (GetParam() == Engine::Sqlite ? QString() : q(" ON FAK0001")));
+
+    // Then it goes through: net shares 600 and 400, VAT 20 % on top; the total 12000 - 1200.
+    ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *disc, true));
+    EXPECT_EQ(data->priceBasis, 2);
+    const auto booked = [&](const char* kav) {
+        return num(q("SELECT SUM(DEN_HPC) FROM {DEN} WHERE DEN_DOK = ? AND DEN_KAV = ? AND "
+                     "DEN_OPE = '105' AND DEN_KUS = 0"),
+                   {h.HLA_DO1, q(kav)});
+    };
+    EXPECT_NEAR(booked("100001"), 600, 1e-6);
+    EXPECT_NEAR(booked("100002"), 400, 1e-6);
+    EXPECT_NEAR(header("HLA_CUH", h), 12000 - 1200, 1e-6);
+    EXPECT_NEAR(header("HLA_Z22", h), 10000 - 1000, 1e-6);
+    EXPECT_NEAR(header("HLA_D22", h), 2000 - 200, 1e-6);
+    EXPECT_NEAR(h.HLA_CUH, 10800, 1e-6);
+    EXPECT_NEAR(lines.at(lines.indexOf(q("100001"), q("01"))).DOK_PCC, 6000 - 600, 1e-6);
+
+    // A supplier receipt now: the session's gross basis, 120 with VAT is 100 + 20.
+    data->db.insert("DOD", {{q("DOD_KOD"), q("00001")}, {q("DOD_FIR"), q("Barvy Praha")}});
+    DocumentHeader receipt = newDocumentHeader(*data, supplierReceiptKind());
+    EXPECT_EQ(receipt.priceBasis, 2);
+    ASSERT_TRUE(applySupplier(*data, receipt, q("00001")));
+    auto in = goodsLine(*data, q("100002"), q("01"), 1);
+    ASSERT_TRUE(in);
+    in->salePrice = in->listPrice = 120;
+    in->vat = 20;
+    DokladObsah received;
+    ASSERT_TRUE(postGoodsLine(*data, supplierReceiptKind(), receipt, received, *in))
+        << user.messages.join(u'|').toStdString();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_NEAR(received.at(0).DOK_DPH, 20, 1e-9);
 }
 
 TEST_P(LineEntry, DiscountsOutsideVatAndAtOneRate) {

@@ -25,6 +25,10 @@ TData::TData(UserSeam& user) : user_(user) {
     currentUser.USR_NAC = notLoggedInName();
 }
 
+TData::~TData() {
+    endLockSession(*this);
+}
+
 QString TData::defaultApplicationDirectory() {
     const QString home = qEnvironmentVariable("ZBORN_HOME");
     if (!home.isEmpty()) {
@@ -238,7 +242,7 @@ TData::StartResult TData::DataCreate() {
         return StartResult::Terminate;
     }
     if (releaseLocksAtStart) {
-        releaseStationLocks(*this);
+        releaseDeadLocks(*this);
     }
     if (!loginAtStartup(*this)) {
         db.close();
@@ -248,6 +252,7 @@ TData::StartResult TData::DataCreate() {
 }
 
 void TData::DataModuleDestroy() {
+    endLockSession(*this);
     db.close();
 }
 

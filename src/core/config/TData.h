@@ -27,6 +27,7 @@ struct RememberedPosition {
 class TData {
 public:
     explicit TData(UserSeam& user);
+    ~TData();
     TData(const TData&) = delete;
     TData& operator=(const TData&) = delete;
 
@@ -84,6 +85,12 @@ public:
     // The desktop program starts once per station and clears the locks its crashed runs left;
     // a helper started beside it (printing from the command line) must not take its locks.
     bool releaseLocksAtStart = true;
+    // This run's name as the holder of record locks (station address, process, random token):
+    // two runs at one station are two holders. Made with the first lock.
+    QString sessionId;
+    // SQLite: the file this run keeps locked while it lives, so that others can tell it runs.
+    int sessionHoldFile = -1;
+    QString sessionHoldPath;
 
 private:
     UserSeam& user_;

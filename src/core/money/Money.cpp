@@ -168,7 +168,10 @@ int compareAmounts(double a, double b) {
 }
 
 QString sqlAmountCompare(const QString& a, const char* op, const QString& b) {
-    return QStringLiteral("ROUND(%1 - %2, 2) %3 0").arg(a, b, QLatin1String(op));
+    // Each amount to hellers on its decimal value, as hellers() does: PostgreSQL takes a double
+    // to NUMERIC at fifteen significant digits, SQLite's ROUND rounds the decimal value.
+    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 2) %3 ROUND(CAST(%2 AS NUMERIC), 2)")
+        .arg(a, b, QLatin1String(op));
 }
 
 }  // namespace zborn

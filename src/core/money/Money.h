@@ -34,8 +34,9 @@ inline bool isPaid(double paid, double total) {
     return compareAmounts(paid, total) >= 0;
 }
 
-// The SQL condition comparing two amount expressions in hellers, e.g. ("HLA_CUH", ">", "HLA_BPL")
-// gives "ROUND(HLA_CUH - HLA_BPL, 2) > 0"; the operands are column expressions, never values.
+// The SQL condition comparing two amount expressions in hellers as compareAmounts() does, each
+// rounded on its own: ("HLA_CUH", ">", "HLA_BPL") gives "ROUND(CAST(HLA_CUH AS NUMERIC), 2) >
+// ROUND(CAST(HLA_BPL AS NUMERIC), 2)"; the operands are column expressions, never values.
 QString sqlAmountCompare(const QString& a, const char* op, const QString& b);
 
 }  // namespace zborn

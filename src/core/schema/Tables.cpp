@@ -1712,6 +1712,8 @@ std::vector<TableDef> declare() {
              {"SYS_USR", FieldType::Text, 15, "", ""},
              {"SYS_DAT", FieldType::DateTime, 0, "", ""},
              {"SYS_IDU", FieldType::Text, 15, "", ""},
+             // The session holding the lock: station address, process, random token.
+             {"SYS_SES", FieldType::Text, 40, "", ""},
          },
          {
              {"KOD", {"SYS_TAB", "SYS_KLI", "SYS_IDU"}, false},

@@ -1,41 +1,189 @@
 #include "core/store/RecordLocks.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <map>
 
 #include "core/config/TData.h"
 
 namespace zborn {
 
+namespace {
+
+QString f(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// The random part of a session id; its 62 low bits are the PostgreSQL advisory key.
+QString tokenOf(const QString& sessionId) {
+    return sessionId.section(u'/', -1);
+}
+
+qint64 advisoryKey(const QString& sessionId) {
+    bool ok = false;
+    const quint64 v = tokenOf(sessionId).toULongLong(&ok, 16);
+    return ok ? qint64(v & 0x3fffffffffffffffULL) : -1;
+}
+
+// SQLite: the folder of the session files of the open unit, beside its database.
+QString sessionFolder(const Database& db) {
+    return QDir(db.params().dataDir).filePath(db.params().alias + QStringLiteral(".sessions"));
+}
+
+QString sessionFile(const Database& db, const QString& sessionId) {
+    return QDir(sessionFolder(db)).filePath(tokenOf(sessionId));
+}
+
+const QString& ownSession(TData& d) {
+    if (d.sessionId.isEmpty()) {
+        const quint64 token = QRandomGenerator::system()->generate64();
+        d.sessionId = d.stationAddress + u'/' +
+                      QString::number(QCoreApplication::applicationPid()) + u'/' +
+                      QStringLiteral("%1").arg(token, 16, 16, QLatin1Char('0'));
+    }
+    return d.sessionId;
+}
+
+// Makes this session's life visible to the others before it takes a lock.
+void holdSession(TData& d) {
+    const QString& id = ownSession(d);
+    if (d.db.engine() == Engine::Postgres) {
+        // Taken again with every lock: a new connection holds nothing until then.
+        d.db.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {advisoryKey(id)}, "LockRecord");
+        return;
+    }
+    const QString path = sessionFile(d.db, id);
+    if (d.sessionHoldFile >= 0 && d.sessionHoldPath == path) {
+        return;
+    }
+    endLockSession(d);
+    QDir().mkpath(sessionFolder(d.db));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw StoreError(QStringLiteral("LockRecord"),
+                         QStringLiteral("Soubor relace %1 nelze zamknout.").arg(path));
+    }
+    d.sessionHoldFile = fd;
+    d.sessionHoldPath = path;
+}
+
+// Whether the session that wrote a lock still runs. A lock without a session id was written
+// before locks had one (or by a tool that never held one): nobody holds it.
+bool sessionAlive(TData& d, const QString& id) {
+    if (id.isEmpty()) {
+        return false;
+    }
+    if (id == d.sessionId) {
+        return true;
+    }
+    const qint64 key = advisoryKey(id);
+    if (key < 0) {
+        return false;
+    }
+    if (d.db.engine() == Engine::Postgres) {
+        // Free to take: the connection that held it is gone.
+        const bool free =
+            d.db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key}, "LockRecord")
+                .toBool();
+        if (free) {
+            d.db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {key}, "LockRecord");
+        }
+        return !free;
+    }
+    const QByteArray path = QFile::encodeName(sessionFile(d.db, id));
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+        ::unlink(path.constData());
+    }
+    ::close(fd);
+    return held;
+}
+
+struct HeldLock {
+    qint64 kod = 0;
+    QString text;
+};
+
+// The locks of sessions that no longer run, by the session they name.
+std::vector<HeldLock> deadLocks(TData& d) {
+    std::vector<HeldLock> dead;
+    std::map<QString, bool> alive;
+    for (const Record& r :
+         d.db.select(QStringLiteral("SELECT SYS_KOD, SYS_TAB, SYS_KLI, SYS_IDU, SYS_USR, SYS_DAT, "
+                                    "SYS_SES FROM {SYS} ORDER BY SYS_KOD"),
+                     {}, "record locks")) {
+        const QString id = r.text(f("SYS_SES"));
+        auto it = alive.find(id);
+        if (it == alive.end()) {
+            it = alive.emplace(id, sessionAlive(d, id)).first;
+        }
+        if (it->second) {
+            continue;
+        }
+        const QString station = r.text(f("SYS_IDU")).trimmed();
+        dead.push_back(
+            {r.value(f("SYS_KOD")).toLongLong(),
+             QStringLiteral("%1 %2 (stanice %3, %4, od %5)")
+                 .arg(r.text(f("SYS_TAB")).trimmed(), r.text(f("SYS_KLI")).trimmed(),
+                      station.isEmpty() ? QStringLiteral("bez adresy") : station,
+                      r.text(f("SYS_USR")).trimmed(),
+                      r.dateTime(f("SYS_DAT")).toString(QStringLiteral("dd.MM.yyyy hh:mm")))});
+    }
+    return dead;
+}
+
+void lockTable(TData& d, const char* operation) {
+    if (d.db.engine() == Engine::Postgres) {
+        d.db.exec(QStringLiteral("LOCK TABLE {SYS} IN EXCLUSIVE MODE"), {}, operation);
+    }
+}
+
+}  // namespace
+
 bool LockRecord(TData& d, const QString& tableCode, const QString& key) {
     QString holder;
     QDateTime since;
     try {
-        // The look-up and the append run under one write lock, so two stations asking at the
+        holdSession(d);
+        // The look-up and the append run under one write lock, so two sessions asking at the
         // same moment cannot both be granted.
         Transaction tx(d.db);
-        if (d.db.engine() == Engine::Postgres) {
-            d.db.exec(QStringLiteral("LOCK TABLE {SYS} IN EXCLUSIVE MODE"), {}, "LockRecord");
-        }
+        lockTable(d, "LockRecord");
         const auto rows = d.db.select(
-            QStringLiteral("SELECT SYS_USR, SYS_DAT, SYS_IDU FROM {SYS} WHERE SYS_TAB = ? AND "
+            QStringLiteral("SELECT SYS_USR, SYS_DAT, SYS_SES FROM {SYS} WHERE SYS_TAB = ? AND "
                            "SYS_KLI = ? ORDER BY SYS_KOD"),
             {tableCode, key}, "LockRecord");
         for (const Record& r : rows) {
-            if (r.text(QStringLiteral("SYS_IDU")) == d.stationAddress) {
+            if (r.text(f("SYS_SES")) == d.sessionId) {
                 tx.commit();
                 return true;
             }
         }
         if (!rows.empty()) {
-            holder = rows.front().text(QStringLiteral("SYS_USR")).trimmed();
-            since = rows.front().dateTime(QStringLiteral("SYS_DAT"));
+            holder = rows.front().text(f("SYS_USR")).trimmed();
+            since = rows.front().dateTime(f("SYS_DAT"));
         } else {
             d.db.insert("SYS",
-                        {{QStringLiteral("SYS_TAB"), tableCode},
-                         {QStringLiteral("SYS_KLI"), key},
-                         {QStringLiteral("SYS_IDU"), d.stationAddress},
-                         {QStringLiteral("SYS_USR"), d.currentUser.USR_NAC},
-                         {QStringLiteral("SYS_DAT"), QDateTime::currentDateTime()}},
+                        {{f("SYS_TAB"), tableCode},
+                         {f("SYS_KLI"), key},
+                         {f("SYS_IDU"), d.stationAddress},
+                         {f("SYS_USR"), d.currentUser.USR_NAC},
+                         {f("SYS_DAT"), QDateTime::currentDateTime()},
+                         {f("SYS_SES"), d.sessionId}},
                         "LockRecord");
             tx.commit();
             return true;
@@ -52,24 +200,57 @@ bool LockRecord(TData& d, const QString& tableCode, const QString& key) {
 }
 
 void UnlockRecord(TData& d, const QString& tableCode, const QString& key) {
+    if (d.sessionId.isEmpty()) {
+        return;  // this session never locked anything
+    }
     try {
-        d.db.remove("SYS", QStringLiteral("SYS_TAB = ? AND SYS_KLI = ? AND SYS_IDU = ?"),
-                    {tableCode, key, d.stationAddress}, "UnlockRecord");
+        d.db.remove("SYS", QStringLiteral("SYS_TAB = ? AND SYS_KLI = ? AND SYS_SES = ?"),
+                    {tableCode, key, d.sessionId}, "UnlockRecord");
     } catch (const StoreError& e) {
         d.user().message(e.userMessage());
     }
 }
 
-void releaseStationLocks(TData& d) {
-    if (d.stationAddress.isEmpty()) {
-        return;
+QStringList deadRecordLocks(TData& d) {
+    QStringList texts;
+    for (const HeldLock& l : deadLocks(d)) {
+        texts << l.text;
     }
+    return texts;
+}
+
+int releaseDeadLocks(TData& d) {
+    int removed = 0;
     try {
-        d.db.remove("SYS", QStringLiteral("SYS_IDU = ?"), {d.stationAddress},
-                    "releaseStationLocks");
+        Transaction tx(d.db);
+        lockTable(d, "releaseDeadLocks");
+        for (const HeldLock& l : deadLocks(d)) {
+            d.db.remove("SYS", QStringLiteral("SYS_KOD = ?"), {l.kod}, "releaseDeadLocks");
+            ++removed;
+        }
+        tx.commit();
     } catch (const StoreError& e) {
-        d.user().message(QStringLiteral("Zámky záznamů této stanice se nepodařilo uvolnit.\n") +
-                         e.driverText());
+        d.user().message(
+            QStringLiteral("Zámky záznamů ukončených relací se nepodařilo uvolnit.\n") +
+            e.driverText());
+        return 0;
+    }
+    return removed;
+}
+
+void endLockSession(TData& d) {
+    if (d.db.isOpen() && d.db.engine() == Engine::Postgres && !d.sessionId.isEmpty()) {
+        try {
+            d.db.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"), {}, "endLockSession");
+        } catch (const StoreError&) {
+            // The server drops the hold with the connection anyway.
+        }
+    }
+    if (d.sessionHoldFile >= 0) {
+        ::unlink(QFile::encodeName(d.sessionHoldPath).constData());
+        ::close(d.sessionHoldFile);
+        d.sessionHoldFile = -1;
+        d.sessionHoldPath.clear();
     }
 }
 

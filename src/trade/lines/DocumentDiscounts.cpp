@@ -53,25 +53,18 @@ struct SpreadKey {
 };
 
 /*
- * A discount spread over the lines:
+ * A discount spread over the lines, all in one transaction with the discount record:
  *  1. the discount record is stored first, so that its type cannot be entered twice;
  *  2. the percent h is the amount over the eligible lines' value after line discounts;
  *  3. each card variant gets its share less what it already carries with this operation, as one
  *     value-only journal record;
- *  4. the lines and the header follow each record that was written; a refused record leaves its
- *     line and the header as they were.
+ *  4. the header takes the records that were written; a refused record leaves its line and the
+ *     header as they were. The shares are in the document's price basis, the session's stays.
  */
 bool spread(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& lines,
             const DocumentDiscount& disc, bool isNew, const QString& operation,
             const QString& excluded) {
-    try {
-        storeDiscount(d, disc, isNew);
-    } catch (const StoreError& e) {
-        d.user().message(e.userMessage());
-        return false;
-    }
-    setPriceBasisFromList(d, h.HLA_CEN);
-    const bool gross = h.priceBasis == 2;
+    const bool gross = documentPriceBasis(d, kind, h).value_or(h.priceBasis) == 2;
     // The journal values of goods coming back are positive: their discount is negative.
     const double sign = kind.stockSign > 0 ? -1.0 : 1.0;
     std::map<std::pair<QString, QString>, SpreadKey> keys;
@@ -88,41 +81,53 @@ bool spread(TData& d, const DocumentKind& kind, DocumentHeader& h, DokladObsah& 
         total += line.DOK_PCS + line.DOK_RAB;
     }
     const double percent = total != 0 ? disc.FAS_SLE / (total / 100) : 0;
-    for (const auto& [key, k] : keys) {
-        const double r = k.rate;
-        const double netShare =
-            gross ? percent * k.value / 100 / (1 + r / 100) : k.value / 100 * percent;
-        const double booked =
-            isNew ? 0 : sign * GetSlevaKarta(d, h.HLA_DO1, key.first, operation, key.second);
-        const double o = netShare - booked;
-        if (std::abs(o) < 1e-9) {
-            continue;
+    struct Written {
+        const SpreadKey* key;
+        double o, g;
+    };
+    std::vector<Written> written;
+    HeaderChange change;
+    try {
+        Transaction tx(d.db);
+        storeDiscount(d, disc, isNew);
+        for (const auto& [key, k] : keys) {
+            const double r = k.rate;
+            const double netShare =
+                gross ? percent * k.value / 100 / (1 + r / 100) : k.value / 100 * percent;
+            const double booked =
+                isNew ? 0 : sign * GetSlevaKarta(d, h.HLA_DO1, key.first, operation, key.second);
+            const double o = netShare - booked;
+            if (std::abs(o) < 1e-9) {
+                continue;
+            }
+            const double g = o + r * o / 100;
+            if (!ZapisSleva(d, key.first, key.second, r, 0, sign * o, operation, h.HLA_DO1)) {
+                continue;
+            }
+            written.push_back({&k, o, g});
+            change.cuh -= g;
+            change.addBand(d, r, -o, -(g - o));
         }
-        const double g = o + r * o / 100;
-        if (!ZapisSleva(d, key.first, key.second, r, 0, sign * o, operation, h.HLA_DO1)) {
-            continue;
-        }
-        const double share = gross ? g : o;
+        storeHeaderChange(d, kind, h.HLA_DO1, change);
+        tx.commit();
+    } catch (const StoreError& e) {
+        d.user().message(e.userMessage());
+        return false;
+    }
+    change.applyTo(h);
+    for (const Written& w : written) {
+        const SpreadKey& k = *w.key;
+        const double share = gross ? w.g : w.o;
         for (int i : k.lines) {
             DokladRadek& line = lines[i];
             const double part = k.value != 0 ? (line.DOK_PCS + line.DOK_RAB) / k.value
                                              : 1.0 / double(k.lines.size());
             line.DOK_PCC -= share * part;
-            line.DOK_DPH -= (g - o) * part;
+            line.DOK_DPH -= (w.g - w.o) * part;
             line.DOK_POM -= share * part;
             if (line.DOK_KUS != 0) {
                 line.DOK_PC1 = line.DOK_PCC / line.DOK_KUS;
             }
-        }
-        HeaderChange change;
-        change.cuh = -g;
-        change.addBand(d, r, -o, -(g - o));
-        try {
-            storeHeaderChange(d, kind, h.HLA_DO1, change);
-            change.applyTo(h);
-        } catch (const StoreError& e) {
-            // The journal holds the record; the header reconstruction restores the totals.
-            d.user().message(e.userMessage());
         }
     }
     return true;

@@ -143,20 +143,11 @@ DocumentLineDialog::DocumentLineDialog(TData& d, const LineContext& c, const Lin
 
     discount_->installEventFilter(this);
     quantity_->installEventFilter(this);
-    new LeaveCheck(discount_, [this]() { return checkDiscount(); });
+    // A price typed by hand is the line's price: leaving the discount untouched keeps it.
+    connect(price_, &QLineEdit::textEdited, this, [this]() { priceTyped_ = true; });
+    new LeaveCheck(discount_, [this]() { return keepsTypedPrice() || checkDiscount(); });
     new LeaveCheck(quantity_, [this]() { return checkQuantity(); });
-    new LeaveCheck(price_, [this]() {
-        double v = 0;
-        if (!price_->isModified()) {
-            return true;
-        }
-        if (!parseNumber(price_->text(), &v)) {
-            d_.user().message(wrongNumberMessage());
-            return false;
-        }
-        line.DOK_PC1 = v;
-        return true;
-    });
+    new LeaveCheck(price_, [this]() { return takeTypedPrice(); });
     new LeaveCheck(vat_, [this]() {
         if (!d_.ValidateVatRate(vat_->text().trimmed())) {
             return false;
@@ -247,6 +238,29 @@ QWidget* DocumentLineDialog::withSpinner(QLineEdit* edit, bool quantity) {
 void DocumentLineDialog::showPrice() {
     price_->setText(formatNumber(line.DOK_PC1, "0.00"));
     price_->setModified(false);
+    priceTyped_ = false;
+}
+
+bool DocumentLineDialog::keepsTypedPrice() const {
+    return priceTyped_ && !discount_->isModified();
+}
+
+bool DocumentLineDialog::takeTypedPrice() {
+    if (!priceTyped_) {
+        return true;
+    }
+    double v = 0;
+    if (!parseNumber(price_->text(), &v)) {
+        d_.user().message(wrongNumberMessage());
+        return false;
+    }
+    line.DOK_PC1 = v;
+    // The discount shown follows from the typed price, as the posted line's does.
+    if (listPrice != 0) {
+        discount = markup_ ? (v - listPrice) / listPrice * 100 : (listPrice - v) / listPrice * 100;
+        discount_->setText(formatNumber(discount, "0.00"));
+    }
+    return true;
 }
 
 void DocumentLineDialog::showDiscount() {
@@ -351,7 +365,7 @@ void DocumentLineDialog::save() {
         return;
     }
     const std::pair<QLineEdit*, std::function<bool()>> checks[] = {
-        {discount_, [this]() { return checkDiscount(); }},
+        {discount_, [this]() { return keepsTypedPrice() || checkDiscount(); }},
         {quantity_, [this]() { return checkQuantity(); }},
         {vat_, [this]() { return d_.ValidateVatRate(vat_->text().trimmed()); }},
     };
@@ -361,14 +375,9 @@ void DocumentLineDialog::save() {
             return;
         }
     }
-    if (price_->isEnabled() && price_->isModified()) {
-        double v = 0;
-        if (!parseNumber(price_->text(), &v)) {
-            d_.user().message(wrongNumberMessage());
-            price_->setFocus();
-            return;
-        }
-        line.DOK_PC1 = v;
+    if (price_->isEnabled() && !price_->isReadOnly() && !takeTypedPrice()) {
+        price_->setFocus();
+        return;
     }
     double v = 0;
     parseNumber(vat_->text(), &v);

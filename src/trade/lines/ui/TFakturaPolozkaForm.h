@@ -82,6 +82,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showPrice();
     void showDiscount();
+    // A price typed over the computed one, while the discount was not typed after it.
+    bool keepsTypedPrice() const;
+    // Takes a typed price into the line and shows the discount it implies.
+    bool takeTypedPrice();
     void showStock(bool stockTracked, const QString& stockText, const QString& freeText);
     QFormLayout* form() const { return form_; }
     void spinQuantity(int step, bool bounded);
@@ -96,6 +100,7 @@ protected:
     const bool markup_;
     double maxDiscount_ = 100;
     bool newLine_ = true;
+    bool priceTyped_ = false;
     QString cardKav_;
 
     void save();
