@@ -280,13 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, InvoicePdf, ::testing::Values(Engine::Sqlite), 
 
 TEST_P(InvoicePdf, PrintedInvoiceText) {
     const QString n = typicalInvoice(QDate(2010, 1, 1));
-    TSestavy engine(d());
-    ASSERT_TRUE(engine.prepareInvoice(n));
-    engine.destination = PrintDestination::File;
-    engine.fileName = pdf();
-    engine.reportKind = kSestavaFaktura;
-    engine.copies = 1;
-    ASSERT_TRUE(engine.run());
+    ASSERT_TRUE(printInvoicePdf(n));
     const QStringList text = pages(pdf());
     ASSERT_EQ(text.size(), 1);
     const QString& page = text[0];
@@ -341,12 +335,7 @@ TEST_P(InvoicePdf, TitlesNotesMessagesAndLogo) {
     ASSERT_TRUE(logo.save(home() + QStringLiteral("/Logo.bmp")));
     d().settings.logoFile = home() + QStringLiteral("/Logo.bmp");
     d().logoPresent = true;
-    TSestavy engine(d());
-    ASSERT_TRUE(engine.prepareInvoice(n));
-    engine.destination = PrintDestination::File;
-    engine.fileName = pdf();
-    engine.reportKind = kSestavaFaktura;
-    ASSERT_TRUE(engine.run());
+    ASSERT_TRUE(printInvoicePdf(n));
     const QString page = pages(pdf()).value(0).simplified();
     for (const QString& w : {u("Dodáno na stavbu Zličín"), u("Převzal p. Novák"),
                              u("Zboží zůstává"), u("reklamace do osmi dnů")}) {
@@ -431,12 +420,7 @@ TEST_P(InvoicePdf, LongInvoiceRepeatsHeadingOnNextPage) {
         sell(n, kav, 1, 10, 10, 20);
     }
     ASSERT_TRUE(OpravaHlavicky(d(), n, 5));
-    TSestavy engine(d());
-    ASSERT_TRUE(engine.prepareInvoice(n));
-    engine.destination = PrintDestination::File;
-    engine.fileName = pdf();
-    engine.reportKind = kSestavaFaktura;
-    ASSERT_TRUE(engine.run());
+    ASSERT_TRUE(printInvoicePdf(n));
     const QStringList text = pages(pdf());
     ASSERT_GE(text.size(), 2);
     EXPECT_TRUE(text[0].contains(u("Pokračování na další staně")));
@@ -547,13 +531,7 @@ TEST_P(InvoicePdf, QrPaymentReadsBackFromThePage) {
         << n.toStdString();
     const QString png = home() + QStringLiteral("/page");
     auto decoded = [&](const QString& number) {
-        TSestavy engine(d());
-        EXPECT_TRUE(engine.prepareInvoice(number));
-        engine.destination = PrintDestination::File;
-        engine.fileName = pdf();
-        engine.reportKind = kSestavaFaktura;
-        engine.copies = 1;
-        EXPECT_TRUE(engine.run());
+        EXPECT_TRUE(printInvoicePdf(number));
         return qrOnFirstPage(pdf(), png);
     };
     const struct {
@@ -600,13 +578,7 @@ TEST_P(InvoicePdf, QrPaymentAsksForWhatIsLeftToPay) {
             p.VYP_HOD = s.payment;
             ASSERT_TRUE(addPayment(d(), invoiceKind(), n, p));
         }
-        TSestavy engine(d());
-        ASSERT_TRUE(engine.prepareInvoice(n));
-        engine.destination = PrintDestination::File;
-        engine.fileName = pdf();
-        engine.reportKind = kSestavaFaktura;
-        engine.copies = 1;
-        ASSERT_TRUE(engine.run());
+        ASSERT_TRUE(printInvoicePdf(n));
         const QString want = *s.left ? u("SPD*1.0*ACC:CZ6508000000192000145399*AM:") + u(s.left) +
                                            u("*CC:CZK*X-VS:") + n + u("*MSG:FAKTURA ") + n
                                      : QString();

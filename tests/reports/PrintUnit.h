@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include "reports/PrintLayout.h"
+#include "reports/PrintRegistry.h"
+#include "reports/TSestavy.h"
 #include "stock/StockUnit.h"
 
 namespace zborn::test {
@@ -74,6 +76,19 @@ protected:
     }
 
     QString pdf() const { return home() + QStringLiteral("/out.pdf"); }
+
+    // Invoice NUMBER printed as the invoice into pdf(); false when loading or printing failed.
+    bool printInvoicePdf(const QString& number) {
+        TSestavy engine(d());
+        if (!engine.prepareInvoice(number)) {
+            return false;
+        }
+        engine.destination = PrintDestination::File;
+        engine.fileName = pdf();
+        engine.reportKind = kSestavaFaktura;
+        engine.copies = 1;
+        return engine.run();
+    }
 
     // The PDF read back as text, one string per page.
     static QStringList pages(const QString& file) {
