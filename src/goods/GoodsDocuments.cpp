@@ -1,6 +1,7 @@
 #include "goods/GoodsDocuments.h"
 
 #include "core/config/TData.h"
+#include "stock/DocumentKinds.h"
 #include "stock/DocumentLoaders.h"
 
 namespace zborn {
@@ -11,95 +12,31 @@ QString s(const char* latin) {
     return QString::fromLatin1(latin);
 }
 
-DocumentKind goodsKind(const char* code, const char* table, const char* counter, int loader,
-                       int sign, const char* operation) {
-    DocumentKind k;
-    k.code = s(code);
-    k.table = table;
-    k.counter = counter;
-    k.loaderKind = loader;
-    k.stockSign = sign;
-    k.saleCode = s(operation);
-    k.layout = HeaderLayout::Goods;
-    // Every line is posted under the card locks, and a stored document is edited by one station.
-    k.lineLocks = true;
-    return k;
-}
-
-DocumentKind makeSupplierReceipt() {
-    DocumentKind k = goodsKind("DOD", "PRD", "CIS_PRD", kDokladPrijemka, 1, "001");
-    k.stockCheck = StockCheck::Variant;
-    k.basis = BasisSource::Session;
-    k.rightNew = k.rightToday = "010";
-    k.rightOlder = "011";
-    k.caption = QStringLiteral("příjemka");
-    k.prints = {{2, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Dodavka, 1}};
-    return k;
-}
-
-DocumentKind makeUnitReceipt() {
-    DocumentKind k = goodsKind("PRI", "PRI", "CIS_PRI", kDokladPrijemkaSklad, 1, "003");
-    k.stockCheck = StockCheck::VariantAndFree;
-    k.basis = BasisSource::FirstPriceList;
-    k.rightNew = k.rightToday = "012";
-    k.rightOlder = "013";
-    k.caption = QStringLiteral("příjemka");
-    k.prints = {{14, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Prijemka, 1}};
-    return k;
-}
-
-DocumentKind makeIssueSlip() {
-    DocumentKind k = goodsKind("VYD", "VYD", "CIS_VYD", kDokladVydejka, -1, "002");
-    k.stockCheck = StockCheck::VariantAndFree;
-    k.basis = BasisSource::FirstPriceList;
-    k.rightNew = k.rightToday = "014";
-    k.rightOlder = "015";
-    k.caption = QStringLiteral("výdejka");
-    k.prints = {{1, QStringLiteral("Počet kopii tisku dokladu"), CopyKind::Vydejka, 1}};
-    return k;
-}
-
-DocumentKind makeSupplierReturn() {
-    DocumentKind k = goodsKind("VRD", "VRD", "CIS_VRD", kDokladVratka, -1, "009");
-    // A return checks the variant's stock of every item, stock-tracked or not.
-    k.stockCheck = StockCheck::EveryItem;
-    k.basis = BasisSource::Session;
-    k.rightNew = k.rightToday = k.rightOlder = "";
-    k.caption = QStringLiteral("vratka");
-    k.prints = {{13, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
-    return k;
-}
-
 }  // namespace
 
 const DocumentKind& supplierReceiptKind() {
-    static const DocumentKind k = makeSupplierReceipt();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("DOD"));
     return k;
 }
 
 const DocumentKind& unitReceiptKind() {
-    static const DocumentKind k = makeUnitReceipt();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("PRI"));
     return k;
 }
 
 const DocumentKind& issueSlipKind() {
-    static const DocumentKind k = makeIssueSlip();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("VYD"));
     return k;
 }
 
 const DocumentKind& supplierReturnKind() {
-    static const DocumentKind k = makeSupplierReturn();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("VRD"));
     return k;
 }
 
 const DocumentKind* goodsKindOf(const QString& code) {
-    for (const DocumentKind* k :
-         {&supplierReceiptKind(), &unitReceiptKind(), &issueSlipKind(), &supplierReturnKind()}) {
-        if (k->code == code) {
-            return k;
-        }
-    }
-    return nullptr;
+    const DocumentKind* kind = kindByCode(code);
+    return kind && kind->layout == HeaderLayout::Goods ? kind : nullptr;
 }
 
 bool hasSupplier(const DocumentKind& kind) {

@@ -9,6 +9,7 @@
 #include "core/schema/Schema.h"
 #include "core/store/Guarded.h"
 #include "core/store/RecordLocks.h"
+#include "stock/DocumentKinds.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
 #include "stock/PaidState.h"
@@ -22,117 +23,6 @@ namespace {
 
 QString s(const char* latin) {
     return QString::fromLatin1(latin);
-}
-
-const QString kDiscountCodes = s("305,306,307,308,309,310,311,312,313,314");
-
-DocumentKind makeInvoiceKind() {
-    DocumentKind k;
-    k.code = s("FAK");
-    k.table = "FAK";
-    k.counter = "CIS_FAK";
-    k.loaderKind = kDokladFaktura;
-    k.stockSign = -1;
-    k.saleCode = s("004");
-    k.differenceCode = s("300");
-    k.quantityCodes = s("204");
-    k.discountCodes = s("104,") + kDiscountCodes;
-    k.closing = ClosingRule::Crowns;
-    k.editorRoundsBands = true;
-    k.discountsFreezeLines = true;
-    k.lineDiscountValues = true;
-    k.rightNew = "008";
-    k.rightToday = "008";
-    k.rightOlder = "009";
-    k.caption = QStringLiteral("faktura");
-    k.prints = {{3, QStringLiteral("Počet tisků faktury"), CopyKind::Faktura, 1},
-                {4, QStringLiteral("Počet tisků dodacího listu"), CopyKind::Dodak, 1}};
-    k.payments = true;
-    return k;
-}
-
-DocumentKind makeCreditNoteKind() {
-    DocumentKind k;
-    k.code = s("DOB");
-    k.table = "DOB";
-    k.counter = "CIS_DOB";
-    k.loaderKind = kDokladDobropis;
-    k.stockSign = 1;
-    k.saleCode = s("008");
-    k.differenceCode = s("300");
-    k.quantityCodes = s("208");
-    k.valueCode = s("208");
-    k.discountCodes = s("108,") + kDiscountCodes;
-    k.closing = ClosingRule::Crowns;
-    k.rightNew = "016";
-    k.rightToday = "016";
-    k.rightOlder = "017";
-    k.caption = QStringLiteral("dobropis");
-    k.prints = {{10, QStringLiteral("Počet tisků dobropisu"), CopyKind::Dobropis, 1},
-                {0, QStringLiteral("Počet tisků příjemky na sklad"), std::nullopt, 0},
-                {9, QStringLiteral("Počet tisků potvrzení příjmu"), std::nullopt, 1}};
-    k.payments = true;
-    return k;
-}
-
-// Proformas and orders move no stock: their lines reserve (SOR_BLO) or record what was ordered
-// (SOR_REQ). No rights are asked for them.
-DocumentKind makeReservationKind(const char* code, const char* counter, const char* lineTable,
-                                 const QString& caption, DocumentPrint print) {
-    DocumentKind k;
-    k.code = QLatin1String(code);
-    k.table = code;
-    k.counter = counter;
-    k.stockSign = 0;
-    k.closing = ClosingRule::Crowns;
-    k.rightNew = "";
-    k.rightToday = "";
-    k.rightOlder = "";
-    k.caption = caption;
-    k.prints = {std::move(print)};
-    k.lineTable = lineTable;
-    k.cardCounter = qstrcmp(code, "PRF") == 0 ? "SOR_BLO" : "SOR_REQ";
-    return k;
-}
-
-DocumentKind makeCashReceiptKind() {
-    DocumentKind k;
-    k.code = s("UCE");
-    k.table = "UCE";
-    k.counter = "CIS_UCE";
-    k.loaderKind = kDokladUctenka;
-    k.stockSign = -1;
-    k.saleCode = s("005");
-    k.differenceCode = s("300");
-    k.closing = ClosingRule::Receipt;
-    k.rightNew = "";
-    k.rightToday = "";
-    k.rightOlder = "";
-    k.caption = QStringLiteral("účtenka");
-    k.prints = {{30, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
-    k.stampsTime = true;
-    k.totalFromLines = true;
-    k.partner = false;
-    return k;
-}
-
-// A cash count's lines are rebuilt from its receipts' journal records, never posted.
-DocumentKind makeCashCountKind() {
-    DocumentKind k;
-    k.code = s("VCT");
-    k.table = "VCT";
-    k.counter = "CIS_VCT";
-    k.loaderKind = kDokladUctenka;
-    k.saleCode = s("005");
-    k.differenceCode = s("300");
-    k.closing = ClosingRule::HalfCrowns;
-    k.rightNew = "";
-    k.rightToday = "";
-    k.rightOlder = "";
-    k.caption = QStringLiteral("výčetka");
-    k.prints = {{39, QStringLiteral("Počet kopii tisku dokladu"), std::nullopt, 1}};
-    k.partner = false;
-    return k;
 }
 
 double netPrice(int basis, double price, double vat) {
@@ -357,36 +247,32 @@ QStringList documentKindProblems(const DocumentKind& kind) {
 }
 
 const DocumentKind& invoiceKind() {
-    static const DocumentKind k = makeInvoiceKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("FAK"));
     return k;
 }
 
 const DocumentKind& creditNoteKind() {
-    static const DocumentKind k = makeCreditNoteKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("DOB"));
     return k;
 }
 
 const DocumentKind& proformaKind() {
-    static const DocumentKind k =
-        makeReservationKind("PRF", "CIS_PRF", "BLO", QStringLiteral("proforma"),
-                            {19, QStringLiteral("Počet tisků proformy"), CopyKind::Proforma, 3});
+    static const DocumentKind& k = *kindByCode(QStringLiteral("PRF"));
     return k;
 }
 
 const DocumentKind& orderKind() {
-    static const DocumentKind k = makeReservationKind(
-        "OBJ", "CIS_OBJ", "OBP", QStringLiteral("objednávka"),
-        {28, QStringLiteral("Počet tisků objednávky"), CopyKind::Objednavka, 1});
+    static const DocumentKind& k = *kindByCode(QStringLiteral("OBJ"));
     return k;
 }
 
 const DocumentKind& cashReceiptKind() {
-    static const DocumentKind k = makeCashReceiptKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("UCE"));
     return k;
 }
 
 const DocumentKind& cashCountKind() {
-    static const DocumentKind k = makeCashCountKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("VCT"));
     return k;
 }
 

@@ -17,6 +17,7 @@
 #include "inventory/repricing/Repricing.h"
 #include "inventory/stocktaking/Stocktaking.h"
 #include "stock/Document.h"
+#include "stock/DocumentKinds.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/HeaderTotals.h"
 #include "stock/PaidState.h"
@@ -174,13 +175,6 @@ void headerTotals(TData& d, UnitCheckResult& r) {
     }
 }
 
-// Every kind that numbers its documents from a counter of CIS0001.
-std::vector<const DocumentKind*> numberedKinds() {
-    return {&invoiceKind(),     &creditNoteKind(), &cashReceiptKind(),    &supplierReceiptKind(),
-            &unitReceiptKind(), &issueSlipKind(),  &supplierReturnKind(), &cashCountKind(),
-            &proformaKind(),    &orderKind(),      &repricingKind(),      &stocktakingKind()};
-}
-
 // Figures must be finite: an infinity passes every sum and comparison of the other checks unseen
 // (NaN is no figure a column keeps at all).
 void finiteFigures(TData& d, UnitCheckResult& r) {
@@ -228,25 +222,25 @@ void finiteFigures(TData& d, UnitCheckResult& r) {
 }
 
 void numberSeries(TData& d, UnitCheckResult& r) {
-    const auto series = numberedKinds();
     const auto counters = d.db.selectOne(QStringLiteral("SELECT * FROM {CIS}"), {}, "check");
     if (!counters) {
         r.problems << QStringLiteral("Chybí záznam číselných řad (CIS).");
         return;
     }
-    for (const DocumentKind* kind : series) {
-        const QString table = QLatin1String(kind->table);
-        const QString field = QLatin1String(kind->numberField);
+    // Every kind numbers its documents from a counter of CIS0001.
+    for (const DocumentKind& kind : documentKinds()) {
+        const QString table = QLatin1String(kind.table);
+        const QString field = QLatin1String(kind.numberField);
         const auto twice = d.db.select(
             QStringLiteral("SELECT %2 AS DO1, COUNT(*) AS N FROM {%1} GROUP BY %2 HAVING "
                            "COUNT(*) > 1 ORDER BY %2")
                 .arg(table, field));
         for (const Record& t : twice) {
             r.problems << QStringLiteral("%1: číslo dokladu %2 je použito %3krát.")
-                              .arg(d.db.t(kind->table), t.text(QStringLiteral("DO1")))
+                              .arg(d.db.t(kind.table), t.text(QStringLiteral("DO1")))
                               .arg(t.number(QStringLiteral("N")));
         }
-        const QString counterText = counters->text(QLatin1String(kind->counter)).trimmed();
+        const QString counterText = counters->text(QLatin1String(kind.counter)).trimmed();
         bool counterOk = false;
         const qint64 counter = counterText.toLongLong(&counterOk);
         // Numbers of the series are ten digits; others (imported, typed) are not its own.
@@ -258,10 +252,10 @@ void numberSeries(TData& d, UnitCheckResult& r) {
         const qint64 topNumber = top.toLongLong(&topOk);
         if (topOk && (!counterOk || counter < topNumber)) {
             r.problems << QStringLiteral("Číselná řada %1 stojí na %2, ale doklad %3 již existuje.")
-                              .arg(QLatin1String(kind->counter), counterText, top);
+                              .arg(QLatin1String(kind.counter), counterText, top);
         }
     }
-    r.notes << QStringLiteral("Číselné řady: %1 řad.").arg(series.size());
+    r.notes << QStringLiteral("Číselné řady: %1 řad.").arg(documentKinds().size());
 }
 
 // The document as a finding names it: "Účtenka 1200000001".
@@ -423,15 +417,18 @@ void cashBookBalances(TData& d, UnitCheckResult& r) {
 // rule; a payment of a document that does not exist belongs to none.
 void paidStates(TData& d, UnitCheckResult& r) {
     auto yesNo = [](bool b) { return b ? QStringLiteral("ano") : QStringLiteral("ne"); };
-    for (const DocumentKind* kind : {&invoiceKind(), &creditNoteKind()}) {
+    for (const DocumentKind& kind : documentKinds()) {
+        if (!kind.payments) {
+            continue;
+        }
         const auto headers = d.db.select(
             QStringLiteral("SELECT HLA_DO1, HLA_CUH, HLA_PLA, HLA_BPL, HLA_BDP FROM {%1} ORDER BY "
                            "HLA_DO1")
-                .arg(QLatin1String(kind->table)));
+                .arg(QLatin1String(kind.table)));
         for (const Record& h : headers) {
             const QString number = h.text(QStringLiteral("HLA_DO1"));
-            const QString name = documentName(*kind, number);
-            const PaidState state = readPaidState(d, *kind, number);
+            const QString name = documentName(kind, number);
+            const PaidState state = readPaidState(d, kind, number);
             const double paid = h.number(QStringLiteral("HLA_BPL"));
             if (!amountsEqual(paid, state.amount)) {
                 r.problems << QStringLiteral("%1: zaplaceno HLA_BPL %2, podle plateb %3.")
@@ -459,12 +456,12 @@ void paidStates(TData& d, UnitCheckResult& r) {
             QStringLiteral("SELECT p.VYP_DO1, p.VYP_HOD FROM {VYP} p WHERE p.VYP_DRU = ? AND NOT "
                            "EXISTS (SELECT 1 FROM {%1} h WHERE h.HLA_DO1 = p.VYP_DO1) ORDER BY "
                            "p.VYP_DO1")
-                .arg(QLatin1String(kind->table)),
-            {kind->code}, "check");
+                .arg(QLatin1String(kind.table)),
+            {kind.code}, "check");
         for (const Record& p : orphans) {
             r.problems << QStringLiteral("Platba %1 Kč: %2 neexistuje.")
                               .arg(amountText(p.number(QStringLiteral("VYP_HOD"))),
-                                   documentName(*kind, p.text(QStringLiteral("VYP_DO1"))));
+                                   documentName(kind, p.text(QStringLiteral("VYP_DO1"))));
         }
     }
 }
@@ -705,18 +702,20 @@ std::pair<double, double> goodsSums(TData& d, const DocumentKind& kind, const QS
 // stock prices are the sums of their lines, valued in the document's price basis. A kind priced
 // in the session's basis does not record it, so either basis is its own.
 void goodsTotals(TData& d, UnitCheckResult& r) {
-    for (const DocumentKind* kind :
-         {&supplierReceiptKind(), &unitReceiptKind(), &issueSlipKind(), &supplierReturnKind()}) {
+    for (const DocumentKind& kind : documentKinds()) {
+        if (kind.layout != HeaderLayout::Goods) {
+            continue;
+        }
         const auto headers = d.db.select(
-            QStringLiteral("SELECT * FROM {%1} ORDER BY HLA_DO1").arg(QLatin1String(kind->table)));
+            QStringLiteral("SELECT * FROM {%1} ORDER BY HLA_DO1").arg(QLatin1String(kind.table)));
         for (const Record& h : headers) {
             const QString number = h.text(QStringLiteral("HLA_DO1"));
-            const QString name = documentName(*kind, number);
-            const int basis = storedBasis(d, *kind, h);
-            auto [sale, stock] = goodsSums(d, *kind, number, basis);
+            const QString name = documentName(kind, number);
+            const int basis = storedBasis(d, kind, h);
+            auto [sale, stock] = goodsSums(d, kind, number, basis);
             const double stored = h.number(QStringLiteral("HLA_PCA"));
-            if (kind->basis == BasisSource::Session && !amountsEqual(stored, sale)) {
-                const double other = goodsSums(d, *kind, number, basis == 2 ? 1 : 2).first;
+            if (kind.basis == BasisSource::Session && !amountsEqual(stored, sale)) {
+                const double other = goodsSums(d, kind, number, basis == 2 ? 1 : 2).first;
                 if (amountsEqual(stored, other)) {
                     sale = other;
                 }
@@ -725,7 +724,7 @@ void goodsTotals(TData& d, UnitCheckResult& r) {
             compareAmount(r, name, "HLA_NCA", h.number(QStringLiteral("HLA_NCA")), stock);
         }
         r.notes << QStringLiteral("Hlavičky %1: %2 dokladů.")
-                       .arg(QLatin1String(kind->table))
+                       .arg(QLatin1String(kind.table))
                        .arg(headers.size());
     }
 }

@@ -6,6 +6,9 @@
 
 #include "app/DocumentKinds.h"
 #include "core/money/Money.h"
+#include "goods/GoodsDocuments.h"
+#include "inventory/repricing/Repricing.h"
+#include "inventory/stocktaking/Stocktaking.h"
 #include "stock/DocumentLoaders.h"
 #include "stock/DocumentNotes.h"
 #include "stock/DokladObsah.h"
@@ -462,11 +465,63 @@ TEST(DokladObsahOrder, AppendBeforeTheLastReturnsItsIndex) {
     EXPECT_EQ(lines.at(3).DOK_KAV, QStringLiteral("300000"));
 }
 
+// The one list holds every kind once; the named kinds, the codes, the header tables and the
+// loader kinds all lead to its entries, in the order the unit check reports the number series.
+TEST(DocumentKinds, LookUpsLeadIntoTheOneList) {
+    const struct {
+        const DocumentKind& (*named)();
+        const char* code;
+        const char* table;
+        const char* counter;
+    } kinds[] = {
+        {invoiceKind, "FAK", "FAK", "CIS_FAK"},
+        {creditNoteKind, "DOB", "DOB", "CIS_DOB"},
+        {cashReceiptKind, "UCE", "UCE", "CIS_UCE"},
+        {supplierReceiptKind, "DOD", "PRD", "CIS_PRD"},
+        {unitReceiptKind, "PRI", "PRI", "CIS_PRI"},
+        {issueSlipKind, "VYD", "VYD", "CIS_VYD"},
+        {supplierReturnKind, "VRD", "VRD", "CIS_VRD"},
+        {cashCountKind, "VCT", "VCT", "CIS_VCT"},
+        {proformaKind, "PRF", "PRF", "CIS_PRF"},
+        {orderKind, "OBJ", "OBJ", "CIS_OBJ"},
+        {repricingKind, "PRH", "PRH", "CIS_PRC"},
+        {stocktakingKind, "IHL", "IHL", "CIS_INV"},
+    };
+    const auto& list = documentKinds();
+    ASSERT_EQ(list.size(), std::size(kinds));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& c = kinds[i];
+        const DocumentKind& kind = c.named();
+        EXPECT_EQ(&kind, &list[i]) << c.code;
+        EXPECT_EQ(kind.code, QLatin1String(c.code));
+        EXPECT_STREQ(kind.table, c.table);
+        EXPECT_STREQ(kind.counter, c.counter);
+        EXPECT_EQ(kindByCode(QLatin1String(c.code)), &kind) << c.code;
+        EXPECT_EQ(kindByTable(QLatin1String(c.table)), &kind) << c.code;
+    }
+    // Receipts and cash counts load alike: the receipt is the loader's kind.
+    EXPECT_EQ(kindByLoader(kDokladUctenka), &cashReceiptKind());
+    EXPECT_EQ(kindByLoader(kDokladFaktura), &invoiceKind());
+    EXPECT_EQ(kindByLoader(kDokladDobropis), &creditNoteKind());
+    EXPECT_EQ(kindByLoader(kDokladPrijemka), &supplierReceiptKind());
+    EXPECT_EQ(kindByLoader(kDokladPrijemkaSklad), &unitReceiptKind());
+    EXPECT_EQ(kindByLoader(kDokladVydejka), &issueSlipKind());
+    EXPECT_EQ(kindByLoader(kDokladVratka), &supplierReturnKind());
+    EXPECT_EQ(kindByLoader(0), nullptr);
+    EXPECT_EQ(kindByCode(QStringLiteral("XYZ")), nullptr);
+    EXPECT_EQ(kindByTable(QStringLiteral("DOD")), nullptr);  // the supplier table, no header
+    // Only the stock documents are goods kinds.
+    EXPECT_EQ(goodsKindOf(QStringLiteral("DOD")), &supplierReceiptKind());
+    EXPECT_EQ(goodsKindOf(QStringLiteral("VRD")), &supplierReturnKind());
+    EXPECT_EQ(goodsKindOf(QStringLiteral("FAK")), nullptr);
+    EXPECT_EQ(goodsKindOf(QStringLiteral("IHL")), nullptr);
+}
+
 // Every kind the program starts with is described in full; a descriptor missing its table,
 // counter or rights is named, not read.
 TEST(DocumentKinds, EveryKindHasItsTableCounterAndRights) {
     EXPECT_EQ(zborn::documentKindFaults(), QStringList());
-    EXPECT_EQ(zborn::everyDocumentKind().size(), 12u);
+    EXPECT_EQ(zborn::documentKinds().size(), 12u);
 
     using zborn::DocumentKind;
     auto sound = [] {

@@ -7,6 +7,7 @@
 #include "core/money/Money.h"
 #include "core/numbering/Numbering.h"
 #include "core/store/Guarded.h"
+#include "stock/DocumentKinds.h"
 #include "stock/Posting.h"
 
 namespace zborn {
@@ -15,21 +16,6 @@ namespace {
 
 QString f(const char* name) {
     return QString::fromLatin1(name);
-}
-
-DocumentKind makeRepricingKind() {
-    DocumentKind k;
-    k.code = f("PRH");
-    k.table = "PRH";
-    k.counter = "CIS_PRC";
-    k.numberField = "PRH_DO1";
-    k.valueCode = f("010");
-    k.rightNew = "";
-    k.rightToday = "";
-    k.rightOlder = "";
-    k.caption = QStringLiteral("přecenění");
-    k.prints = {{25, QStringLiteral("Počet kopií tisku"), CopyKind::Preceneni, 1}};
-    return k;
 }
 
 QString pcField(const char* prefix, int i) {
@@ -46,7 +32,7 @@ struct VariantChange {
 }  // namespace
 
 const DocumentKind& repricingKind() {
-    static const DocumentKind k = makeRepricingKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("PRH"));
     return k;
 }
 

@@ -6,6 +6,7 @@
 #include "core/config/TData.h"
 #include "core/money/Money.h"
 #include "core/store/Guarded.h"
+#include "stock/DocumentKinds.h"
 #include "stock/Posting.h"
 
 namespace zborn {
@@ -14,22 +15,6 @@ namespace {
 
 QString f(const char* name) {
     return QString::fromLatin1(name);
-}
-
-DocumentKind makeStocktakingKind() {
-    DocumentKind k;
-    k.code = f("IHL");
-    k.table = "IHL";
-    k.counter = "CIS_INV";
-    k.numberField = "HLA_DO1";
-    k.stockSign = 1;
-    k.saleCode = f("010");
-    k.rightNew = "";
-    k.rightToday = "";
-    k.rightOlder = "";
-    k.caption = QStringLiteral("inventura");
-    k.prints = {{26, QStringLiteral("Počet kopií tisku inventury"), CopyKind::Inventura, 1}};
-    return k;
 }
 
 // The import's two inserts, one statement text each so that they are prepared once.
@@ -114,7 +99,7 @@ QString missingCard(const QString& kav) {
 }  // namespace
 
 const DocumentKind& stocktakingKind() {
-    static const DocumentKind k = makeStocktakingKind();
+    static const DocumentKind& k = *kindByCode(QStringLiteral("IHL"));
     return k;
 }
 
