@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "reports/InvoicePrintData.h"
 #include "reports/PrintLayout.h"
 #include "reports/PrintRegistry.h"
 #include "reports/TSestavy.h"
