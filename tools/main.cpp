@@ -24,6 +24,7 @@
 #include "core/store/UnitDatabase.h"
 #include "counter/CounterPrint.h"
 #include "counter/ReceiptLayout.h"
+#include "demo/DemoData.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
 #include "goods/IsdocImport.h"
@@ -222,14 +223,17 @@ int runCreate(TData& d, const QStringList& args) {
         std::fprintf(stderr, "Heslo nebylo zadáno, nic nebylo změněno.\n");
         return 1;
     }
-    o.demo = p.isSet(QStringLiteral("demo"));
+    const bool withDemo = p.isSet(QStringLiteral("demo"));
+    if (withDemo) {
+        o.seed = writeDemoData;
+    }
     QString error;
     if (!createUnitDatabase(params, o, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
     out(QStringLiteral("Databáze skladu %1 byla založena.").arg(alias));
-    if (o.demo) {
+    if (withDemo) {
         // The demo's year of trade goes through the program's own postings.
         SilentUser quiet;
         TData demo(quiet);
