@@ -18,6 +18,7 @@
 #include "ConsoleUser.h"
 #include "ExchangeCommands.h"
 #include "app/DocumentKinds.h"
+#include "app/PrintBuilders.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
@@ -718,6 +719,7 @@ int runReportCommand(TData& d, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    zborn::registerProgramPrints();
     // Printing draws with QtGui; without a display it draws off screen.
     const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
                                        QLatin1String(argv[1]) == QLatin1String("mail") ||
