@@ -18,12 +18,14 @@
 #include "ConsoleUser.h"
 #include "ExchangeCommands.h"
 #include "app/DocumentKinds.h"
+#include "app/PrintBuilders.h"
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/store/Backup.h"
 #include "core/store/UnitDatabase.h"
 #include "counter/CounterPrint.h"
 #include "counter/ReceiptLayout.h"
+#include "demo/DemoData.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
 #include "goods/IsdocImport.h"
@@ -222,14 +224,17 @@ int runCreate(TData& d, const QStringList& args) {
         std::fprintf(stderr, "Heslo nebylo zadáno, nic nebylo změněno.\n");
         return 1;
     }
-    o.demo = p.isSet(QStringLiteral("demo"));
+    const bool withDemo = p.isSet(QStringLiteral("demo"));
+    if (withDemo) {
+        o.seed = writeDemoData;
+    }
     QString error;
     if (!createUnitDatabase(params, o, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
     out(QStringLiteral("Databáze skladu %1 byla založena.").arg(alias));
-    if (o.demo) {
+    if (withDemo) {
         // The demo's year of trade goes through the program's own postings.
         SilentUser quiet;
         TData demo(quiet);
@@ -714,6 +719,7 @@ int runReportCommand(TData& d, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    zborn::registerProgramPrints();
     // Printing draws with QtGui; without a display it draws off screen.
     const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
                                        QLatin1String(argv[1]) == QLatin1String("mail") ||

@@ -6,6 +6,7 @@
 
 #include "app/AppSetup.h"
 #include "app/DocumentKinds.h"
+#include "app/PrintBuilders.h"
 #include "app/TZakladniForm.h"
 #include "core/config/TData.h"
 #include "core/ui/WidgetUser.h"
@@ -31,6 +32,7 @@ bool signalRunningInstance() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     zborn::setUpApplication(app);
+    zborn::registerProgramPrints();
     if (signalRunningInstance()) {
         return 0;
     }

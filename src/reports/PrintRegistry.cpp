@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-#include "counter/CounterPagePrint.h"
-#include "goods/GoodsPrint.h"
-#include "inventory/repricing/RepricingPrint.h"
-#include "inventory/stocktaking/StocktakingPrint.h"
-#include "reports/CashDocumentPrint.h"
-#include "reports/CreditNotePrint.h"
-#include "reports/InvoicePrintData.h"
-#include "reports/ReservationPrint.h"
-
 namespace zborn {
 
 bool PrintRegistry::add(PrintRegistration registration) {
@@ -32,21 +23,13 @@ const PrintRegistration* PrintRegistry::find(int kind) const {
     return nullptr;
 }
 
-const PrintRegistry& printRegistry() {
-    // Each printed document adds its kinds here.
-    static const PrintRegistry registry = [] {
-        PrintRegistry r;
-        registerInvoicePrints(r);
-        registerCreditNotePrints(r);
-        registerRepricingPrints(r);
-        registerStocktakingPrints(r);
-        registerGoodsPrints(r);
-        registerReservationPrints(r);
-        registerCashDocumentPrint(r);
-        registerCounterPrints(r);
-        return r;
-    }();
+PrintRegistry& programPrintRegistry() {
+    static PrintRegistry registry;
     return registry;
+}
+
+const PrintRegistry& printRegistry() {
+    return programPrintRegistry();
 }
 
 }  // namespace zborn

@@ -50,7 +50,9 @@ private:
     std::vector<PrintRegistration> entries_;
 };
 
-// The program's printed documents, registered once.
+// The program's printed documents. The engine knows no document kind: the composition roots fill
+// this registry at start (registerProgramPrints in app/PrintBuilders.h).
+PrintRegistry& programPrintRegistry();
 const PrintRegistry& printRegistry();
 
 }  // namespace zborn

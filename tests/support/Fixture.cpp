@@ -4,6 +4,7 @@
 
 #include "core/auth/Login.h"
 #include "core/store/UnitDatabase.h"
+#include "demo/DemoData.h"
 #include "support/PgServer.h"
 
 namespace zborn::test {
@@ -71,7 +72,9 @@ void UnitFixture::createUnit(const QString& alias, const QString& suffix, bool d
     o.suffix = suffix;
     o.login = osLoginName(systemUserName());
     o.password = password;
-    o.demo = demo;
+    if (demo) {
+        o.seed = writeDemoData;
+    }
     QString error;
     ASSERT_TRUE(createUnitDatabase(params(alias), o, &error)) << error.toStdString();
 }

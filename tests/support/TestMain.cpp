@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include "app/PrintBuilders.h"
 #ifdef ZBORN_WIDGET_TESTS
 #include <QApplication>
 
@@ -12,6 +14,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests print through the same registrations as the programs.
+    zborn::registerProgramPrints();
 #ifdef ZBORN_WIDGET_TESTS
     QApplication app(argc, argv);
     zborn::test::installModalDriver();

@@ -21,11 +21,11 @@
 #include "core/config/TData.h"
 #include "core/grid/GridModel.h"
 #include "core/ui/RecordEditor.h"
+#include "documents/ui/TFakturaPolozkaForm.h"
 #include "support/SmtpSink.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
-#include "trade/lines/ui/TFakturaPolozkaForm.h"
 
 namespace zborn::test {
 namespace {

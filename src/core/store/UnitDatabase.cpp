@@ -7,7 +7,6 @@
 
 #include "core/auth/Passwords.h"
 #include "core/store/Ddl.h"
-#include "demo/DemoData.h"
 
 namespace zborn {
 
@@ -245,8 +244,8 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
             db.exec(statement, {}, "create schema");
         }
         writeBaseRecords(db, options);
-        if (options.demo) {
-            writeDemoData(db, options.suffix);
+        if (options.seed) {
+            options.seed(db, options.suffix);
         }
         tx.commit();
         db.close();

@@ -3,6 +3,7 @@
 // the number series, the catalogue of rights, an administrators' group and the first user.
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct UnitCreateOptions {
     QString suffix = QStringLiteral("0001");  // table suffix of the per-unit tables
     QString login;                            // the first user's login name
     QString password;
-    bool demo = false;
+    // Fills the new unit inside the creating transaction (the demo company); the store knows no
+    // subsystem, so the caller passes it in.
+    std::function<void(Database& db, const QString& suffix)> seed;
 };
 
 // Creates the database of params.alias; refuses (and changes nothing) when it exists already.

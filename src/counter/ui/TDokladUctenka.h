@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "counter/QuickEntry.h"
-#include "trade/document/ui/DocumentEditor.h"
+#include "documents/ui/DocumentEditor.h"
 
 class QLabel;
 class QLineEdit;

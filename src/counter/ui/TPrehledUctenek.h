@@ -3,7 +3,7 @@
 // receipt, open, reprint, search by receipt, count or date, the drawer and the repair of a
 // receipt's header from the journal.
 
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentOverview.h"
 
 namespace zborn {
 

@@ -4,8 +4,8 @@
 // a count.
 
 #include "counter/CashCount.h"
-#include "trade/document/ui/DocumentEditor.h"
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentEditor.h"
+#include "documents/ui/DocumentOverview.h"
 
 class QLabel;
 class QProgressBar;

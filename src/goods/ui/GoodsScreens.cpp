@@ -18,6 +18,7 @@
 #include "core/format/Formats.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/RecordEditor.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "exchange/Exchange.h"
 #include "exchange/ui/ExchangeScreens.h"
 #include "goods/GoodsDocuments.h"
@@ -27,7 +28,6 @@
 #include "reports/ui/TVyberTisku.h"
 #include "stock/Posting.h"
 #include "stock/Prices.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
 
@@ -207,6 +207,11 @@ DocumentEditorSetup editorSetup(const DocumentKind& kind) {
     s.stockTotal = true;
     s.discounts = false;
     s.escCaption = QStringLiteral("Ukončení");
+    s.stockPartner = {.named = hasPartner,
+                      .isSupplier = hasSupplier,
+                      .applySupplier = applySupplier,
+                      .applyUnit = applyUnit,
+                      .offeredIssueType = offeredIssueType};
     return s;
 }
 

@@ -6,11 +6,11 @@
 #include <QDialog>
 #include <memory>
 
+#include "documents/ui/DocumentEditor.h"
+#include "documents/ui/DocumentOverview.h"
+#include "documents/ui/TFakturaPolozkaForm.h"
 #include "goods/Conversion.h"
-#include "trade/document/ui/DocumentEditor.h"
-#include "trade/document/ui/DocumentOverview.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
-#include "trade/lines/ui/TFakturaPolozkaForm.h"
 
 class QCheckBox;
 class QLabel;

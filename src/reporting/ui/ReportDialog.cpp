@@ -14,10 +14,10 @@
 
 #include "core/config/TData.h"
 #include "core/ui/FieldChecks.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "inventory/ui/InventoryFields.h"
 #include "masterdata/ui/TOdberatele.h"
 #include "masterdata/ui/TSortiment.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
 

@@ -2,7 +2,7 @@
 // The credit-note overview "Přehled vydaných dobropisů" with its keys and rights, the search
 // TDobHle and the supplementary data "Doplňkové údaje dobropisu".
 
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentOverview.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 
 class QPushButton;

@@ -2,7 +2,7 @@
 // The credit-note editor "Dobropis vydaný  odběrateli" on the shared document editor: goods
 // returned into stock or credited by value, its discounts and the credit-note print.
 
-#include "trade/document/ui/DocumentEditor.h"
+#include "documents/ui/DocumentEditor.h"
 
 namespace zborn {
 

@@ -4,8 +4,8 @@
 #include <QMenuBar>
 
 #include "core/config/TData.h"
+#include "documents/ui/DocumentOverview.h"
 #include "reports/DocumentMailer.h"
-#include "trade/document/ui/DocumentOverview.h"
 
 namespace zborn {
 

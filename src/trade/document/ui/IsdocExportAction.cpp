@@ -13,8 +13,8 @@
 #include <QPushButton>
 
 #include "core/config/TData.h"
+#include "documents/ui/DocumentOverview.h"
 #include "reports/IsdocExport.h"
-#include "trade/document/ui/DocumentOverview.h"
 
 namespace zborn {
 

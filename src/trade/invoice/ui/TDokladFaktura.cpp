@@ -1,10 +1,10 @@
 #include "trade/invoice/ui/TDokladFaktura.h"
 
 #include "core/config/TData.h"
+#include "documents/ui/TFakturaPolozkaForm.h"
 #include "reports/ui/TVyberTisku.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
-#include "trade/lines/ui/TFakturaPolozkaForm.h"
 #include "trade/lines/ui/TPrehledSlevyFak.h"
 
 namespace zborn {

@@ -3,7 +3,7 @@
 // by discount (spread over the card's variants) or by markup, its discounts, supplementary data,
 // the customer's unpaid invoices and the invoice print.
 
-#include "trade/document/ui/DocumentEditor.h"
+#include "documents/ui/DocumentEditor.h"
 
 namespace zborn {
 

@@ -14,6 +14,7 @@
 #include "core/auth/Login.h"
 #include "core/config/TData.h"
 #include "core/money/Money.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "reporting/ui/ReportMenus.h"
 #include "reports/InvoicePrintData.h"
 #include "stock/DocumentLoaders.h"
@@ -22,7 +23,6 @@
 #include "trade/document/ui/IsdocExportAction.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/invoice/ui/TDokladFaktura.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
 #include "trade/payments/ui/TProvDelPrehl.h"
 
 namespace zborn {

@@ -6,7 +6,7 @@
 
 #include "core/ui/OverviewDialog.h"
 #include "core/ui/RecordEditor.h"
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentOverview.h"
 
 class QLineEdit;
 class QPushButton;

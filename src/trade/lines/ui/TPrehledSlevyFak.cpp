@@ -5,7 +5,7 @@
 
 #include "core/config/TData.h"
 #include "core/format/Formats.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
+#include "documents/ui/TFakturaVybery.h"
 
 namespace zborn {
 

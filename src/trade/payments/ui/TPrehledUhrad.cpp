@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "core/config/TData.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "stock/Document.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
 
 namespace zborn {
 

@@ -3,7 +3,7 @@
 // document's reservation lines, added and changed through the invoice's line dialogs, and it
 // prints with the kind's print dialog.
 
-#include "trade/document/ui/DocumentEditor.h"
+#include "documents/ui/DocumentEditor.h"
 
 namespace zborn {
 

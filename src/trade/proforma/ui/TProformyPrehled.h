@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentOverview.h"
 #include "trade/invoice/ui/TFakturyPrehled.h"
 #include "trade/proforma/Reservations.h"
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/store/Record.h"
 #include "stock/Document.h"
 #include "stock/DokladObsah.h"
 #include "trade/lines/LineEntry.h"
@@ -92,6 +93,15 @@ struct DocumentEditorSetup {
     bool notesAndSupplementary = true;
     // The footer's total when it is another field than the two above.
     double DocumentHeader::*total = nullptr;
+    // The stock documents' partner (a supplier or a unit) and issue type; the goods screens fill
+    // these, so the editor includes no goods. Empty: the partner is a customer and branch.
+    struct StockPartner {
+        std::function<bool(const DocumentKind&, const DocumentHeader&)> named;
+        std::function<bool(const DocumentKind&)> isSupplier;
+        std::function<std::optional<Record>(TData&, DocumentHeader&, const QString&)> applySupplier,
+            applyUnit;
+        std::function<std::optional<QString>(TData&, const QString&)> offeredIssueType;
+    } stockPartner;
 };
 
 class DocumentEditor : public QDialog {

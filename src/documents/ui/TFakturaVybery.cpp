@@ -1,4 +1,4 @@
-#include "trade/invoice/ui/TFakturaVybery.h"
+#include "documents/ui/TFakturaVybery.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>

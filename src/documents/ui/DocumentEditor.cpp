@@ -1,4 +1,4 @@
-#include "trade/document/ui/DocumentEditor.h"
+#include "documents/ui/DocumentEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +21,10 @@
 #include "core/money/Money.h"
 #include "core/ui/FieldChecks.h"
 #include "core/ui/GridLook.h"
-#include "goods/GoodsDocuments.h"
+#include "documents/ui/TFakturaPolozkaForm.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "stock/Prices.h"
 #include "trade/invoice/Invoice.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
-#include "trade/lines/ui/TFakturaPolozkaForm.h"
 
 namespace zborn {
 
@@ -275,7 +274,7 @@ void DocumentEditor::open(const QString& number) {
         if (QWidget* partner = partnerField()) {
             // A stored partner that is gone opens its pick list.
             auto* field = static_cast<CodeField*>(partner);
-            field->setText(hasSupplier(kind()) ? h_.HLA_ODB : h_.HLA_ORG);
+            field->setText(setup_.stockPartner.isSupplier(kind()) ? h_.HLA_ODB : h_.HLA_ORG);
             if (!partnerValid(field->text())) {
                 field->validate();
             }
@@ -373,7 +372,7 @@ QWidget* DocumentEditor::partnerField() const {
 bool DocumentEditor::partnerValid(const QString& code) {
     DocumentHeader h = h_;
     if (supplier_) {
-        if (const auto r = applySupplier(d_, h, code)) {
+        if (const auto r = setup_.stockPartner.applySupplier(d_, h, code)) {
             h_.HLA_ODB = h.HLA_ODB;
             h_.HLA_NAC = h.HLA_NAC;
             d_.SetLastDod(h_.HLA_ODB, l1("KOD"));
@@ -381,7 +380,7 @@ bool DocumentEditor::partnerValid(const QString& code) {
                          r->text(l1("DOD_PSC")));
             return true;
         }
-    } else if (const auto r = applyUnit(d_, h, code)) {
+    } else if (const auto r = setup_.stockPartner.applyUnit(d_, h, code)) {
         h_.HLA_ORG = h.HLA_ORG;
         h_.HLA_NAC = h.HLA_NAC;
         showCustomer(r->text(l1("ORG_NAC")), r->text(l1("ORG_ULI")), r->text(l1("ORG_MES")),
@@ -612,7 +611,7 @@ void DocumentEditor::buildField(HeaderField f, const QString& label, QFormLayout
         case HeaderField::IssueType: {
             issueType_ = new CodeField(
                 [this](const QString& text) {
-                    const auto type = offeredIssueType(d_, text);
+                    const auto type = setup_.stockPartner.offeredIssueType(d_, text);
                     if (type) {
                         h_.HLA_TYP = *type;
                     }
@@ -825,8 +824,8 @@ bool DocumentEditor::headerComplete() const {
     if (!kind().partner) {
         return !h_.HLA_CEN.trimmed().isEmpty();
     }
-    if (kind().layout == HeaderLayout::Goods) {
-        return hasPartner(kind(), h_);
+    if (setup_.stockPartner.named) {
+        return setup_.stockPartner.named(kind(), h_);
     }
     return !h_.HLA_ODB.trimmed().isEmpty() && !h_.HLA_ODP.trimmed().isEmpty() &&
            !h_.HLA_CEN.trimmed().isEmpty();
@@ -973,8 +972,8 @@ bool DocumentEditor::partnerSet() const {
     if (!kind().partner) {
         return true;
     }
-    if (kind().layout == HeaderLayout::Goods) {
-        return hasPartner(kind(), h_);
+    if (setup_.stockPartner.named) {
+        return setup_.stockPartner.named(kind(), h_);
     }
     return !h_.HLA_ODB.trimmed().isEmpty() && !h_.HLA_ODP.trimmed().isEmpty();
 }

@@ -1,4 +1,4 @@
-#include "trade/document/ui/DocumentOverview.h"
+#include "documents/ui/DocumentOverview.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/config/TData.h"
+#include "documents/ui/DocumentEditor.h"
 #include "stock/Document.h"
 #include "stock/HeaderTotals.h"
-#include "trade/document/ui/DocumentEditor.h"
 #include "trade/invoice/Invoice.h"
 #include "trade/payments/ui/TPrehledUhrad.h"
 

@@ -1,4 +1,4 @@
-#include "trade/lines/ui/TFakturaPolozkaForm.h"
+#include "documents/ui/TFakturaPolozkaForm.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,8 +14,8 @@
 #include "core/format/Formats.h"
 #include "core/store/Ddl.h"
 #include "core/ui/FieldChecks.h"
+#include "documents/ui/TFakturaVybery.h"
 #include "stock/Posting.h"
-#include "trade/invoice/ui/TFakturaVybery.h"
 #include "trade/lines/LineEntry.h"
 
 namespace zborn {
