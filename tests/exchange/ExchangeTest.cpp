@@ -1128,3 +1128,15 @@ TEST_P(Exchange, ImportFilesOverTheSizeLimitAreRefusedUnread) {
     ASSERT_EQ(lines->size(), 1);
     EXPECT_EQ(lines->at(0).quantity, 2.0);
 }
+
+// A direction override in a card's name (which would show "exe.gpj" as "jpg.exe") is not stored.
+TEST_P(Exchange, NamesFromFilesAreStoredWithoutDirectionControls) {
+    const QString card = q(R"(KAV="100009" NAC="Vrut )") + QChar(0x202E) + QChar(0x2066) +
+                         q(R"(gpj.exe" PC1="9,9" DAN="21" SKL="Ano" OLD="Ne" KOM="True" PPO="")");
+    const ImportResult r = importAssortment(*data, sorFile("Sor", {{card, {}}}));
+    ASSERT_TRUE(r.ok) << user.messages.join(u'|').toStdString();
+    EXPECT_EQ(data->db.scalar(q("SELECT SOR_NAC FROM {SOR} WHERE SOR_KAV = ?"), {q("100009")})
+                  .toString()
+                  .trimmed(),
+              q("Vrut gpj.exe"));
+}
