@@ -28,6 +28,7 @@
 #include "demo/DemoData.h"
 #include "demo/DemoDocuments.h"
 #include "demo/DemoInventory.h"
+#include "exchange/Exchange.h"
 #include "goods/IsdocImport.h"
 #include "reporting/Report.h"
 #include "reporting/ReportChartData.h"
@@ -537,16 +538,12 @@ int runIsdocImport(TData& d, const QStringList& args) {
     if (d.DataCreate() != TData::StartResult::Ready) {
         return 1;
     }
-    QFile file(QDir::current().absoluteFilePath(p.positionalArguments().constFirst()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s\n",
-                     QStringLiteral("Soubor %1 nelze otevřít: %2")
-                         .arg(file.fileName(), file.errorString())
-                         .toUtf8()
-                         .constData());
+    const auto bytes =
+        readImportFile(d, QDir::current().absoluteFilePath(p.positionalArguments().constFirst()));
+    if (!bytes) {
         return 1;
     }
-    auto invoice = readIsdocInvoice(d, file.readAll());
+    auto invoice = readIsdocInvoice(d, *bytes);
     if (!invoice) {
         return 1;
     }

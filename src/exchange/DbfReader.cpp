@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 #include <shapefil.h>
@@ -86,7 +87,12 @@ bool plausibleTable(const QString& path) {
 }  // namespace
 
 std::optional<QList<DeliveryBasisLine>> readDeliveryBasis(const QString& file, const QString& basis,
-                                                          QString* error) {
+                                                          QString* error, qint64 limit) {
+    if (const QString fault = importSizeFault(file, QFileInfo(file).size(), limit);
+        !fault.isEmpty()) {
+        *error = fault;
+        return std::nullopt;
+    }
     if (!plausibleTable(file)) {
         *error = QStringLiteral("Soubor ") + QDir::toNativeSeparators(file) +
                  QStringLiteral(" není platná tabulka dBase.");

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "exchange/ImportLimits.h"
+
 namespace zborn {
 
 class TData;
@@ -17,9 +19,10 @@ struct DeliveryBasisLine {
 };
 
 // The lines of `basis` (compared trimmed, without regard to case) in the dBase file; nothing
-// with the reason when the file cannot be read or lacks a field.
+// with the reason when the file cannot be read, is larger than `limit` bytes or lacks a field.
 std::optional<QList<DeliveryBasisLine>> readDeliveryBasis(const QString& file, const QString& basis,
-                                                          QString* error);
+                                                          QString* error,
+                                                          qint64 limit = kImportDbfLimit);
 
 // The dBase file of the import folder.
 QString deliveryBasisFile(TData& d);

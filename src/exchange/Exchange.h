@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+#include "exchange/ImportLimits.h"
+
 namespace zborn {
 
 class TData;
@@ -45,8 +47,10 @@ ImportResult importDelivery(TData& d, const QByteArray& bytes);     // "Dod": su
 ImportResult importAssortment(TData& d, const QByteArray& bytes);   // "Sor": cards and variants
 ImportResult importPriceChange(TData& d, const QByteArray& bytes);  // "Prc": repricing
 
-// The bytes of a file to import; nothing after the message when it cannot be read.
-std::optional<QByteArray> readImportFile(TData& d, const QString& path);
+// The bytes of a file to import (exchange XML, ISDOC); nothing after the message when it cannot
+// be read or is larger than `limit` bytes.
+std::optional<QByteArray> readImportFile(TData& d, const QString& path,
+                                         qint64 limit = kImportXmlLimit);
 
 // The slip's file sent by mail to the receiving unit's address (ORG_EML), also kept in the
 // export folder as number + ".xml".

@@ -13,6 +13,7 @@
 #include "core/store/Guarded.h"
 #include "exchange/Exchange.h"
 #include "exchange/ExchangeXml.h"
+#include "exchange/ImportLimits.h"
 #include "goods/GoodsDocuments.h"
 #include "goods/GoodsImport.h"
 #include "inventory/repricing/Repricing.h"
@@ -138,14 +139,30 @@ ImportResult postFileReceipt(TData& d, const DocumentKind& kind, DocumentHeader&
 
 }  // namespace
 
-std::optional<QByteArray> readImportFile(TData& d, const QString& path) {
+std::optional<QByteArray> readImportFile(TData& d, const QString& path, qint64 limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         d.user().message(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze otevřít: ") +
                          file.errorString());
         return std::nullopt;
     }
-    return file.readAll();
+    QString fault = importSizeFault(path, file.size(), limit);
+    QByteArray bytes;
+    if (fault.isEmpty()) {
+        // One byte past the limit at most, should the file grow while it is read.
+        bytes = file.read(limit + 1);
+        if (file.error() != QFileDevice::NoError) {
+            d.user().message(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze přečíst: ") +
+                             file.errorString());
+            return std::nullopt;
+        }
+        fault = importSizeFault(path, bytes.size(), limit);
+    }
+    if (!fault.isEmpty()) {
+        d.user().message(fault);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 /*

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/format/Formats.h"
 #include "core/money/Money.h"
 #include "exchange/CodePage.h"
 
@@ -121,8 +122,8 @@ Attributes attributesOf(const QXmlStreamReader& x, Names& names) {
     for (const QXmlStreamAttribute& attr : all) {
         const QString name = names(attr.name());
         const QStringView value = attr.value();
-        a.insert(name,
-                 isCodedText(name) ? decodeText(value.toString()) : value.trimmed().toString());
+        a.insert(name, isCodedText(name) ? withoutBidiControls(decodeText(value.toString()))
+                                         : value.trimmed().toString());
     }
     return a;
 }

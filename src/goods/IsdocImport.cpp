@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/config/TData.h"
+#include "core/format/Formats.h"
 #include "core/money/Limits.h"
 #include "core/money/Money.h"
 #include "goods/GoodsDocuments.h"
@@ -55,7 +56,7 @@ public:
             } else if (x_.isCharacters()) {
                 text_ += x_.text();
             } else if (x_.isEndElement()) {
-                take(out, here(), text_.trimmed());
+                take(out, here(), withoutBidiControls(text_).trimmed());
                 path_.removeLast();
                 text_.clear();
             }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/format/Formats.h"
+
 namespace zborn {
 
 namespace {
@@ -235,7 +237,9 @@ void TReportCanvas::drawCells(const PrintDocument& doc, const PrintLine& line, d
 
 void TReportCanvas::drawText(const QString& raw, const QFont& f, double x, double width,
                              Align align, double top, double height, double margin) {
-    const QString text = align == Align::Right ? raw.trimmed() : raw;
+    // A name holding a direction override must not print reordered.
+    const QString plain = withoutBidiControls(raw);
+    const QString text = align == Align::Right ? plain.trimmed() : plain;
     const double room = std::max(width - 2 * margin, 1.0);
     painter_.setFont(f);
     const QFontMetricsF fm(f, &device_);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <shapefil.h>
@@ -1050,4 +1051,92 @@ TEST_P(Exchange, SlipGoesByMailOnlyWhenTheServerTakesIt) {
     user.messages.clear();
     EXPECT_FALSE(mailIssueSlip(*data, number));
     EXPECT_EQ(user.messages, QStringList{q("U pobočky není zadána E mail adresa")});
+}
+
+// A file over the import limit is refused by its size before it is read, with the limit named,
+// and nothing changes; one of exactly the limit is read and imported. The limits are passed small
+// here instead of writing files of tens of megabytes.
+TEST_P(Exchange, ImportFilesOverTheSizeLimitAreRefusedUnread) {
+    addCard(data->db, "100002", "Vrut", 50, 21, {{"01", 1, 30}});
+    const QByteArray slipBytes = vydFile(
+        "Vyd", "1.00", "0001", "1500000007",
+        {q(R"(KARTA="100002" VARIANTA="01" NAZEV="Vrut" NC1="30,00" PC1="50,00" DPH="21" KUSY="3")")});
+    const QString xml = path("slip.xml");
+    {
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(slipBytes), slipBytes.size());
+    }
+    const qint64 size = slipBytes.size();
+    const QString tooBig = q("Soubor ") + QDir::toNativeSeparators(xml) + q(" je příliš velký (") +
+                           QString::number(size) + q(" bajtů), lze načíst nejvýše ") +
+                           QString::number(size - 1) + q(" bajtů. Nic nebylo načteno.");
+    const struct {
+        const char* name;
+        qint64 limit;
+        bool read;
+        QString message;
+        const char* change;
+    } cases[] = {
+        {"one byte over", size - 1, false, tooBig, ""},
+        {"at the limit", size, true, QString(), "Den+1 PRI+1 stock+3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.messages.clear();
+        const auto before = snapshot();
+        const auto bytes = readImportFile(*data, xml, c.limit);
+        ASSERT_EQ(bool(bytes), c.read);
+        if (bytes) {
+            EXPECT_EQ(*bytes, slipBytes);
+            EXPECT_TRUE(importIssueSlip(*data, *bytes).ok)
+                << user.messages.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(user.messages, QStringList{c.message});
+        }
+        EXPECT_EQ(delta(before, snapshot()), q(c.change));
+    }
+    // The limits real shops run with, named in megabytes.
+    EXPECT_EQ(kImportXmlLimit, 64LL * 1024 * 1024);
+    EXPECT_EQ(importSizeFault(xml, 64LL * 1024 * 1024 + 1, kImportXmlLimit),
+              q("Soubor ") + QDir::toNativeSeparators(xml) +
+                  q(" je příliš velký (67108865 bajtů), lze načíst nejvýše 64 MB. Nic nebylo "
+                    "načteno."));
+    EXPECT_TRUE(importSizeFault(xml, 64LL * 1024 * 1024, kImportXmlLimit).isEmpty());
+
+    // A dBase delivery basis the same way.
+    const QString dbf = path("Pod0000.dbf");
+    DBFHandle h = DBFCreate(QFile::encodeName(dbf).constData());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "POD_KAV", FTString, 6, 0);
+    DBFAddField(h, "POD_IND", FTString, 2, 0);
+    DBFAddField(h, "POD_KSD", FTDouble, 12, 3);
+    DBFAddField(h, "POD_PCD", FTString, 10, 0);
+    DBFWriteStringAttribute(h, 0, 0, "100002");
+    DBFWriteStringAttribute(h, 0, 1, "01");
+    DBFWriteDoubleAttribute(h, 0, 2, 2);
+    DBFWriteStringAttribute(h, 0, 3, "K-1");
+    DBFClose(h);
+    const qint64 dbfSize = QFileInfo(dbf).size();
+    QString error;
+    EXPECT_FALSE(readDeliveryBasis(dbf, q("K-1"), &error, dbfSize - 1));
+    EXPECT_EQ(error, q("Soubor ") + QDir::toNativeSeparators(dbf) + q(" je příliš velký (") +
+                         QString::number(dbfSize) + q(" bajtů), lze načíst nejvýše ") +
+                         QString::number(dbfSize - 1) + q(" bajtů. Nic nebylo načteno."));
+    const auto lines = readDeliveryBasis(dbf, q("K-1"), &error, dbfSize);
+    ASSERT_TRUE(lines) << error.toStdString();
+    ASSERT_EQ(lines->size(), 1);
+    EXPECT_EQ(lines->at(0).quantity, 2.0);
+}
+
+// A direction override in a card's name (which would show "exe.gpj" as "jpg.exe") is not stored.
+TEST_P(Exchange, NamesFromFilesAreStoredWithoutDirectionControls) {
+    const QString card = q(R"(KAV="100009" NAC="Vrut )") + QChar(0x202E) + QChar(0x2066) +
+                         q(R"(gpj.exe" PC1="9,9" DAN="21" SKL="Ano" OLD="Ne" KOM="True" PPO="")");
+    const ImportResult r = importAssortment(*data, sorFile("Sor", {{card, {}}}));
+    ASSERT_TRUE(r.ok) << user.messages.join(u'|').toStdString();
+    EXPECT_EQ(data->db.scalar(q("SELECT SOR_NAC FROM {SOR} WHERE SOR_KAV = ?"), {q("100009")})
+                  .toString()
+                  .trimmed(),
+              q("Vrut gpj.exe"));
 }

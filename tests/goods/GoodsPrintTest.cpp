@@ -142,6 +142,26 @@ TEST_P(GoodsPrint, EachKindPrintsItsTitlePartnerLinesAndTotals) {
     }
 }
 
+// A name that already holds a direction override (stored before names were cleaned) prints in
+// its stored order: "50 mm" not turned into "mm 05".
+TEST_P(GoodsPrint, DirectionControlsInANameDoNotPrint) {
+    const QString name = u("Hřebíky ") + QChar(0x202E) + u("50 mm");
+    d().db.exec(QStringLiteral("UPDATE {SOR} SET SOR_NAC = ? WHERE SOR_KAV = ?"),
+                {name, QStringLiteral("000200")});
+    const QString number = document(supplierReceiptKind());
+    ASSERT_FALSE(number.isEmpty());
+    QString out;
+    ASSERT_EQ(admin({QStringLiteral("--kind"), QStringLiteral("2"), QStringLiteral("--document"),
+                     number, QStringLiteral("--pdf"), pdf()},
+                    &out),
+              0)
+        << out.toStdString();
+    const QStringList sheets = pages(pdf());
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(lineWith(sheets[0], u("000200/01")),
+              u("000200/01 Hřebíky 50 mm 120,00 2 240,00 10,00 20,00"));
+}
+
 TEST_P(GoodsPrint, MissingUnitOrIssueTypePrintsNothing) {
     const QString number = document(issueSlipKind());
     struct Case {

@@ -457,3 +457,33 @@ TEST_P(LineEntry, CreditNoteDiscountsOnItsOwnHeader) {
     EXPECT_NEAR(dob("HLA_CUH"), 12000 - 1440 - 50, 1e-6);
     EXPECT_EQ(num(q("SELECT COUNT(*) FROM {FAK}")), 0);  // no invoice header touched
 }
+
+// On a list with VAT-inclusive prices a discount at one rate holds its VAT, rounded up to whole
+// tenths, and the rest as the base.
+TEST_P(LineEntry, VatOfAHeaderDiscountOnAGrossListIsRoundedUpToTenths) {
+    InvoiceHeader h = invoiceOf("E");
+    const struct {
+        const char* type;
+        double amount;
+        double vat;  // worked by hand: amount - amount / 1.2, up to the next tenth
+    } cases[] = {
+        {"V1", 110.00, 18.40},  // 18.333: to the nearest tenth it would be 18.30
+        {"V2", 120.00, 20.00},  // exact
+        {"V3", 60.60, 10.10},   // exact in tenths, must not go up to 10.20
+        {"V4", 100.00, 16.70},  // 16.667
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        addType(c.type, true, false);
+        const double base0 = header("HLA_Z22", h);
+        const double vat0 = header("HLA_D22", h);
+        const double total0 = header("HLA_CUH", h);
+        auto disc = newInvoiceDiscount(*data, h.HLA_DO1, *findDiscountType(*data, q(c.type)));
+        ASSERT_TRUE(disc);
+        disc->FAS_SLE = c.amount;
+        ASSERT_TRUE(ZapisSlevyFaktury(*data, h, lines, *disc, true));
+        EXPECT_NEAR(vat0 - header("HLA_D22", h), c.vat, 1e-6);
+        EXPECT_NEAR(base0 - header("HLA_Z22", h), c.amount - c.vat, 1e-6);
+        EXPECT_NEAR(total0 - header("HLA_CUH", h), c.amount, 1e-6);
+    }
+}

@@ -83,3 +83,19 @@ TEST_P(GridCount, BoundedCountKeepsTheEndsExact) {
     EXPECT_EQ(few.rowCount(), 100);
     EXPECT_EQ(kus(few, 99), 100.0);
 }
+
+// A stored text with direction controls shows without them, so that a grid row cannot read
+// reordered.
+TEST_P(GridCount, DisplayTextHasNoDirectionControls) {
+    const QString stored = QStringLiteral("Vrut ") + QChar(0x202E) + QStringLiteral("gpj") +
+                           QChar(0x200F) + QStringLiteral(".exe");
+    data->db.insert("SOR", {{QStringLiteral("SOR_KAV"), QStringLiteral("100001")},
+                            {QStringLiteral("SOR_NAC"), stored}});
+    GridModel m(data->db, "SOR");
+    m.setColumns({{QStringLiteral("SOR_NAC"), {}}});
+    m.setQuery(QString(), {});
+    m.reload();
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString().trimmed(),
+              QStringLiteral("Vrut gpj.exe"));
+}

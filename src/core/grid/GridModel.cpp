@@ -399,7 +399,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: {
             const int src = sourceColumns_[size_t(index.column())];
             const QVariant v = src < 0 ? QVariant() : record(index.row()).value(src);
-            return f ? formatValue(*f, v) : v.toString();
+            return withoutBidiControls(f ? formatValue(*f, v) : v.toString());
         }
         case Qt::TextAlignmentRole:
             if (f && (f->type == FieldType::Float || f->type == FieldType::Int16 ||

@@ -13,6 +13,7 @@
 
 #include "core/config/TData.h"
 #include "core/format/Formats.h"
+#include "exchange/Exchange.h"
 
 namespace zborn {
 
@@ -114,13 +115,11 @@ void importIsdocFromScreen(TData& d, QWidget* parent) {
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) {
         return;
     }
-    QFile file(files.selectedFiles().constFirst());
-    if (!file.open(QIODevice::ReadOnly)) {
-        d.user().message(QStringLiteral("Soubor %1 nelze otevřít: %2")
-                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    const auto bytes = readImportFile(d, files.selectedFiles().constFirst());
+    if (!bytes) {
         return;
     }
-    auto invoice = readIsdocInvoice(d, file.readAll());
+    auto invoice = readIsdocInvoice(d, *bytes);
     if (!invoice) {
         return;
     }
