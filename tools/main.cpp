@@ -66,9 +66,10 @@ int usage() {
         "                                 přecenění (25) nebo inventuru (26) ve výpisu 1 až 5\n"
         "  backup --alias ALIAS --out SOUBOR\n"
         "                                 zapíše zálohu skladu za chodu stanic\n"
-        "  restore --alias ALIAS --from SOUBOR [--replace]\n"
+        "  restore --alias ALIAS --from SOUBOR [--replace] [--other-unit]\n"
         "                                 obnoví sklad ze zálohy (--replace přes existující,\n"
-        "                                 po zapsání čerstvé zálohy stávajících dat)\n"
+        "                                 po zapsání čerstvé zálohy stávajících dat;\n"
+        "                                 --other-unit i zálohou jiného skladu)\n"
         "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n"
         "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
@@ -399,7 +400,7 @@ int runBackup(TData& d, const QStringList& args) {
 int runRestore(TData& d, const QStringList& args) {
     QCommandLineParser p;
     ConnectionParams params;
-    if (!parseUnitOptions(p, args, {"alias", "from"}, {"replace"})) {
+    if (!parseUnitOptions(p, args, {"alias", "from"}, {"replace", "other-unit"})) {
         return usage();
     }
     if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
@@ -407,6 +408,7 @@ int runRestore(TData& d, const QStringList& args) {
     }
     RestoreOptions o;
     o.replace = p.isSet(QStringLiteral("replace"));
+    o.otherUnit = p.isSet(QStringLiteral("other-unit"));
     o.requiredVersion = d.requiredDatabaseVersion;
     o.safetyBackupFolder = QDir(d.applicationDirectory).absoluteFilePath(d.settings.cestaZalohy);
     QString error;
@@ -420,6 +422,10 @@ int runRestore(TData& d, const QStringList& args) {
                 .arg(params.alias, o.writtenSafetyBackup));
     }
     out(QStringLiteral("Sklad %1 obnoven ze zálohy.").arg(params.alias));
+    if (o.otherUnit && o.restoredUnit != params.alias) {
+        out(QStringLiteral("Sklad %1 nyní obsahuje data skladu %2 (volba --other-unit).")
+                .arg(params.alias, o.restoredUnit));
+    }
     return reportCheck(d, params);
 }
 

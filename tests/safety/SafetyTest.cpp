@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <QtEndian>
+
 #include <csignal>
 #include <memory>
 
@@ -121,6 +126,39 @@ protected:
         return ok;
     }
 };
+
+// Files of this process (and of the programs it starts) cannot grow beyond `bytes` while this
+// lives: a disk that fills up at that size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// The files of a folder whose names start with `stem`.
+QStringList filesStartingWith(const QString& folder, const QString& stem) {
+    return QDir(folder).entryList({stem + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+qint64 payloadLength(const QString& file) {
+    BackupHeader h;
+    QString error;
+    EXPECT_TRUE(readBackupHeader(file, &h, &error)) << error.toStdString();
+    return h.payloadLength;
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, Safety, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName());
@@ -561,6 +599,185 @@ TEST_P(Safety, AdminCheckBackupAndRestore) {
               1);
     EXPECT_TRUE(output.contains(QStringLiteral("není záloha dat programu")))
         << output.toStdString();
+}
+
+// The disk fills while the backup is written: it says so, and no file is left, neither the
+// backup nor a plain copy of the data.
+TEST_P(Safety, ABackupToAFullDiskFailsAndLeavesNoFile) {
+    sell();
+    data->db.close();
+    const QString probe = backup(QStringLiteral("probe.zbk"));
+    // Room for the data, not for the backup around it.
+    const qint64 room = payloadLength(probe) + 8;
+    const QString file = QDir(home()).filePath(QStringLiteral("full.zbk"));
+    ScriptedUser u;
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit disk(room);
+        written = writeBackup(params(QStringLiteral("0001")), file, u, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Zálohu skladu 0001 se nepodařilo zapsat")))
+        << error.toStdString();
+    EXPECT_EQ(filesStartingWith(home(), QStringLiteral("full.zbk")), QStringList());
+    // zborn-admin says it failed, with a non-zero exit.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZBORN_HOME"), home());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home());
+    {
+        FileSizeLimit disk(room);
+        p.start(QStringLiteral(ZBORN_ADMIN),
+                {QStringLiteral("backup"), QStringLiteral("--alias"), QStringLiteral("0001"),
+                 QStringLiteral("--out"), QStringLiteral("admin.zbk")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    ASSERT_TRUE(p.waitForFinished(300000));
+    const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Zálohu skladu 0001 se nepodařilo zapsat")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("zapsána"))) << output.toStdString();
+    EXPECT_EQ(filesStartingWith(home(), QStringLiteral("admin.zbk")), QStringList());
+}
+
+// A restore over a unit whose fresh backup of the state before cannot be written stops there:
+// the unit keeps what it had.
+TEST_P(Safety, ARestoreStopsWhenTheBackupOfTheStateBeforeFails) {
+    const QString one = backup(QStringLiteral("one.zbk"));
+    const QString invoice = sell();
+    data->db.close();
+    const QString probe = backup(QStringLiteral("probe.zbk"));
+    QString error;
+    bool restored = true;
+    {
+        FileSizeLimit disk(payloadLength(probe) + 8);
+        restored = restore(QStringLiteral("0001"), one, true, &error);
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("Zálohu stávajících dat se nepodařilo zapsat, "
+                                      "obnova neproběhla.")))
+        << error.toStdString();
+    EXPECT_EQ(
+        QDir(QDir(home()).filePath(QStringLiteral("Zaloha"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList());
+    data = startSession(user);
+    EXPECT_EQ(
+        num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+        1.0);
+    EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+// Every byte of the header (unit, engine, version, time, length, checksum) is checked.
+TEST_P(Safety, AChangedHeaderByteIsRefused) {
+    const QString good = backup(QStringLiteral("good.zbk"));
+    BackupHeader h;
+    QString error;
+    ASSERT_TRUE(readBackupHeader(good, &h, &error)) << error.toStdString();
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString changed = QDir(home()).filePath(QStringLiteral("changed.zbk"));
+    for (qint64 i = 0; i < h.payloadOffset; ++i) {
+        QByteArray b = bytes;
+        // A digit stays a digit, a letter a letter: the header still reads as one.
+        const char c = b[i];
+        b[i] = c == '9' ? '8' : c == 'z' ? 'y' : c == 'Z' ? 'Y' : char(c + 1);
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(b);
+        out.close();
+        BackupHeader r;
+        EXPECT_FALSE(readBackupHeader(changed, &r, &error))
+            << "byte " << i << " '" << c << "' of " << bytes.left(h.payloadOffset).toStdString();
+    }
+    // A backup of the first format (its sum over the data only) is still restored.
+    const QByteArray data = bytes.mid(h.payloadOffset);
+    const QByteArray header =
+        QStringLiteral(
+            "format=1\nengine=%1\nversion=4.39\nalias=0001\ncreated=2026-01-05T10:00:00\n"
+            "length=%2\nsha256=%3\n")
+            .arg(GetParam() == Engine::Postgres ? QStringLiteral("postgres")
+                                                : QStringLiteral("sqlite"))
+            .arg(data.size())
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()))
+            .toUtf8();
+    QByteArray length(4, '\0');
+    qToBigEndian<quint32>(quint32(header.size()), length.data());
+    const QString old = QDir(home()).filePath(QStringLiteral("old.zbk"));
+    {
+        QFile out(old);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArrayLiteral("ZBORNZAL") + length + header + data);
+    }
+    EXPECT_TRUE(restore(QStringLiteral("0003"), old, false, &error)) << error.toStdString();
+}
+
+// Only a database of this program is swapped in, and a backup of another unit replaces a unit
+// only when asked for.
+TEST_P(Safety, ARestoreTakesOnlyAUnitOfThisProgram) {
+    const QString invoice = sell();
+    data->db.close();
+    // A database with the owner table and nothing else.
+    aliases_ << QStringLiteral("0009");
+    if (GetParam() == Engine::Sqlite) {
+        Database other;
+        QString detail;
+        ASSERT_EQ(other.open(params(QStringLiteral("0009")), &detail, true), OpenFailure::None);
+        other.exec(QStringLiteral("CREATE TABLE VLA0000 (VLA_VER TEXT, VLA_JED TEXT)"));
+        other.exec(QStringLiteral("INSERT INTO VLA0000 VALUES ('4.39', '0001')"));
+    } else {
+        PgServer::instance()->dropDatabase(QStringLiteral("0009"));
+        ASSERT_TRUE(
+            PgServer::instance()->superuserExec(QStringLiteral("CREATE DATABASE \"0009\"")));
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("CREATE TABLE vla0000 (vla_ver TEXT, vla_jed TEXT); INSERT INTO vla0000 "
+                           "VALUES ('4.39', '0001')"),
+            QStringLiteral("0009")));
+    }
+    ScriptedUser u;
+    QString error;
+    const QString stranger = QDir(home()).filePath(QStringLiteral("stranger.zbk"));
+    ASSERT_TRUE(writeBackup(params(QStringLiteral("0009")), stranger, u, &error))
+        << error.toStdString();
+    // Another unit of this program.
+    createUnit(QStringLiteral("0002"));
+    const QString neighbour = QDir(home()).filePath(QStringLiteral("neighbour.zbk"));
+    ASSERT_TRUE(writeBackup(params(QStringLiteral("0002")), neighbour, u, &error))
+        << error.toStdString();
+
+    EXPECT_FALSE(restore(QStringLiteral("0001"), stranger, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("neobsahuje sklad tohoto programu")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Nic nebylo změněno"))) << error.toStdString();
+    EXPECT_FALSE(restore(QStringLiteral("0001"), neighbour, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("je záloha skladu 0002")));
+    EXPECT_TRUE(error.contains(QStringLiteral("--other-unit"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Nic nebylo změněno"))) << error.toStdString();
+    {
+        auto kept = startSession(user);
+        EXPECT_EQ(
+            num(*kept,
+                QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+            1.0);
+    }
+    // Asked for: the other unit's data replace this unit's, and the caller is told.
+    RestoreOptions used;
+    aliases_ << QStringLiteral("0001");
+    RestoreOptions o;
+    o.replace = true;
+    o.otherUnit = true;
+    o.requiredVersion = QStringLiteral("4.39");
+    o.safetyBackupFolder = QDir(home()).filePath(QStringLiteral("Zaloha"));
+    ASSERT_TRUE(restoreBackup(params(QStringLiteral("0001")), neighbour, o, u, &error))
+        << error.toStdString();
+    EXPECT_EQ(o.restoredUnit, QStringLiteral("0002"));
+    data = startSession(user);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 0.0);
 }
 
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {

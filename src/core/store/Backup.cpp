@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -11,16 +12,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
 
 #include "core/UserSeam.h"
 #include "core/config/TData.h"
+#include "core/schema/Schema.h"
 
 namespace zborn {
 
@@ -207,7 +211,6 @@ bool sqliteSnapshot(const QString& source, const QString& dest, UserSeam& user, 
         cleanup();
         return false;
     }
-    QFile::remove(dest);
     if (sqlite3_open_v2(QFile::encodeName(dest).constData(), &dst,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         *error = sqliteText(dst);
@@ -301,20 +304,26 @@ bool postgresDump(const ConnectionParams& p, const QString& dest, UserSeam& user
     return ok;
 }
 
-// The header of the container as "key=value" lines.
-QByteArray headerText(const BackupHeader& h) {
+// The header of the container as "key=value" lines. The checksum line comes last: it covers
+// every line before it and the payload.
+QByteArray headerFields(const BackupHeader& h) {
     QStringList lines{QStringLiteral("format=%1").arg(h.format),
                       QStringLiteral("engine=") + engineText(h.engine),
                       QStringLiteral("version=") + h.version,
                       QStringLiteral("alias=") + h.alias,
                       QStringLiteral("created=") + h.created.toString(Qt::ISODate),
-                      QStringLiteral("length=%1").arg(h.payloadLength),
-                      QStringLiteral("sha256=") + h.sha256};
+                      QStringLiteral("length=%1").arg(h.payloadLength)};
     return lines.join(u'\n').toUtf8() + '\n';
 }
 
-bool hashFile(QFile& f, qint64 from, qint64 length, QString* hex) {
+QByteArray sumLine(const QString& sha256) {
+    return QByteArrayLiteral("sha256=") + sha256.toLatin1() + '\n';
+}
+
+// SHA-256 of `prefix` followed by `length` bytes of the file from `from`.
+bool hashFile(QFile& f, const QByteArray& prefix, qint64 from, qint64 length, QString* hex) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(prefix);
     if (!f.seek(from)) {
         return false;
     }
@@ -331,7 +340,110 @@ bool hashFile(QFile& f, qint64 from, qint64 length, QString* hex) {
     return true;
 }
 
-// Wraps the payload file into the backup file; the target appears only when complete.
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The whole buffer or an error: a disk that fills up shows as a short write.
+bool writeAll(int fd, const char* data, qint64 size, QString* error) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            *error = n < 0 ? errnoText() : QStringLiteral("zápis se zastavil (plný disk?)");
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new file readable by its owner only, held locked while this process writes it, so that a
+// later run can tell an abandoned one (its writer killed) from one being written.
+class WorkFile {
+public:
+    explicit WorkFile(QString path) : path_(std::move(path)) {}
+    ~WorkFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (!kept_) {
+            QFile::remove(path_);
+        }
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    bool create(QString* error) {
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                     0600);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            *error = QStringLiteral("%1: %2").arg(path_, errnoText());
+            if (fd_ >= 0) {
+                ::close(fd_);
+                fd_ = -1;
+                QFile::remove(path_);
+            }
+            kept_ = true;  // not ours
+            return false;
+        }
+        return true;
+    }
+    int fd() const { return fd_; }
+    const QString& path() const { return path_; }
+    // Renamed to its final name: kept.
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// Removes the files of an abandoned backup or restore: only those nobody holds locked.
+void removeAbandoned(const QString& folder, const QStringList& patterns) {
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));  // SQLite's, of a copy
+        }
+        ::close(fd);
+    }
+}
+
+// The file's folder on disk too, so that a rename survives a power cut.
+bool syncFolder(const QString& file, QString* error) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        *error = errnoText();
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// A folder made here is the owner's only: backups hold the users' password hashes.
+void makePrivateFolder(const QString& folder) {
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
+// Wraps the payload file into the backup file. The target appears only when the whole file is
+// on disk and reads back with its length and checksum.
 bool writeContainer(const QString& payload, BackupHeader h, const QString& outFile,
                     QString* error) {
     QFile in(payload);
@@ -340,29 +452,55 @@ bool writeContainer(const QString& payload, BackupHeader h, const QString& outFi
         return false;
     }
     h.payloadLength = in.size();
-    if (!hashFile(in, 0, h.payloadLength, &h.sha256) || !in.seek(0)) {
+    const QByteArray fields = headerFields(h);
+    if (!hashFile(in, fields, 0, h.payloadLength, &h.sha256) || !in.seek(0)) {
         *error = in.errorString();
         return false;
     }
-    QSaveFile out(outFile);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
+    WorkFile part(outFile + QStringLiteral(".part"));
+    if (!part.create(error)) {
         return false;
     }
-    const QByteArray text = headerText(h);
-    QByteArray len(4, '\0');
-    qToBigEndian<quint32>(quint32(text.size()), len.data());
-    out.write(kMark);
-    out.write(len);
-    out.write(text);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (out.write(chunk) != chunk.size()) {
-            break;
-        }
+    const QByteArray text = fields + sumLine(h.sha256);
+    QByteArray start = kMark;
+    start.resize(kMark.size() + 4);
+    qToBigEndian<quint32>(quint32(text.size()), start.data() + kMark.size());
+    start += text;
+    if (!writeAll(part.fd(), start.constData(), start.size(), error)) {
+        return false;
     }
-    if (!out.commit()) {
-        *error = out.errorString();
+    qint64 copied = 0;
+    while (copied < h.payloadLength) {
+        const QByteArray chunk = in.read(std::min<qint64>(h.payloadLength - copied, 1 << 20));
+        if (chunk.isEmpty()) {
+            *error = in.errorString();
+            return false;
+        }
+        if (!writeAll(part.fd(), chunk.constData(), chunk.size(), error)) {
+            return false;
+        }
+        copied += chunk.size();
+    }
+    if (::fsync(part.fd()) != 0) {
+        *error = errnoText();
+        return false;
+    }
+    // Read back: what is in the file, not what was meant to be.
+    BackupHeader check;
+    QString detail;
+    if (!readBackupHeader(part.path(), &check, &detail) || check.sha256 != h.sha256 ||
+        check.payloadLength != h.payloadLength) {
+        *error = QStringLiteral("zapsaný soubor se neshoduje se zálohovanými daty");
+        return false;
+    }
+    if (::rename(QFile::encodeName(part.path()).constData(),
+                 QFile::encodeName(outFile).constData()) != 0) {
+        *error = errnoText();
+        return false;
+    }
+    part.keep();
+    if (!syncFolder(outFile, error)) {
+        QFile::remove(outFile);
         return false;
     }
     return true;
@@ -480,6 +618,145 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// What a restored database says of itself: its tables (lower case), the owner record's database
+// version and unit code.
+struct UnitFacts {
+    QSet<QString> tables;
+    bool owner = false;
+    QString version;
+    QString unitCode;
+};
+
+bool sqliteFacts(const QString& file, UnitFacts* f, QString* error) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        *error = sqliteText(h);
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            f->tables.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        }
+    }
+    sqlite3_finalize(st);
+    const QByteArray sql =
+        QStringLiteral("SELECT VLA_VER, VLA_JED FROM %1 LIMIT 1").arg(kVlaTable).toUtf8();
+    if (f->tables.contains(kVlaTable.toLower()) &&
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        f->owner = true;
+        f->version =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).trimmed();
+        f->unitCode =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).trimmed();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return true;
+}
+
+bool postgresFacts(const ConnectionParams& p, const QString& database, UnitFacts* f,
+                   QString* error) {
+    PgConnection c(p, database);
+    if (!c.ok()) {
+        *error = c.error();
+        return false;
+    }
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT lower(tablename) FROM pg_tables WHERE schemaname = "
+                               "current_schema()"),
+                {}, &q, error)) {
+        return false;
+    }
+    while (q.next()) {
+        f->tables.insert(q.value(0).toString());
+    }
+    QString ignored;
+    if (f->tables.contains(kVlaTable.toLower()) &&
+        c.exec(QStringLiteral("SELECT VLA_VER, VLA_JED FROM %1 LIMIT 1").arg(kVlaTable), {}, &q,
+               &ignored) &&
+        q.next()) {
+        f->owner = true;
+        f->version = q.value(0).toString().trimmed();
+        f->unitCode = q.value(1).toString().trimmed();
+    }
+    return true;
+}
+
+// Empty when the database is a unit of this program as the backup's header describes it: every
+// declared table (the per-unit ones under one suffix) and the owner record with the header's
+// version and a unit code. Otherwise what is wrong.
+QString unitProblem(const UnitFacts& f, const BackupHeader& h) {
+    QString missing;
+    QStringList suffixes;
+    for (const QString& t : f.tables) {
+        if (t.size() == 7 && t.startsWith(QLatin1String("sor"))) {
+            suffixes << t.mid(3);
+        }
+    }
+    suffixes.sort();
+    if (suffixes.isEmpty()) {
+        suffixes << QStringLiteral("0001");
+    }
+    for (const QString& suffix : suffixes) {
+        TableNames names(suffix);
+        missing.clear();
+        for (const TableDef& t : schema::tables()) {
+            const QString name = names.name(QString::fromLatin1(t.prefix));
+            if (!f.tables.contains(name.toLower())) {
+                missing = name;
+                break;
+            }
+        }
+        if (missing.isEmpty()) {
+            break;
+        }
+    }
+    if (!missing.isEmpty()) {
+        return QStringLiteral("chybí tabulka %1").arg(missing);
+    }
+    if (!f.owner || f.unitCode.isEmpty()) {
+        return QStringLiteral("chybí záznam vlastníka s kódem skladu");
+    }
+    if (f.version != h.version) {
+        return QStringLiteral("verze databáze %1 neodpovídá záhlaví zálohy (%2)")
+            .arg(f.version, h.version);
+    }
+    return {};
+}
+
+// Refuses a database that is no unit of this program, and a backup of another unit over an
+// existing one unless asked for. `current` is the unit being replaced (owner false: none, or
+// unreadable).
+bool acceptUnit(const QString& file, const ConnectionParams& p, const BackupHeader& h,
+                const UnitFacts& restored, const UnitFacts* current, RestoreOptions& o,
+                QString* error) {
+    const QString problem = unitProblem(restored, h);
+    if (!problem.isEmpty()) {
+        *error = QStringLiteral(
+                     "Záloha %1 neobsahuje sklad tohoto programu (%2). Nic nebylo "
+                     "změněno.")
+                     .arg(file, problem);
+        return false;
+    }
+    o.restoredUnit = h.alias;
+    const bool other =
+        h.alias != p.alias || (current && current->owner && current->unitCode != restored.unitCode);
+    if (current && other && !o.otherUnit) {
+        *error = QStringLiteral(
+                     "Soubor %1 je záloha skladu %2 (kód %3), ne skladu %4. Obnovu jiného skladu "
+                     "přes existující sklad povolí volba --other-unit. Nic nebylo změněno.")
+                     .arg(file, h.alias, restored.unitCode, p.alias);
+        return false;
+    }
+    return true;
+}
+
 bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupHeader& h,
                    RestoreOptions& o, UserSeam& user, QString* error) {
     const QString target = sqliteFileFor(p.dataDir, p.alias);
@@ -515,6 +792,14 @@ bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupH
     if (!sqliteIntact(temp, &detail)) {
         return fail(QStringLiteral("Databáze v záloze je poškozená. Nic nebylo změněno.\n") +
                     detail);
+    }
+    UnitFacts restored, current;
+    if (!sqliteFacts(temp, &restored, &detail) ||
+        (exists && !sqliteFacts(target, &current, &detail))) {
+        return fail(QStringLiteral("Databázi nelze přečíst, nic nebylo změněno.\n") + detail);
+    }
+    if (!acceptUnit(file, p, h, restored, exists ? &current : nullptr, o, &detail)) {
+        return fail(detail);
     }
     if (exists) {
         if (!o.safetyBackupFolder.isEmpty()) {
@@ -612,6 +897,20 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
         *error = QStringLiteral("Zálohu nelze načíst (pg_restore), nic nebylo změněno.\n") + detail;
         return false;
     }
+    {
+        UnitFacts restored, current;
+        if (!postgresFacts(p, temp, &restored, &detail) ||
+            (exists && !postgresFacts(p, p.alias, &current, &detail))) {
+            dropTemp();
+            *error = QStringLiteral("Databázi nelze přečíst, nic nebylo změněno.\n") + detail;
+            return false;
+        }
+        if (!acceptUnit(file, p, h, restored, exists ? &current : nullptr, o, &detail)) {
+            dropTemp();
+            *error = detail;
+            return false;
+        }
+    }
     if (exists) {
         if (!o.safetyBackupFolder.isEmpty()) {
             o.writtenSafetyBackup =
@@ -682,25 +981,30 @@ bool writeBackup(const ConnectionParams& params, const QString& outFile, UserSea
     h.engine = params.engine;
     h.alias = params.alias;
     h.created = QDateTime::currentDateTime();
-    QDir().mkpath(QFileInfo(outFile).absolutePath());
-    const QString payload = outFile + QStringLiteral(".data");
+    const QString folder = QFileInfo(outFile).absolutePath();
+    makePrivateFolder(folder);
+    // What a killed backup left here: its plain copy of the data and its unfinished file.
+    removeAbandoned(folder, {QStringLiteral("*.zbk.data"), QStringLiteral("*.zbk.part"),
+                             QFileInfo(outFile).fileName() + QStringLiteral(".data"),
+                             QFileInfo(outFile).fileName() + QStringLiteral(".part")});
+    // Created and held here, then filled by SQLite or pg_dump.
+    WorkFile payload(outFile + QStringLiteral(".data"));
     QString detail;
-    bool ok;
-    if (params.engine == Engine::Sqlite) {
+    bool ok = payload.create(&detail);
+    if (ok && params.engine == Engine::Sqlite) {
         const QString source = sqliteFileFor(params.dataDir, params.alias);
         if (!QFileInfo::exists(source)) {
             *error =
                 QStringLiteral("Databáze skladu %1 neexistuje (%2).").arg(params.alias, source);
             return false;
         }
-        ok = sqliteSnapshot(source, payload, user, &h.version, &detail);
-    } else {
-        ok = postgresDump(params, payload, user, &h.version, &detail);
+        ok = sqliteSnapshot(source, payload.path(), user, &h.version, &detail);
+    } else if (ok) {
+        ok = postgresDump(params, payload.path(), user, &h.version, &detail);
     }
     if (ok) {
-        ok = writeContainer(payload, h, outFile, &detail);
+        ok = writeContainer(payload.path(), h, outFile, &detail);
     }
-    QFile::remove(payload);
     if (!ok) {
         *error =
             QStringLiteral("Zálohu skladu %1 se nepodařilo zapsat:\n%2").arg(params.alias, detail);
@@ -739,6 +1043,7 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
     }
     BackupHeader r;
     r.format = 0;
+    QSet<QString> seen;
     for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
@@ -746,12 +1051,16 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
         }
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
+        if (seen.contains(key)) {
+            r.format = -1;  // a key twice: not written by this program
+        }
+        seen.insert(key);
         if (key == QLatin1String("format")) {
-            r.format = value.toInt();
+            r.format = r.format < 0 ? -1 : value.toInt();
         } else if (key == QLatin1String("engine")) {
             r.engine = value == QLatin1String("postgres") ? Engine::Postgres : Engine::Sqlite;
             if (value != QLatin1String("postgres") && value != QLatin1String("sqlite")) {
-                r.format = 0;
+                r.format = -1;
             }
         } else if (key == QLatin1String("version")) {
             r.version = value;
@@ -765,14 +1074,25 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
             r.sha256 = value;
         }
     }
-    if (r.format != 1 || r.version.isEmpty() || r.sha256.size() != 64) {
+    // Format 1 summed the payload only; from format 2 on the sum also covers every header line
+    // before it, which must then end the header.
+    QByteArray covered;
+    if (r.format == 2) {
+        const qsizetype at = text.lastIndexOf("\nsha256=");
+        if (at < 0 || text.mid(at + 1) != sumLine(r.sha256)) {
+            *error = damaged;
+            return false;
+        }
+        covered = text.left(at + 1);
+    }
+    if ((r.format != 1 && r.format != 2) || r.version.isEmpty() || r.sha256.size() != 64) {
         *error = notBackup;
         return false;
     }
     r.payloadOffset = kMark.size() + 4 + headerLength;
     QString sum;
     if (f.size() != r.payloadOffset + r.payloadLength ||
-        !hashFile(f, r.payloadOffset, r.payloadLength, &sum) || sum != r.sha256) {
+        !hashFile(f, covered, r.payloadOffset, r.payloadLength, &sum) || sum != r.sha256) {
         *error = damaged;
         return false;
     }
