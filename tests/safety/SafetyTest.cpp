@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <QCryptographicHash>
@@ -778,6 +780,68 @@ TEST_P(Safety, ARestoreTakesOnlyAUnitOfThisProgram) {
     EXPECT_EQ(o.restoredUnit, QStringLiteral("0002"));
     data = startSession(user);
     EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 0.0);
+}
+
+// What a backup or restore killed midway left behind goes at the next run; what another run is
+// still writing stays.
+TEST_P(Safety, TheNextRunClearsWhatAKilledOneLeft) {
+    const QString invoice = sell();
+    data->db.close();
+    const QString folder = QDir(home()).filePath(QStringLiteral("Zaloha"));
+    QDir().mkpath(folder);
+    auto leave = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    };
+    for (const char* name : {"x.zbk.data", "x.zbk.part", "busy.zbk.data", "keep.data"}) {
+        leave(QDir(home()).filePath(QLatin1String(name)));
+    }
+    leave(QDir(folder).filePath(QStringLiteral("0001_2026-01-01_000000.zbk.data")));
+    const int busy =
+        ::open(QFile::encodeName(QDir(home()).filePath(QStringLiteral("busy.zbk.data"))), O_RDWR);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    const QString file = backup(QStringLiteral("z.zbk"));
+    ::close(busy);
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("*.data"), QStringLiteral("*.part")},
+                                     QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("busy.zbk.data"), QStringLiteral("keep.data")}));
+    pruneBackups(folder, QStringLiteral("0001"), 3);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+
+    // A restore killed before its swap: its copy of the data is gone at the next restore.
+    const QString tempCopy =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("zborn-obnova-17.data"));
+    leave(tempCopy);
+    if (GetParam() == Engine::Sqlite) {
+        leave(sqliteFileFor(params(QStringLiteral("0001")).dataDir, QStringLiteral("0001")) +
+              QStringLiteral(".obnova"));
+    } else {
+        // Killed between its two renames: the unit is missing, its previous database aside.
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("CREATE DATABASE zborn_obnova_0001_17")));
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("ALTER DATABASE \"0001\" RENAME TO zborn_puvodni_0001_17")));
+        EXPECT_FALSE(unitExists(QStringLiteral("0001")));
+    }
+    QString error;
+    EXPECT_FALSE(restore(QStringLiteral("0001"), file, false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--replace"))) << error.toStdString();
+    if (GetParam() == Engine::Postgres) {
+        EXPECT_FALSE(QFile::exists(tempCopy));
+        for (const char* name : {"zborn_obnova_0001_17", "zborn_puvodni_0001_17"}) {
+            EXPECT_FALSE(unitExists(QLatin1String(name))) << name;
+        }
+    }
+    ASSERT_TRUE(restore(QStringLiteral("0001"), file, true, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(params(QStringLiteral("0001")).dataDir).entryList({QStringLiteral("*.obnova*")}),
+              QStringList());
+    QFile::remove(tempCopy);
+    data = startSession(user);
+    EXPECT_EQ(
+        num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+        1.0);
 }
 
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {

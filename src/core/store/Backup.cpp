@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -117,6 +120,14 @@ bool runTool(const QString& program, const QStringList& args, const QString& ste
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
+    // A killed program takes its pg_dump or pg_restore with it.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent]() {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+    });
     p.start(program, args);
     if (!p.waitForStarted(30000)) {
         *toolText = p.errorString();
@@ -515,7 +526,8 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
         *error = in.errorString();
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *error = out.errorString();
         return false;
     }
@@ -528,7 +540,7 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
         }
         left -= chunk.size();
     }
-    if (!out.flush()) {
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
         return false;
     }
@@ -824,6 +836,50 @@ bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupH
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
+    if (!syncFolder(target, &detail)) {
+        *error = QStringLiteral("Obnovená databáze nemusí být uložena na disku: %1").arg(detail);
+        return false;
+    }
+    return true;
+}
+
+// The databases a killed restore of the unit left on the server: its half-loaded copy is dropped
+// (with the pg_restore still writing into it); the unit's previous database, renamed aside just
+// before the swap, takes the unit's name again when the unit is missing, and is dropped when
+// the swap was done. Called under the unit's restore lock.
+bool clearAbandonedRestores(PgConnection& m, const QString& alias, QString* error) {
+    QSqlQuery q;
+    if (!m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'zborn!_%' "
+                               "ESCAPE '!' ORDER BY datname"),
+                {}, &q, error)) {
+        return false;
+    }
+    const QRegularExpression mine(QStringLiteral("^zborn_(obnova|puvodni)_%1_[0-9]+$").arg(alias));
+    QStringList temps, previous;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const auto match = mine.match(name);
+        if (match.hasMatch()) {
+            (match.captured(1) == QLatin1String("obnova") ? temps : previous) << name;
+        }
+    }
+    q = QSqlQuery();
+    bool exists = false;
+    if (!postgresUnitExists(m, alias, &exists, error)) {
+        return false;
+    }
+    if (!exists && !previous.isEmpty() &&
+        !m.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                    .arg(quoted(previous.takeLast()), quoted(alias)),
+                {}, nullptr, error)) {
+        return false;
+    }
+    for (const QString& name : temps + previous) {
+        if (!m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)), {},
+                    nullptr, error)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -838,6 +894,26 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
         return false;
     }
     QString detail;
+    // One restore of a unit at a time; what a killed one left is cleared first.
+    {
+        QSqlQuery q;
+        if (!m.exec(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"),
+                    {QStringLiteral("zborn-obnova-") + p.alias}, &q, &detail) ||
+            !q.next() || !q.value(0).toBool()) {
+            *error = QStringLiteral(
+                         "Sklad %1 se právě obnovuje ze zálohy na jiné stanici. Nic "
+                         "nebylo změněno.")
+                         .arg(p.alias) +
+                     (detail.isEmpty() ? QString() : u'\n' + detail);
+            return false;
+        }
+    }
+    if (!clearAbandonedRestores(m, p.alias, &detail)) {
+        *error = QStringLiteral("Zbytky přerušené obnovy skladu %1 nelze odstranit: %2")
+                     .arg(p.alias, detail);
+        return false;
+    }
+    removeAbandoned(QDir::tempPath(), {QStringLiteral("zborn-obnova-*.data")});
     bool exists = false;
     if (!postgresUnitExists(m, p.alias, &exists, &detail)) {
         *error = detail;
@@ -871,14 +947,15 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
         *error = QStringLiteral("Dočasnou databázi nelze založit: %1").arg(detail);
         return false;
     }
-    QTemporaryFile payload;
-    if (!payload.open()) {
+    // A plain copy of the data: the owner's only, and known as abandoned by the next restore.
+    WorkFile payload(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("zborn-obnova-%1.data").arg(suffix)));
+    if (!payload.create(&detail)) {
         dropTemp();
-        *error = payload.errorString();
+        *error = detail;
         return false;
     }
-    payload.close();
-    if (!extractPayload(file, h, payload.fileName(), &detail)) {
+    if (!extractPayload(file, h, payload.path(), &detail)) {
         dropTemp();
         *error = QStringLiteral("Zálohu nelze rozbalit: %1").arg(detail);
         return false;
@@ -889,7 +966,7 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                 {QStringLiteral("--no-password"), QStringLiteral("--no-owner"),
                  QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                  QStringLiteral("--host"), p.host, QStringLiteral("--port"),
-                 QString::number(p.port), QStringLiteral("--dbname"), temp, payload.fileName()},
+                 QString::number(p.port), QStringLiteral("--dbname"), temp, payload.path()},
                 {}, 0, user, &detail);
     user.progressEnd();
     if (!loaded) {
@@ -1174,6 +1251,8 @@ QString backupFileName(const QString& folder, const QString& alias, const QDateT
 
 QStringList pruneBackups(const QString& folder, const QString& alias, int keep) {
     QDir dir(folder);
+    removeAbandoned(folder,
+                    {alias + QStringLiteral("_*.zbk.data"), alias + QStringLiteral("_*.zbk.part")});
     // The names sort by their date and time.
     QStringList files = dir.entryList({alias + QStringLiteral("_*.zbk")}, QDir::Files, QDir::Name);
     QStringList removed;
