@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -718,6 +719,8 @@ int runReportCommand(TData& d, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Units, backups and exports hold the business's data: readable by the owner only.
+    ::umask(077);
     // Printing draws with QtGui; without a display it draws off screen.
     const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
                                        QLatin1String(argv[1]) == QLatin1String("mail") ||

@@ -4,6 +4,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/stat.h>
+
 #include "app/AppSetup.h"
 #include "app/TZakladniForm.h"
 #include "core/config/TData.h"
@@ -28,6 +30,8 @@ bool signalRunningInstance() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Units, backups and exports hold the business's data: readable by the owner only.
+    ::umask(077);
     QApplication app(argc, argv);
     zborn::setUpApplication(app);
     if (signalRunningInstance()) {

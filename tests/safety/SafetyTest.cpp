@@ -844,6 +844,63 @@ TEST_P(Safety, TheNextRunClearsWhatAKilledOneLeft) {
         1.0);
 }
 
+// The unit's files, its backups and exports hold the business and the password hashes: they
+// are the owner's only, whatever the umask.
+TEST_P(Safety, UnitsBackupsAndExportsAreTheOwnersOnly) {
+    const mode_t saved = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    aliases_ << QStringLiteral("0006");
+    ::umask(022);
+    createUnit(QStringLiteral("0007"));
+    const QString first = backup(QStringLiteral("Zalohy/first.zbk"));
+    QString error;
+    RestoreOptions used;
+    ASSERT_TRUE(restore(QStringLiteral("0006"), first, false, &error)) << error.toStdString();
+    data->db.close();
+    ASSERT_TRUE(restore(QStringLiteral("0001"), first, true, &error, &used)) << error.toStdString();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZBORN_HOME"), home());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home());
+    p.start(QStringLiteral(ZBORN_ADMIN), {QStringLiteral("raw"), QStringLiteral("--drawer"),
+                                          QStringLiteral("--out"), QStringLiteral("drawer.bin")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ::umask(saved);
+    const QString dataDir = params(QStringLiteral("0001")).dataDir;
+    struct Case {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {QDir(home()).filePath(QStringLiteral("Zalohy")), 0700},
+        {first, 0600},
+        {QDir(home()).filePath(QStringLiteral("Zaloha")), 0700},
+        {used.writtenSafetyBackup, 0600},
+        {QDir(home()).filePath(QStringLiteral("drawer.bin")), 0600},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mode(c.path), c.mode) << c.path.toStdString();
+    }
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(mode(dataDir), mode_t(0700));
+        for (const char* alias : {"0001", "0006", "0007"}) {
+            const QString unit = sqliteFileFor(dataDir, QLatin1String(alias));
+            EXPECT_EQ(mode(unit), mode_t(0600)) << alias;
+            EXPECT_EQ(mode(sqliteLockFileFor(dataDir, QLatin1String(alias))), mode_t(0600))
+                << alias;
+        }
+        // A station that opens the unit makes its log the same way.
+        data = startSession(user);
+        EXPECT_EQ(mode(sqliteFileFor(dataDir, QStringLiteral("0001")) + QStringLiteral("-wal")),
+                  mode_t(0600));
+    }
+}
+
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {
     QTemporaryDir dir;
     const QDateTime t(QDate(2026, 12, 13), QTime(20, 15, 7));

@@ -552,9 +552,9 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
 class SqliteUnitLock {
 public:
     explicit SqliteUnitLock(const ConnectionParams& p) {
-        QDir().mkpath(p.dataDir);
+        makePrivateFolder(p.dataDir);
         fd_ = ::open(QFile::encodeName(sqliteLockFileFor(p.dataDir, p.alias)).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
     ~SqliteUnitLock() {
@@ -1239,7 +1239,7 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail) {
 }
 
 QString backupFileName(const QString& folder, const QString& alias, const QDateTime& when) {
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     const QString stem = alias + u'_' + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     QString name = QDir(folder).filePath(stem + QStringLiteral(".zbk"));
     // Two backups within one second keep both files.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pwd.h>
@@ -211,8 +212,24 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
                 OpenFailure::NoDatabase,
                 QStringLiteral("Databáze skladu %1 neexistuje (%2).").arg(params.alias, file));
         }
+        if (create) {
+            // The unit holds the whole business and the users' password hashes: the owner's only.
+            if (!QFileInfo::exists(params.dataDir)) {
+                QDir().mkpath(params.dataDir);
+                ::chmod(QFile::encodeName(params.dataDir).constData(), 0700);
+            }
+            const int fd =
+                ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                return fail(
+                    OpenFailure::NoDatabase,
+                    QStringLiteral("Databázi skladu %1 nelze založit (%2): %3")
+                        .arg(params.alias, file, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            ::close(fd);
+        }
         stationLock_ = ::open(QFile::encodeName(sqliteLockFileFor(params.dataDir, params.alias)),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (stationLock_ < 0 || ::flock(stationLock_, LOCK_SH | LOCK_NB) != 0) {
             return fail(OpenFailure::NoDatabase,
                         QStringLiteral("Databáze skladu %1 se právě obnovuje ze zálohy nebo je "
