@@ -348,8 +348,12 @@ int reportCheck(TData& d, const ConnectionParams& params) {
     d.db.names().setSuffix(d.settings.prodejna);
     d.priceBasis = d.settings.initialPriceBasis();
     QString detail;
-    if (d.db.open(params, &detail) != OpenFailure::None) {
-        std::fprintf(stderr, "%s\n", detail.toUtf8().constData());
+    const OpenFailure f = d.db.open(params, &detail);
+    if (f != OpenFailure::None) {
+        // As the desktop program says it; SQLite's own text already is Czech.
+        const QString message =
+            params.engine == Engine::Sqlite ? detail : openFailureMessage(f, params, detail);
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         return 1;
     }
     const UnitCheckResult r = checkUnit(d);

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTcpServer>
 #include <QThread>
 #include <QtEndian>
 
@@ -899,6 +901,89 @@ TEST_P(Safety, UnitsBackupsAndExportsAreTheOwnersOnly) {
         EXPECT_EQ(mode(sqliteFileFor(dataDir, QStringLiteral("0001")) + QStringLiteral("-wal")),
                   mode_t(0600));
     }
+}
+
+// zborn-admin meets a server that refuses the login, is not there or never answers as the
+// desktop program does: one Czech message naming the login or the server, within the
+// connection time of Prodejna.ini, and a non-zero exit.
+TEST_P(Safety, AdminCommandsNameTheServerOrLoginThatFailed) {
+    if (GetParam() == Engine::Sqlite) {
+        GTEST_SKIP() << "a server's failures";
+    }
+    const QString file = backup(QStringLiteral("b.zbk"));
+    data->db.close();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    int deadPort = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        deadPort = closed.serverPort();
+    }
+    const int port = PgServer::instance()->port();
+    const QString server = QStringLiteral("Aplikační server ACC@127.0.0.1");
+    struct Case {
+        const char* what;
+        int port;
+        const char* user;
+        const char* password;
+        QString message;
+    } cases[] = {
+        {"refused login", port, PgServer::kPasswordRole, "spatne",
+         server + QStringLiteral(" (port %1) odmítl přihlášení uživatele zborn_pw. Zkontrolujte "
+                                 "jméno a heslo (PGUSER, PGPASSWORD, ~/.pgpass).")
+                      .arg(port)},
+        {"no server", deadPort, nullptr, nullptr,
+         server + QStringLiteral(" není dostupný (port %1).").arg(deadPort)},
+        {"silent server", silent.serverPort(), nullptr, nullptr,
+         server + QStringLiteral(" (port %1) přijal spojení, ale do 2 s neodpověděl.")
+                      .arg(silent.serverPort())},
+    };
+    const QStringList commands[] = {
+        {QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")},
+        {QStringLiteral("backup"), QStringLiteral("--alias"), QStringLiteral("0001"),
+         QStringLiteral("--out"), QStringLiteral("x.zbk")},
+        {QStringLiteral("restore"), QStringLiteral("--alias"), QStringLiteral("0001"),
+         QStringLiteral("--from"), file, QStringLiteral("--replace")},
+    };
+    for (const Case& c : cases) {
+        writeIni({QStringLiteral("ConnectTimeout=2")});
+        {
+            // The server of this case.
+            QFile ini(QDir(home()).filePath(QStringLiteral("Prodejna.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+            const QByteArray text =
+                ini.readAll().replace(QByteArray("Port=") + QByteArray::number(port),
+                                      QByteArray("Port=") + QByteArray::number(c.port));
+            ini.close();
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(text);
+        }
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(std::string(c.what) + " " + args.join(u' ').toStdString());
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZBORN_HOME"), home());
+            if (c.user) {
+                env.insert(QStringLiteral("PGUSER"), QLatin1String(c.user));
+                env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(c.password));
+            }
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(home());
+            QElapsedTimer clock;
+            clock.start();
+            p.start(QStringLiteral(ZBORN_ADMIN), args);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString output =
+                QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+            EXPECT_TRUE(output.contains(c.message)) << output.toStdString();
+            EXPECT_LT(clock.elapsed(), 6000) << output.toStdString();
+        }
+    }
+    writeIni();
+    data = startSession(user);
+    EXPECT_TRUE(checkUnit(*data).ok());
 }
 
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {

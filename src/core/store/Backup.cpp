@@ -56,28 +56,48 @@ QString pgTool(const char* name) {
     return QStandardPaths::findExecutable(QLatin1String(name));
 }
 
-// A connection of its own to a PostgreSQL database, removed when it goes.
+// A connection of its own to a PostgreSQL database, removed when it goes. A unit or the
+// server's maintenance database is opened as every station opens it, so that a failure gets the
+// same Czech message; a temporary database of a restore (on a server already reached) directly.
 class PgConnection {
 public:
     PgConnection(const ConnectionParams& p, const QString& database)
         : name_(QStringLiteral("zborn-backup-%1").arg(QRandomGenerator::global()->generate())) {
+        ConnectionParams cp = p;
+        cp.alias = database;
+        cp.applicationName = QStringLiteral("zborn-backup");
+        if (isValidUnitName(database)) {
+            QString detail;
+            const OpenFailure f = unit_.open(cp, &detail);
+            ok_ = f == OpenFailure::None;
+            if (!ok_) {
+                error_ = openFailureMessage(f, cp, detail);
+            }
+            return;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         db.setHostName(p.host);
         db.setPort(p.port);
         db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("application_name='zborn-backup';connect_timeout=10"));
+        db.setConnectOptions(QStringLiteral("application_name='zborn-backup';connect_timeout=%1")
+                                 .arg(std::max(2, p.connectTimeout)));
         ok_ = db.open();
         if (!ok_) {
             error_ = db.lastError().text();
         }
     }
     ~PgConnection() {
-        { QSqlDatabase::database(name_, false).close(); }
-        QSqlDatabase::removeDatabase(name_);
+        if (QSqlDatabase::contains(name_)) {
+            { QSqlDatabase::database(name_, false).close(); }
+            QSqlDatabase::removeDatabase(name_);
+        }
     }
     bool ok() const { return ok_; }
+    // In Czech for a unit or the maintenance database, else the driver's text.
     const QString& error() const { return error_; }
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+    QSqlDatabase db() {
+        return unit_.isOpen() ? unit_.sql() : QSqlDatabase::database(name_, false);
+    }
     // Runs a statement; false with the driver's text.
     bool exec(const QString& sql, const QVariantList& binds, QSqlQuery* out, QString* error) {
         QSqlQuery q(db());
@@ -99,6 +119,7 @@ public:
     }
 
 private:
+    Database unit_;
     QString name_;
     QString error_;
     bool ok_ = false;
@@ -111,7 +132,7 @@ QString sqliteText(sqlite3* h) {
 // Runs a program with an argument list (never a shell); progress counts stderr lines that
 // contain `step`. False with the tool's own text.
 bool runTool(const QString& program, const QStringList& args, const QString& step, int steps,
-             UserSeam& user, QString* toolText) {
+             int connectTimeout, UserSeam& user, QString* toolText) {
     if (program.isEmpty()) {
         *toolText = QStringLiteral("program nenalezen");
         return false;
@@ -119,6 +140,8 @@ bool runTool(const QString& program, const QStringList& args, const QString& ste
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    // The connection waits as long as the program's own (ConnectTimeout).
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(std::max(2, connectTimeout)));
     p.setProcessEnvironment(env);
     // A killed program takes its pg_dump or pg_restore with it.
     const pid_t parent = ::getpid();
@@ -305,12 +328,13 @@ bool postgresDump(const ConnectionParams& p, const QString& dest, UserSeam& user
     }
     user.progressStart(QStringLiteral("Záloha dat"), tables);
     // Credentials come from libpq's environment or ~/.pgpass; never a password argument.
-    const bool ok = runTool(pgTool("pg_dump"),
-                            {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                             QStringLiteral("--verbose"), QStringLiteral("--host"), p.host,
-                             QStringLiteral("--port"), QString::number(p.port),
-                             QStringLiteral("--file"), dest, QStringLiteral("--dbname"), p.alias},
-                            QStringLiteral("dumping contents of table"), tables, user, error);
+    const bool ok =
+        runTool(pgTool("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                 QStringLiteral("--verbose"), QStringLiteral("--host"), p.host,
+                 QStringLiteral("--port"), QString::number(p.port), QStringLiteral("--file"), dest,
+                 QStringLiteral("--dbname"), p.alias},
+                QStringLiteral("dumping contents of table"), tables, p.connectTimeout, user, error);
     user.progressEnd();
     return ok;
 }
@@ -887,10 +911,7 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                      RestoreOptions& o, UserSeam& user, QString* error) {
     PgConnection m(p, QStringLiteral("postgres"));
     if (!m.ok()) {
-        *error = QStringLiteral("Databázový server %1:%2 není dostupný: %3")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(m.error());
+        *error = m.error() + QStringLiteral("\nNic nebylo změněno.");
         return false;
     }
     QString detail;
@@ -967,7 +988,7 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                  QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                  QStringLiteral("--host"), p.host, QStringLiteral("--port"),
                  QString::number(p.port), QStringLiteral("--dbname"), temp, payload.path()},
-                {}, 0, user, &detail);
+                {}, 0, p.connectTimeout, user, &detail);
     user.progressEnd();
     if (!loaded) {
         dropTemp();
