@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTcpServer>
 #include <QThread>
 #include <QtEndian>
@@ -984,6 +986,38 @@ TEST_P(Safety, AdminCommandsNameTheServerOrLoginThatFailed) {
     writeIni();
     data = startSession(user);
     EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+// Only stations count: a server process of the unit's database that serves no client (here a
+// replication sender) does not stop a restore.
+TEST_P(Safety, ServerProcessesOfTheUnitAreNoStations) {
+    if (GetParam() == Engine::Sqlite) {
+        GTEST_SKIP() << "server processes";
+    }
+    const QString file = backup(QStringLiteral("b.zbk"));
+    data->db.close();
+    const QString name = QStringLiteral("zborn-test-walsender");
+    {
+        QSqlDatabase sender = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        sender.setHostName(PgServer::instance()->host());
+        sender.setPort(PgServer::instance()->port());
+        sender.setDatabaseName(QStringLiteral("0001"));
+        sender.setConnectOptions(QStringLiteral("replication=database"));
+        ASSERT_TRUE(sender.open()) << sender.lastError().text().toStdString();
+        ScriptedUser u;
+        auto probe = open(QStringLiteral("postgres"), u);
+        EXPECT_EQ(num(*probe, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname "
+                                             "= '0001' AND backend_type = 'walsender'")),
+                  1.0);
+        probe.reset();
+        QString detail;
+        EXPECT_FALSE(otherStationsConnected(params(QStringLiteral("0001")), &detail))
+            << detail.toStdString();
+        QString error;
+        EXPECT_TRUE(restore(QStringLiteral("0001"), file, true, &error)) << error.toStdString();
+        sender.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {

@@ -1023,6 +1023,13 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                 return false;
             }
         }
+        // Server processes that serve no station (replication senders, workers) would hold the
+        // database too; they go with the data they serve.
+        QString ignored;
+        m.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                              "datname = ? AND backend_type <> 'client backend' AND pid <> "
+                              "pg_backend_pid()"),
+               {p.alias}, nullptr, &ignored);
         // A station that connected meanwhile makes the rename fail: the unit stays as it was.
         if (!m.exec(
                 QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(p.alias), quoted(old)),
@@ -1246,7 +1253,8 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail) {
     if (!m.ok() ||
         !m.exec(QStringLiteral("SELECT COALESCE(application_name, ''), "
                                "COALESCE(host(client_addr), 'místně') FROM pg_stat_activity "
-                               "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                               "WHERE datname = ? AND backend_type = 'client backend' AND pid "
+                               "<> pg_backend_pid()"),
                 {params.alias}, &q, &error)) {
         *detail = m.ok() ? error : m.error();
         return true;
