@@ -338,28 +338,38 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     int rc = 2;
-    if (figure == QLatin1String("posting")) {
-        rc = benchPosting(d, rtt > 0);
-    } else if (figure == QLatin1String("rebuild")) {
-        rc = benchRebuild(d);
-    } else if (figure == QLatin1String("document")) {
-        rc = benchDocument(d);
-    } else if (figure == QLatin1String("at-date")) {
-        rc = benchAtDate(d);
-    } else if (figure == QLatin1String("overview")) {
-        rc = benchOverview(d);
-    } else if (figure == QLatin1String("stocktaking")) {
-        rc = benchStocktaking(d, cards);
-    } else if (figure == QLatin1String("receipt")) {
-        rc = benchReceipt(d, engineName(d));
-    } else if (figure == QLatin1String("report")) {
-        rc = benchReport(d, engineName(d));
-    } else if (figure == QLatin1String("assortment-import")) {
-        rc = benchAssortmentImport(d, cards == 200000 ? 20000 : cards);
-    } else if (figure == QLatin1String("stock-export")) {
-        rc = benchStockExport(d, cards);
-    } else {
-        rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
+    // A server that goes away mid-figure ends the run with its reason, not with an abort.
+    try {
+        if (figure == QLatin1String("posting")) {
+            rc = benchPosting(d, rtt > 0);
+        } else if (figure == QLatin1String("rebuild")) {
+            rc = benchRebuild(d);
+        } else if (figure == QLatin1String("document")) {
+            rc = benchDocument(d);
+        } else if (figure == QLatin1String("at-date")) {
+            rc = benchAtDate(d);
+        } else if (figure == QLatin1String("overview")) {
+            rc = benchOverview(d);
+        } else if (figure == QLatin1String("stocktaking")) {
+            rc = benchStocktaking(d, cards);
+        } else if (figure == QLatin1String("receipt")) {
+            rc = benchReceipt(d, engineName(d));
+        } else if (figure == QLatin1String("report")) {
+            rc = benchReport(d, engineName(d));
+        } else if (figure == QLatin1String("assortment-import")) {
+            rc = benchAssortmentImport(d, cards == 200000 ? 20000 : cards);
+        } else if (figure == QLatin1String("stock-export")) {
+            rc = benchStockExport(d, cards);
+        } else {
+            rc = benchMovements(d, [&](int records, int cards) { fillJournal(d, records, cards); });
+        }
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "Měření %s selhalo: %s\n", figure.toUtf8().constData(),
+                     e.userMessage().toUtf8().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Měření %s selhalo: %s\n", figure.toUtf8().constData(), e.what());
+        return 1;
     }
     d.db.close();
     if (engine == Engine::Postgres) {

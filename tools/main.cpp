@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,9 +70,10 @@ int usage() {
         "                                 přecenění (25) nebo inventuru (26) ve výpisu 1 až 5\n"
         "  backup --alias ALIAS --out SOUBOR\n"
         "                                 zapíše zálohu skladu za chodu stanic\n"
-        "  restore --alias ALIAS --from SOUBOR [--replace]\n"
+        "  restore --alias ALIAS --from SOUBOR [--replace] [--other-unit]\n"
         "                                 obnoví sklad ze zálohy (--replace přes existující,\n"
-        "                                 po zapsání čerstvé zálohy stávajících dat)\n"
+        "                                 po zapsání čerstvé zálohy stávajících dat;\n"
+        "                                 --other-unit i zálohou jiného skladu)\n"
         "  check --alias ALIAS            zkontroluje databázi skladu a její návaznosti\n"
         "  raw --receipt ČÍSLO [--reprint] | --count ČÍSLO | --drawer --out SOUBOR|-\n"
         "                                 zapíše bajty pro tiskárnu účtenek (účtenka, její\n"
@@ -354,8 +356,12 @@ int reportCheck(TData& d, const ConnectionParams& params) {
     d.db.names().setSuffix(d.settings.prodejna);
     d.priceBasis = d.settings.initialPriceBasis();
     QString detail;
-    if (d.db.open(params, &detail) != OpenFailure::None) {
-        std::fprintf(stderr, "%s\n", detail.toUtf8().constData());
+    const OpenFailure f = d.db.open(params, &detail);
+    if (f != OpenFailure::None) {
+        // As the desktop program says it; SQLite's own text already is Czech.
+        const QString message =
+            params.engine == Engine::Sqlite ? detail : openFailureMessage(f, params, detail);
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         return 1;
     }
     const UnitCheckResult r = checkUnit(d);
@@ -407,7 +413,7 @@ int runBackup(TData& d, const QStringList& args) {
 int runRestore(TData& d, const QStringList& args) {
     QCommandLineParser p;
     ConnectionParams params;
-    if (!parseUnitOptions(p, args, {"alias", "from"}, {"replace"})) {
+    if (!parseUnitOptions(p, args, {"alias", "from"}, {"replace", "other-unit"})) {
         return usage();
     }
     if (!unitParams(d, p.value(QStringLiteral("alias")).trimmed(), &params)) {
@@ -415,6 +421,7 @@ int runRestore(TData& d, const QStringList& args) {
     }
     RestoreOptions o;
     o.replace = p.isSet(QStringLiteral("replace"));
+    o.otherUnit = p.isSet(QStringLiteral("other-unit"));
     o.requiredVersion = d.requiredDatabaseVersion;
     o.safetyBackupFolder = QDir(d.applicationDirectory).absoluteFilePath(d.settings.cestaZalohy);
     QString error;
@@ -428,6 +435,10 @@ int runRestore(TData& d, const QStringList& args) {
                 .arg(params.alias, o.writtenSafetyBackup));
     }
     out(QStringLiteral("Sklad %1 obnoven ze zálohy.").arg(params.alias));
+    if (o.otherUnit && o.restoredUnit != params.alias) {
+        out(QStringLiteral("Sklad %1 nyní obsahuje data skladu %2 (volba --other-unit).")
+                .arg(params.alias, o.restoredUnit));
+    }
     return reportCheck(d, params);
 }
 
@@ -717,6 +728,8 @@ int runReportCommand(TData& d, const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     zborn::registerProgramPrints();
+    // Units, backups and exports hold the business's data: readable by the owner only.
+    ::umask(077);
     // Printing draws with QtGui; without a display it draws off screen.
     const bool printing = argc > 1 && (QLatin1String(argv[1]) == QLatin1String("print") ||
                                        QLatin1String(argv[1]) == QLatin1String("mail") ||

@@ -4,6 +4,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/stat.h>
+
 #include "app/AppSetup.h"
 #include "app/DocumentKinds.h"
 #include "app/PrintBuilders.h"
@@ -30,6 +32,8 @@ bool signalRunningInstance() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Units, backups and exports hold the business's data: readable by the owner only.
+    ::umask(077);
     QApplication app(argc, argv);
     zborn::setUpApplication(app);
     zborn::registerProgramPrints();

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QThread>
+#include <csignal>
 
 #include "core/store/Database.h"
 #include "core/store/UnitDatabase.h"
@@ -186,4 +188,88 @@ TEST(Connection, CreateTakesAnEmptyDatabaseOfItsLogin) {
     for (const char* alias : {"0061", "0062"}) {
         pg->dropDatabase(QLatin1String(alias));
     }
+}
+
+// A server that stops answering in the middle of a session: each statement waits only its bound,
+// the user is told that the server does not answer, and a change in flight is not written.
+TEST(Connection, AServerThatStopsAnsweringIsNotWaitedOnForEver) {
+    PgServer* pg = PgServer::instance();
+    ASSERT_NE(pg, nullptr);
+    const QString alias = QStringLiteral("0073");
+    pg->dropDatabase(alias);
+    ConnectionParams p = at(pg->port(), alias);
+    p.statementTimeout = 1;
+    UnitCreateOptions o;
+    o.login = QStringLiteral("ADMIN");
+    QString error;
+    ASSERT_TRUE(createUnitDatabase(p, o, &error)) << error.toStdString();
+    struct Case {
+        const char* what;
+        bool commitOnly;  // the change is made, the server stops before its commit
+        const char* code;
+        const char* says;
+    } cases[] = {
+        {"statement in a transaction", false, "ZZ1", "Rozpracovaná změna nebyla zapsána."},
+        // The commit may have reached the server: it is told as not known.
+        {"commit", true, "ZZ2", "Nelze zjistit, zda server rozpracovanou změnu zapsal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db;
+        QString detail;
+        ASSERT_EQ(db.open(p, &detail), OpenFailure::None) << detail.toStdString();
+        const pid_t backend = pid_t(db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt());
+        ASSERT_GT(backend, 0);
+        // The server process of this station stops; it goes on whatever happens here.
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{backend};
+        db.begin();
+        if (c.commitOnly) {
+            db.insert("BPT", {{QStringLiteral("BPT_KOD"), QLatin1String(c.code)},
+                              {QStringLiteral("BPT_NAC"), QStringLiteral("Zkouška")}});
+        }
+        ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+        QElapsedTimer clock;
+        clock.start();
+        QString message;
+        try {
+            if (c.commitOnly) {
+                db.commit();
+            } else {
+                db.insert("BPT", {{QStringLiteral("BPT_KOD"), QLatin1String(c.code)},
+                                  {QStringLiteral("BPT_NAC"), QStringLiteral("Zkouška")}});
+            }
+        } catch (const StoreError& e) {
+            message = e.userMessage();
+        }
+        // The bound of one second and the program's grace of two.
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_TRUE(message.contains(
+            QStringLiteral("Aplikační server ACC@127.0.0.1 (port %1) neodpověděl do 3 s; spojení "
+                           "se serverem bylo ukončeno.")
+                .arg(pg->port())))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        EXPECT_FALSE(db.inTransaction());
+        db.close();
+    }
+    // Resumed, the server finds its station gone and keeps nothing of the change.
+    Database check;
+    QString detail;
+    ASSERT_EQ(check.open(p, &detail), OpenFailure::None) << detail.toStdString();
+    for (int i = 0; i < 200 && check.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                           "WHERE datname = ? AND pid <> "
+                                                           "pg_backend_pid()"),
+                                            {alias})
+                                       .toInt() > 0;
+         ++i) {
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(
+        check.scalar(QStringLiteral("SELECT COUNT(*) FROM {BPT} WHERE BPT_KOD = 'ZZZ'")).toInt(),
+        0);
+    check.close();
+    pg->dropDatabase(alias);
 }

@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTcpServer>
 #include <QThread>
+#include <QtEndian>
+
 #include <csignal>
 #include <memory>
 
@@ -134,6 +145,39 @@ protected:
         return ok;
     }
 };
+
+// Files of this process (and of the programs it starts) cannot grow beyond `bytes` while this
+// lives: a disk that fills up at that size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// The files of a folder whose names start with `stem`.
+QStringList filesStartingWith(const QString& folder, const QString& stem) {
+    return QDir(folder).entryList({stem + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+qint64 payloadLength(const QString& file) {
+    BackupHeader h;
+    QString error;
+    EXPECT_TRUE(readBackupHeader(file, &h, &error)) << error.toStdString();
+    return h.payloadLength;
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, Safety, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName());
@@ -886,6 +930,419 @@ TEST_P(Safety, AdminCheckBackupAndRestore) {
               1);
     EXPECT_TRUE(output.contains(QStringLiteral("není záloha dat programu")))
         << output.toStdString();
+}
+
+// The disk fills while the backup is written: it says so, and no file is left, neither the
+// backup nor a plain copy of the data.
+TEST_P(Safety, ABackupToAFullDiskFailsAndLeavesNoFile) {
+    sell();
+    data->db.close();
+    const QString probe = backup(QStringLiteral("probe.zbk"));
+    // Room for the data, not for the backup around it.
+    const qint64 room = payloadLength(probe) + 8;
+    const QString file = QDir(home()).filePath(QStringLiteral("full.zbk"));
+    ScriptedUser u;
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit disk(room);
+        written = writeBackup(params(QStringLiteral("0001")), file, u, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Zálohu skladu 0001 se nepodařilo zapsat")))
+        << error.toStdString();
+    EXPECT_EQ(filesStartingWith(home(), QStringLiteral("full.zbk")), QStringList());
+    // zborn-admin says it failed, with a non-zero exit.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZBORN_HOME"), home());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home());
+    {
+        FileSizeLimit disk(room);
+        p.start(QStringLiteral(ZBORN_ADMIN),
+                {QStringLiteral("backup"), QStringLiteral("--alias"), QStringLiteral("0001"),
+                 QStringLiteral("--out"), QStringLiteral("admin.zbk")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    ASSERT_TRUE(p.waitForFinished(300000));
+    const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Zálohu skladu 0001 se nepodařilo zapsat")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("zapsána"))) << output.toStdString();
+    EXPECT_EQ(filesStartingWith(home(), QStringLiteral("admin.zbk")), QStringList());
+}
+
+// A restore over a unit whose fresh backup of the state before cannot be written stops there:
+// the unit keeps what it had.
+TEST_P(Safety, ARestoreStopsWhenTheBackupOfTheStateBeforeFails) {
+    const QString one = backup(QStringLiteral("one.zbk"));
+    const QString invoice = sell();
+    data->db.close();
+    const QString probe = backup(QStringLiteral("probe.zbk"));
+    QString error;
+    bool restored = true;
+    {
+        FileSizeLimit disk(payloadLength(probe) + 8);
+        restored = restore(QStringLiteral("0001"), one, true, &error);
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("Zálohu stávajících dat se nepodařilo zapsat, "
+                                      "obnova neproběhla.")))
+        << error.toStdString();
+    EXPECT_EQ(
+        QDir(QDir(home()).filePath(QStringLiteral("Zaloha"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList());
+    data = startSession(user);
+    EXPECT_EQ(
+        num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+        1.0);
+    EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+// Every byte of the header (unit, engine, version, time, length, checksum) is checked.
+TEST_P(Safety, AChangedHeaderByteIsRefused) {
+    const QString good = backup(QStringLiteral("good.zbk"));
+    BackupHeader h;
+    QString error;
+    ASSERT_TRUE(readBackupHeader(good, &h, &error)) << error.toStdString();
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString changed = QDir(home()).filePath(QStringLiteral("changed.zbk"));
+    for (qint64 i = 0; i < h.payloadOffset; ++i) {
+        QByteArray b = bytes;
+        // A digit stays a digit, a letter a letter: the header still reads as one.
+        const char c = b[i];
+        b[i] = c == '9' ? '8' : c == 'z' ? 'y' : c == 'Z' ? 'Y' : char(c + 1);
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(b);
+        out.close();
+        BackupHeader r;
+        EXPECT_FALSE(readBackupHeader(changed, &r, &error))
+            << "byte " << i << " '" << c << "' of " << bytes.left(h.payloadOffset).toStdString();
+    }
+    // A backup of the first format (its sum over the data only) is still restored.
+    const QByteArray data = bytes.mid(h.payloadOffset);
+    const QByteArray header =
+        QStringLiteral(
+            "format=1\nengine=%1\nversion=4.39\nalias=0001\ncreated=2026-01-05T10:00:00\n"
+            "length=%2\nsha256=%3\n")
+            .arg(GetParam() == Engine::Postgres ? QStringLiteral("postgres")
+                                                : QStringLiteral("sqlite"))
+            .arg(data.size())
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()))
+            .toUtf8();
+    QByteArray length(4, '\0');
+    qToBigEndian<quint32>(quint32(header.size()), length.data());
+    const QString old = QDir(home()).filePath(QStringLiteral("old.zbk"));
+    {
+        QFile out(old);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArrayLiteral("ZBORNZAL") + length + header + data);
+    }
+    EXPECT_TRUE(restore(QStringLiteral("0003"), old, false, &error)) << error.toStdString();
+}
+
+// Only a database of this program is swapped in, and a backup of another unit replaces a unit
+// only when asked for.
+TEST_P(Safety, ARestoreTakesOnlyAUnitOfThisProgram) {
+    const QString invoice = sell();
+    data->db.close();
+    // A database with the owner table and nothing else.
+    aliases_ << QStringLiteral("0009");
+    if (GetParam() == Engine::Sqlite) {
+        Database other;
+        QString detail;
+        ASSERT_EQ(other.open(params(QStringLiteral("0009")), &detail, true), OpenFailure::None);
+        other.exec(QStringLiteral("CREATE TABLE VLA0000 (VLA_VER TEXT, VLA_JED TEXT)"));
+        other.exec(QStringLiteral("INSERT INTO VLA0000 VALUES ('4.39', '0001')"));
+    } else {
+        PgServer::instance()->dropDatabase(QStringLiteral("0009"));
+        ASSERT_TRUE(
+            PgServer::instance()->superuserExec(QStringLiteral("CREATE DATABASE \"0009\"")));
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("CREATE TABLE vla0000 (vla_ver TEXT, vla_jed TEXT); INSERT INTO vla0000 "
+                           "VALUES ('4.39', '0001')"),
+            QStringLiteral("0009")));
+    }
+    ScriptedUser u;
+    QString error;
+    const QString stranger = QDir(home()).filePath(QStringLiteral("stranger.zbk"));
+    ASSERT_TRUE(writeBackup(params(QStringLiteral("0009")), stranger, u, &error))
+        << error.toStdString();
+    // Another unit of this program.
+    createUnit(QStringLiteral("0002"));
+    const QString neighbour = QDir(home()).filePath(QStringLiteral("neighbour.zbk"));
+    ASSERT_TRUE(writeBackup(params(QStringLiteral("0002")), neighbour, u, &error))
+        << error.toStdString();
+
+    EXPECT_FALSE(restore(QStringLiteral("0001"), stranger, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("neobsahuje sklad tohoto programu")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Nic nebylo změněno"))) << error.toStdString();
+    EXPECT_FALSE(restore(QStringLiteral("0001"), neighbour, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("je záloha skladu 0002")));
+    EXPECT_TRUE(error.contains(QStringLiteral("--other-unit"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Nic nebylo změněno"))) << error.toStdString();
+    {
+        auto kept = startSession(user);
+        EXPECT_EQ(
+            num(*kept,
+                QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+            1.0);
+    }
+    // Asked for: the other unit's data replace this unit's, and the caller is told.
+    RestoreOptions used;
+    aliases_ << QStringLiteral("0001");
+    RestoreOptions o;
+    o.replace = true;
+    o.otherUnit = true;
+    o.requiredVersion = QStringLiteral("4.39");
+    o.safetyBackupFolder = QDir(home()).filePath(QStringLiteral("Zaloha"));
+    ASSERT_TRUE(restoreBackup(params(QStringLiteral("0001")), neighbour, o, u, &error))
+        << error.toStdString();
+    EXPECT_EQ(o.restoredUnit, QStringLiteral("0002"));
+    data = startSession(user);
+    EXPECT_EQ(num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK}")), 0.0);
+}
+
+// What a backup or restore killed midway left behind goes at the next run; what another run is
+// still writing stays.
+TEST_P(Safety, TheNextRunClearsWhatAKilledOneLeft) {
+    const QString invoice = sell();
+    data->db.close();
+    const QString folder = QDir(home()).filePath(QStringLiteral("Zaloha"));
+    QDir().mkpath(folder);
+    auto leave = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    };
+    for (const char* name : {"x.zbk.data", "x.zbk.part", "busy.zbk.data", "keep.data"}) {
+        leave(QDir(home()).filePath(QLatin1String(name)));
+    }
+    leave(QDir(folder).filePath(QStringLiteral("0001_2026-01-01_000000.zbk.data")));
+    const int busy =
+        ::open(QFile::encodeName(QDir(home()).filePath(QStringLiteral("busy.zbk.data"))), O_RDWR);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    const QString file = backup(QStringLiteral("z.zbk"));
+    ::close(busy);
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("*.data"), QStringLiteral("*.part")},
+                                     QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("busy.zbk.data"), QStringLiteral("keep.data")}));
+    pruneBackups(folder, QStringLiteral("0001"), 3);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+
+    // A restore killed before its swap: its copy of the data is gone at the next restore.
+    const QString tempCopy =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("zborn-obnova-17.data"));
+    leave(tempCopy);
+    if (GetParam() == Engine::Sqlite) {
+        leave(sqliteFileFor(params(QStringLiteral("0001")).dataDir, QStringLiteral("0001")) +
+              QStringLiteral(".obnova"));
+    } else {
+        // Killed between its two renames: the unit is missing, its previous database aside.
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("CREATE DATABASE zborn_obnova_0001_17")));
+        ASSERT_TRUE(PgServer::instance()->superuserExec(
+            QStringLiteral("ALTER DATABASE \"0001\" RENAME TO zborn_puvodni_0001_17")));
+        EXPECT_FALSE(unitExists(QStringLiteral("0001")));
+    }
+    QString error;
+    EXPECT_FALSE(restore(QStringLiteral("0001"), file, false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--replace"))) << error.toStdString();
+    if (GetParam() == Engine::Postgres) {
+        EXPECT_FALSE(QFile::exists(tempCopy));
+        for (const char* name : {"zborn_obnova_0001_17", "zborn_puvodni_0001_17"}) {
+            EXPECT_FALSE(unitExists(QLatin1String(name))) << name;
+        }
+    }
+    ASSERT_TRUE(restore(QStringLiteral("0001"), file, true, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(params(QStringLiteral("0001")).dataDir).entryList({QStringLiteral("*.obnova*")}),
+              QStringList());
+    QFile::remove(tempCopy);
+    data = startSession(user);
+    EXPECT_EQ(
+        num(*data, QStringLiteral("SELECT COUNT(*) FROM {FAK} WHERE HLA_DO1 = '%1'").arg(invoice)),
+        1.0);
+}
+
+// The unit's files, its backups and exports hold the business and the password hashes: they
+// are the owner's only, whatever the umask.
+TEST_P(Safety, UnitsBackupsAndExportsAreTheOwnersOnly) {
+    const mode_t saved = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    aliases_ << QStringLiteral("0006");
+    ::umask(022);
+    createUnit(QStringLiteral("0007"));
+    const QString first = backup(QStringLiteral("Zalohy/first.zbk"));
+    QString error;
+    RestoreOptions used;
+    ASSERT_TRUE(restore(QStringLiteral("0006"), first, false, &error)) << error.toStdString();
+    data->db.close();
+    ASSERT_TRUE(restore(QStringLiteral("0001"), first, true, &error, &used)) << error.toStdString();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZBORN_HOME"), home());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home());
+    p.start(QStringLiteral(ZBORN_ADMIN), {QStringLiteral("raw"), QStringLiteral("--drawer"),
+                                          QStringLiteral("--out"), QStringLiteral("drawer.bin")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ::umask(saved);
+    const QString dataDir = params(QStringLiteral("0001")).dataDir;
+    struct Case {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {QDir(home()).filePath(QStringLiteral("Zalohy")), 0700},
+        {first, 0600},
+        {QDir(home()).filePath(QStringLiteral("Zaloha")), 0700},
+        {used.writtenSafetyBackup, 0600},
+        {QDir(home()).filePath(QStringLiteral("drawer.bin")), 0600},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mode(c.path), c.mode) << c.path.toStdString();
+    }
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_EQ(mode(dataDir), mode_t(0700));
+        for (const char* alias : {"0001", "0006", "0007"}) {
+            const QString unit = sqliteFileFor(dataDir, QLatin1String(alias));
+            EXPECT_EQ(mode(unit), mode_t(0600)) << alias;
+            EXPECT_EQ(mode(sqliteLockFileFor(dataDir, QLatin1String(alias))), mode_t(0600))
+                << alias;
+        }
+        // A station that opens the unit makes its log the same way.
+        data = startSession(user);
+        EXPECT_EQ(mode(sqliteFileFor(dataDir, QStringLiteral("0001")) + QStringLiteral("-wal")),
+                  mode_t(0600));
+    }
+}
+
+// zborn-admin meets a server that refuses the login, is not there or never answers as the
+// desktop program does: one Czech message naming the login or the server, within the
+// connection time of Prodejna.ini, and a non-zero exit.
+TEST_P(Safety, AdminCommandsNameTheServerOrLoginThatFailed) {
+    if (GetParam() == Engine::Sqlite) {
+        GTEST_SKIP() << "a server's failures";
+    }
+    const QString file = backup(QStringLiteral("b.zbk"));
+    data->db.close();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    int deadPort = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        deadPort = closed.serverPort();
+    }
+    const int port = PgServer::instance()->port();
+    const QString server = QStringLiteral("Aplikační server ACC@127.0.0.1");
+    struct Case {
+        const char* what;
+        int port;
+        const char* user;
+        const char* password;
+        QString message;
+    } cases[] = {
+        {"refused login", port, PgServer::kPasswordRole, "spatne",
+         server + QStringLiteral(" (port %1) odmítl přihlášení uživatele zborn_pw. Zkontrolujte "
+                                 "jméno a heslo (PGUSER, PGPASSWORD, ~/.pgpass).")
+                      .arg(port)},
+        {"no server", deadPort, nullptr, nullptr,
+         server + QStringLiteral(" není dostupný (port %1).").arg(deadPort)},
+        {"silent server", silent.serverPort(), nullptr, nullptr,
+         server + QStringLiteral(" (port %1) přijal spojení, ale do 2 s neodpověděl.")
+                      .arg(silent.serverPort())},
+    };
+    const QStringList commands[] = {
+        {QStringLiteral("check"), QStringLiteral("--alias"), QStringLiteral("0001")},
+        {QStringLiteral("backup"), QStringLiteral("--alias"), QStringLiteral("0001"),
+         QStringLiteral("--out"), QStringLiteral("x.zbk")},
+        {QStringLiteral("restore"), QStringLiteral("--alias"), QStringLiteral("0001"),
+         QStringLiteral("--from"), file, QStringLiteral("--replace")},
+    };
+    for (const Case& c : cases) {
+        writeIni({QStringLiteral("ConnectTimeout=2")});
+        {
+            // The server of this case.
+            QFile ini(QDir(home()).filePath(QStringLiteral("Prodejna.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+            const QByteArray text =
+                ini.readAll().replace(QByteArray("Port=") + QByteArray::number(port),
+                                      QByteArray("Port=") + QByteArray::number(c.port));
+            ini.close();
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(text);
+        }
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(std::string(c.what) + " " + args.join(u' ').toStdString());
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZBORN_HOME"), home());
+            if (c.user) {
+                env.insert(QStringLiteral("PGUSER"), QLatin1String(c.user));
+                env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(c.password));
+            }
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(home());
+            QElapsedTimer clock;
+            clock.start();
+            p.start(QStringLiteral(ZBORN_ADMIN), args);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString output =
+                QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+            EXPECT_TRUE(output.contains(c.message)) << output.toStdString();
+            EXPECT_LT(clock.elapsed(), 6000) << output.toStdString();
+        }
+    }
+    writeIni();
+    data = startSession(user);
+    EXPECT_TRUE(checkUnit(*data).ok());
+}
+
+// Only stations count: a server process of the unit's database that serves no client (here a
+// replication sender) does not stop a restore.
+TEST_P(Safety, ServerProcessesOfTheUnitAreNoStations) {
+    if (GetParam() == Engine::Sqlite) {
+        GTEST_SKIP() << "server processes";
+    }
+    const QString file = backup(QStringLiteral("b.zbk"));
+    data->db.close();
+    const QString name = QStringLiteral("zborn-test-walsender");
+    {
+        QSqlDatabase sender = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        sender.setHostName(PgServer::instance()->host());
+        sender.setPort(PgServer::instance()->port());
+        sender.setDatabaseName(QStringLiteral("0001"));
+        sender.setConnectOptions(QStringLiteral("replication=database"));
+        ASSERT_TRUE(sender.open()) << sender.lastError().text().toStdString();
+        ScriptedUser u;
+        auto probe = open(QStringLiteral("postgres"), u);
+        EXPECT_EQ(num(*probe, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname "
+                                             "= '0001' AND backend_type = 'walsender'")),
+                  1.0);
+        probe.reset();
+        QString detail;
+        EXPECT_FALSE(otherStationsConnected(params(QStringLiteral("0001")), &detail))
+            << detail.toStdString();
+        QString error;
+        EXPECT_TRUE(restore(QStringLiteral("0001"), file, true, &error)) << error.toStdString();
+        sender.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 TEST(BackupFiles, NamesCarryDateAndTimeAndOnlyTheNewestAreKept) {

@@ -150,6 +150,8 @@ bool Settings::read(const IniFile& ini, QString* error) {
     r.boolean("SingleExe", singleExe);
     r.integer("Port", port);
     r.integer("ConnectTimeout", connectTimeout);
+    r.integer("StatementTimeout", statementTimeout);
+    r.integer("KeepAlive", keepAlive);
     r.text("AliasName", aliasName, true);
     r.integer("PosunParagonu", posunParagonu);
     r.integer("TypParagonky", typParagonky);
@@ -213,6 +215,8 @@ QList<QPair<QString, QString>> Settings::entries() const {
     add("SingleExe", b(singleExe));
     add("Port", n(port));
     add("ConnectTimeout", n(connectTimeout));
+    add("StatementTimeout", n(statementTimeout));
+    add("KeepAlive", n(keepAlive));
     add("AliasName", aliasName);
     add("PosunParagonu", n(posunParagonu));
     add("TypParagonky", n(typParagonky));

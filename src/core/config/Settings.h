@@ -37,7 +37,9 @@ struct Settings {
     QString host = QStringLiteral("127.0.0.1");
     bool singleExe = false;
     int port = 25445;
-    int connectTimeout = 10;  // seconds a connection to the server may take
+    int connectTimeout = 10;     // seconds a connection to the server may take
+    int statementTimeout = 120;  // seconds a statement may wait for the server (0: no bound)
+    int keepAlive = 30;          // seconds of silence before the connection is probed (0: never)
     QString aliasName = QStringLiteral("0001");
     int posunParagonu = 7;
     int typParagonky = 0;

@@ -181,6 +181,8 @@ ConnectionParams TData::connectionParams(const QString& alias) const {
     p.port = settings.port;
     p.applicationName = settings.stationName;
     p.connectTimeout = settings.connectTimeout;
+    p.statementTimeout = settings.statementTimeout;
+    p.keepAlive = settings.keepAlive;
     p.serverName = settings.serverName;
     return p;
 }

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,16 +14,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
 
 #include "core/UserSeam.h"
 #include "core/config/TData.h"
+#include "core/schema/Schema.h"
 
 namespace zborn {
 
@@ -49,28 +56,48 @@ QString pgTool(const char* name) {
     return QStandardPaths::findExecutable(QLatin1String(name));
 }
 
-// A connection of its own to a PostgreSQL database, removed when it goes.
+// A connection of its own to a PostgreSQL database, removed when it goes. A unit or the
+// server's maintenance database is opened as every station opens it, so that a failure gets the
+// same Czech message; a temporary database of a restore (on a server already reached) directly.
 class PgConnection {
 public:
     PgConnection(const ConnectionParams& p, const QString& database)
         : name_(QStringLiteral("zborn-backup-%1").arg(QRandomGenerator::global()->generate())) {
+        ConnectionParams cp = p;
+        cp.alias = database;
+        cp.applicationName = QStringLiteral("zborn-backup");
+        if (isValidUnitName(database)) {
+            QString detail;
+            const OpenFailure f = unit_.open(cp, &detail);
+            ok_ = f == OpenFailure::None;
+            if (!ok_) {
+                error_ = openFailureMessage(f, cp, detail);
+            }
+            return;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         db.setHostName(p.host);
         db.setPort(p.port);
         db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("application_name='zborn-backup';connect_timeout=10"));
+        db.setConnectOptions(QStringLiteral("application_name='zborn-backup';connect_timeout=%1")
+                                 .arg(std::max(2, p.connectTimeout)));
         ok_ = db.open();
         if (!ok_) {
             error_ = db.lastError().text();
         }
     }
     ~PgConnection() {
-        { QSqlDatabase::database(name_, false).close(); }
-        QSqlDatabase::removeDatabase(name_);
+        if (QSqlDatabase::contains(name_)) {
+            { QSqlDatabase::database(name_, false).close(); }
+            QSqlDatabase::removeDatabase(name_);
+        }
     }
     bool ok() const { return ok_; }
+    // In Czech for a unit or the maintenance database, else the driver's text.
     const QString& error() const { return error_; }
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+    QSqlDatabase db() {
+        return unit_.isOpen() ? unit_.sql() : QSqlDatabase::database(name_, false);
+    }
     // Runs a statement; false with the driver's text.
     bool exec(const QString& sql, const QVariantList& binds, QSqlQuery* out, QString* error) {
         QSqlQuery q(db());
@@ -92,6 +119,7 @@ public:
     }
 
 private:
+    Database unit_;
     QString name_;
     QString error_;
     bool ok_ = false;
@@ -104,7 +132,7 @@ QString sqliteText(sqlite3* h) {
 // Runs a program with an argument list (never a shell); progress counts stderr lines that
 // contain `step`. False with the tool's own text.
 bool runTool(const QString& program, const QStringList& args, const QString& step, int steps,
-             UserSeam& user, QString* toolText) {
+             int connectTimeout, UserSeam& user, QString* toolText) {
     if (program.isEmpty()) {
         *toolText = QStringLiteral("program nenalezen");
         return false;
@@ -112,7 +140,17 @@ bool runTool(const QString& program, const QStringList& args, const QString& ste
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    // The connection waits as long as the program's own (ConnectTimeout).
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(std::max(2, connectTimeout)));
     p.setProcessEnvironment(env);
+    // A killed program takes its pg_dump or pg_restore with it.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent]() {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+    });
     p.start(program, args);
     if (!p.waitForStarted(30000)) {
         *toolText = p.errorString();
@@ -207,7 +245,6 @@ bool sqliteSnapshot(const QString& source, const QString& dest, UserSeam& user, 
         cleanup();
         return false;
     }
-    QFile::remove(dest);
     if (sqlite3_open_v2(QFile::encodeName(dest).constData(), &dst,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         *error = sqliteText(dst);
@@ -291,30 +328,37 @@ bool postgresDump(const ConnectionParams& p, const QString& dest, UserSeam& user
     }
     user.progressStart(QStringLiteral("Záloha dat"), tables);
     // Credentials come from libpq's environment or ~/.pgpass; never a password argument.
-    const bool ok = runTool(pgTool("pg_dump"),
-                            {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                             QStringLiteral("--verbose"), QStringLiteral("--host"), p.host,
-                             QStringLiteral("--port"), QString::number(p.port),
-                             QStringLiteral("--file"), dest, QStringLiteral("--dbname"), p.alias},
-                            QStringLiteral("dumping contents of table"), tables, user, error);
+    const bool ok =
+        runTool(pgTool("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                 QStringLiteral("--verbose"), QStringLiteral("--host"), p.host,
+                 QStringLiteral("--port"), QString::number(p.port), QStringLiteral("--file"), dest,
+                 QStringLiteral("--dbname"), p.alias},
+                QStringLiteral("dumping contents of table"), tables, p.connectTimeout, user, error);
     user.progressEnd();
     return ok;
 }
 
-// The header of the container as "key=value" lines.
-QByteArray headerText(const BackupHeader& h) {
+// The header of the container as "key=value" lines. The checksum line comes last: it covers
+// every line before it and the payload.
+QByteArray headerFields(const BackupHeader& h) {
     QStringList lines{QStringLiteral("format=%1").arg(h.format),
                       QStringLiteral("engine=") + engineText(h.engine),
                       QStringLiteral("version=") + h.version,
                       QStringLiteral("alias=") + h.alias,
                       QStringLiteral("created=") + h.created.toString(Qt::ISODate),
-                      QStringLiteral("length=%1").arg(h.payloadLength),
-                      QStringLiteral("sha256=") + h.sha256};
+                      QStringLiteral("length=%1").arg(h.payloadLength)};
     return lines.join(u'\n').toUtf8() + '\n';
 }
 
-bool hashFile(QFile& f, qint64 from, qint64 length, QString* hex) {
+QByteArray sumLine(const QString& sha256) {
+    return QByteArrayLiteral("sha256=") + sha256.toLatin1() + '\n';
+}
+
+// SHA-256 of `prefix` followed by `length` bytes of the file from `from`.
+bool hashFile(QFile& f, const QByteArray& prefix, qint64 from, qint64 length, QString* hex) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(prefix);
     if (!f.seek(from)) {
         return false;
     }
@@ -331,7 +375,110 @@ bool hashFile(QFile& f, qint64 from, qint64 length, QString* hex) {
     return true;
 }
 
-// Wraps the payload file into the backup file; the target appears only when complete.
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The whole buffer or an error: a disk that fills up shows as a short write.
+bool writeAll(int fd, const char* data, qint64 size, QString* error) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            *error = n < 0 ? errnoText() : QStringLiteral("zápis se zastavil (plný disk?)");
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new file readable by its owner only, held locked while this process writes it, so that a
+// later run can tell an abandoned one (its writer killed) from one being written.
+class WorkFile {
+public:
+    explicit WorkFile(QString path) : path_(std::move(path)) {}
+    ~WorkFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (!kept_) {
+            QFile::remove(path_);
+        }
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    bool create(QString* error) {
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                     0600);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            *error = QStringLiteral("%1: %2").arg(path_, errnoText());
+            if (fd_ >= 0) {
+                ::close(fd_);
+                fd_ = -1;
+                QFile::remove(path_);
+            }
+            kept_ = true;  // not ours
+            return false;
+        }
+        return true;
+    }
+    int fd() const { return fd_; }
+    const QString& path() const { return path_; }
+    // Renamed to its final name: kept.
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// Removes the files of an abandoned backup or restore: only those nobody holds locked.
+void removeAbandoned(const QString& folder, const QStringList& patterns) {
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));  // SQLite's, of a copy
+        }
+        ::close(fd);
+    }
+}
+
+// The file's folder on disk too, so that a rename survives a power cut.
+bool syncFolder(const QString& file, QString* error) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        *error = errnoText();
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// A folder made here is the owner's only: backups hold the users' password hashes.
+void makePrivateFolder(const QString& folder) {
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
+// Wraps the payload file into the backup file. The target appears only when the whole file is
+// on disk and reads back with its length and checksum.
 bool writeContainer(const QString& payload, BackupHeader h, const QString& outFile,
                     QString* error) {
     QFile in(payload);
@@ -340,29 +487,55 @@ bool writeContainer(const QString& payload, BackupHeader h, const QString& outFi
         return false;
     }
     h.payloadLength = in.size();
-    if (!hashFile(in, 0, h.payloadLength, &h.sha256) || !in.seek(0)) {
+    const QByteArray fields = headerFields(h);
+    if (!hashFile(in, fields, 0, h.payloadLength, &h.sha256) || !in.seek(0)) {
         *error = in.errorString();
         return false;
     }
-    QSaveFile out(outFile);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
+    WorkFile part(outFile + QStringLiteral(".part"));
+    if (!part.create(error)) {
         return false;
     }
-    const QByteArray text = headerText(h);
-    QByteArray len(4, '\0');
-    qToBigEndian<quint32>(quint32(text.size()), len.data());
-    out.write(kMark);
-    out.write(len);
-    out.write(text);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (out.write(chunk) != chunk.size()) {
-            break;
-        }
+    const QByteArray text = fields + sumLine(h.sha256);
+    QByteArray start = kMark;
+    start.resize(kMark.size() + 4);
+    qToBigEndian<quint32>(quint32(text.size()), start.data() + kMark.size());
+    start += text;
+    if (!writeAll(part.fd(), start.constData(), start.size(), error)) {
+        return false;
     }
-    if (!out.commit()) {
-        *error = out.errorString();
+    qint64 copied = 0;
+    while (copied < h.payloadLength) {
+        const QByteArray chunk = in.read(std::min<qint64>(h.payloadLength - copied, 1 << 20));
+        if (chunk.isEmpty()) {
+            *error = in.errorString();
+            return false;
+        }
+        if (!writeAll(part.fd(), chunk.constData(), chunk.size(), error)) {
+            return false;
+        }
+        copied += chunk.size();
+    }
+    if (::fsync(part.fd()) != 0) {
+        *error = errnoText();
+        return false;
+    }
+    // Read back: what is in the file, not what was meant to be.
+    BackupHeader check;
+    QString detail;
+    if (!readBackupHeader(part.path(), &check, &detail) || check.sha256 != h.sha256 ||
+        check.payloadLength != h.payloadLength) {
+        *error = QStringLiteral("zapsaný soubor se neshoduje se zálohovanými daty");
+        return false;
+    }
+    if (::rename(QFile::encodeName(part.path()).constData(),
+                 QFile::encodeName(outFile).constData()) != 0) {
+        *error = errnoText();
+        return false;
+    }
+    part.keep();
+    if (!syncFolder(outFile, error)) {
+        QFile::remove(outFile);
         return false;
     }
     return true;
@@ -377,7 +550,8 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
         *error = in.errorString();
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *error = out.errorString();
         return false;
     }
@@ -390,7 +564,7 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
         }
         left -= chunk.size();
     }
-    if (!out.flush()) {
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
         return false;
     }
@@ -402,9 +576,9 @@ bool extractPayload(const QString& file, const BackupHeader& h, const QString& d
 class SqliteUnitLock {
 public:
     explicit SqliteUnitLock(const ConnectionParams& p) {
-        QDir().mkpath(p.dataDir);
+        makePrivateFolder(p.dataDir);
         fd_ = ::open(QFile::encodeName(sqliteLockFileFor(p.dataDir, p.alias)).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
     ~SqliteUnitLock() {
@@ -480,6 +654,145 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// What a restored database says of itself: its tables (lower case), the owner record's database
+// version and unit code.
+struct UnitFacts {
+    QSet<QString> tables;
+    bool owner = false;
+    QString version;
+    QString unitCode;
+};
+
+bool sqliteFacts(const QString& file, UnitFacts* f, QString* error) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        *error = sqliteText(h);
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            f->tables.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        }
+    }
+    sqlite3_finalize(st);
+    const QByteArray sql =
+        QStringLiteral("SELECT VLA_VER, VLA_JED FROM %1 LIMIT 1").arg(kVlaTable).toUtf8();
+    if (f->tables.contains(kVlaTable.toLower()) &&
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        f->owner = true;
+        f->version =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).trimmed();
+        f->unitCode =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).trimmed();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return true;
+}
+
+bool postgresFacts(const ConnectionParams& p, const QString& database, UnitFacts* f,
+                   QString* error) {
+    PgConnection c(p, database);
+    if (!c.ok()) {
+        *error = c.error();
+        return false;
+    }
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT lower(tablename) FROM pg_tables WHERE schemaname = "
+                               "current_schema()"),
+                {}, &q, error)) {
+        return false;
+    }
+    while (q.next()) {
+        f->tables.insert(q.value(0).toString());
+    }
+    QString ignored;
+    if (f->tables.contains(kVlaTable.toLower()) &&
+        c.exec(QStringLiteral("SELECT VLA_VER, VLA_JED FROM %1 LIMIT 1").arg(kVlaTable), {}, &q,
+               &ignored) &&
+        q.next()) {
+        f->owner = true;
+        f->version = q.value(0).toString().trimmed();
+        f->unitCode = q.value(1).toString().trimmed();
+    }
+    return true;
+}
+
+// Empty when the database is a unit of this program as the backup's header describes it: every
+// declared table (the per-unit ones under one suffix) and the owner record with the header's
+// version and a unit code. Otherwise what is wrong.
+QString unitProblem(const UnitFacts& f, const BackupHeader& h) {
+    QString missing;
+    QStringList suffixes;
+    for (const QString& t : f.tables) {
+        if (t.size() == 7 && t.startsWith(QLatin1String("sor"))) {
+            suffixes << t.mid(3);
+        }
+    }
+    suffixes.sort();
+    if (suffixes.isEmpty()) {
+        suffixes << QStringLiteral("0001");
+    }
+    for (const QString& suffix : suffixes) {
+        TableNames names(suffix);
+        missing.clear();
+        for (const TableDef& t : schema::tables()) {
+            const QString name = names.name(QString::fromLatin1(t.prefix));
+            if (!f.tables.contains(name.toLower())) {
+                missing = name;
+                break;
+            }
+        }
+        if (missing.isEmpty()) {
+            break;
+        }
+    }
+    if (!missing.isEmpty()) {
+        return QStringLiteral("chybí tabulka %1").arg(missing);
+    }
+    if (!f.owner || f.unitCode.isEmpty()) {
+        return QStringLiteral("chybí záznam vlastníka s kódem skladu");
+    }
+    if (f.version != h.version) {
+        return QStringLiteral("verze databáze %1 neodpovídá záhlaví zálohy (%2)")
+            .arg(f.version, h.version);
+    }
+    return {};
+}
+
+// Refuses a database that is no unit of this program, and a backup of another unit over an
+// existing one unless asked for. `current` is the unit being replaced (owner false: none, or
+// unreadable).
+bool acceptUnit(const QString& file, const ConnectionParams& p, const BackupHeader& h,
+                const UnitFacts& restored, const UnitFacts* current, RestoreOptions& o,
+                QString* error) {
+    const QString problem = unitProblem(restored, h);
+    if (!problem.isEmpty()) {
+        *error = QStringLiteral(
+                     "Záloha %1 neobsahuje sklad tohoto programu (%2). Nic nebylo "
+                     "změněno.")
+                     .arg(file, problem);
+        return false;
+    }
+    o.restoredUnit = h.alias;
+    const bool other =
+        h.alias != p.alias || (current && current->owner && current->unitCode != restored.unitCode);
+    if (current && other && !o.otherUnit) {
+        *error = QStringLiteral(
+                     "Soubor %1 je záloha skladu %2 (kód %3), ne skladu %4. Obnovu jiného skladu "
+                     "přes existující sklad povolí volba --other-unit. Nic nebylo změněno.")
+                     .arg(file, h.alias, restored.unitCode, p.alias);
+        return false;
+    }
+    return true;
+}
+
 bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupHeader& h,
                    RestoreOptions& o, UserSeam& user, QString* error) {
     const QString target = sqliteFileFor(p.dataDir, p.alias);
@@ -516,6 +829,14 @@ bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupH
         return fail(QStringLiteral("Databáze v záloze je poškozená. Nic nebylo změněno.\n") +
                     detail);
     }
+    UnitFacts restored, current;
+    if (!sqliteFacts(temp, &restored, &detail) ||
+        (exists && !sqliteFacts(target, &current, &detail))) {
+        return fail(QStringLiteral("Databázi nelze přečíst, nic nebylo změněno.\n") + detail);
+    }
+    if (!acceptUnit(file, p, h, restored, exists ? &current : nullptr, o, &detail)) {
+        return fail(detail);
+    }
     if (exists) {
         if (!o.safetyBackupFolder.isEmpty()) {
             o.writtenSafetyBackup =
@@ -539,6 +860,50 @@ bool restoreSqlite(const ConnectionParams& p, const QString& file, const BackupH
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
+    if (!syncFolder(target, &detail)) {
+        *error = QStringLiteral("Obnovená databáze nemusí být uložena na disku: %1").arg(detail);
+        return false;
+    }
+    return true;
+}
+
+// The databases a killed restore of the unit left on the server: its half-loaded copy is dropped
+// (with the pg_restore still writing into it); the unit's previous database, renamed aside just
+// before the swap, takes the unit's name again when the unit is missing, and is dropped when
+// the swap was done. Called under the unit's restore lock.
+bool clearAbandonedRestores(PgConnection& m, const QString& alias, QString* error) {
+    QSqlQuery q;
+    if (!m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'zborn!_%' "
+                               "ESCAPE '!' ORDER BY datname"),
+                {}, &q, error)) {
+        return false;
+    }
+    const QRegularExpression mine(QStringLiteral("^zborn_(obnova|puvodni)_%1_[0-9]+$").arg(alias));
+    QStringList temps, previous;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const auto match = mine.match(name);
+        if (match.hasMatch()) {
+            (match.captured(1) == QLatin1String("obnova") ? temps : previous) << name;
+        }
+    }
+    q = QSqlQuery();
+    bool exists = false;
+    if (!postgresUnitExists(m, alias, &exists, error)) {
+        return false;
+    }
+    if (!exists && !previous.isEmpty() &&
+        !m.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                    .arg(quoted(previous.takeLast()), quoted(alias)),
+                {}, nullptr, error)) {
+        return false;
+    }
+    for (const QString& name : temps + previous) {
+        if (!m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)), {},
+                    nullptr, error)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -546,13 +911,30 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                      RestoreOptions& o, UserSeam& user, QString* error) {
     PgConnection m(p, QStringLiteral("postgres"));
     if (!m.ok()) {
-        *error = QStringLiteral("Databázový server %1:%2 není dostupný: %3")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(m.error());
+        *error = m.error() + QStringLiteral("\nNic nebylo změněno.");
         return false;
     }
     QString detail;
+    // One restore of a unit at a time; what a killed one left is cleared first.
+    {
+        QSqlQuery q;
+        if (!m.exec(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"),
+                    {QStringLiteral("zborn-obnova-") + p.alias}, &q, &detail) ||
+            !q.next() || !q.value(0).toBool()) {
+            *error = QStringLiteral(
+                         "Sklad %1 se právě obnovuje ze zálohy na jiné stanici. Nic "
+                         "nebylo změněno.")
+                         .arg(p.alias) +
+                     (detail.isEmpty() ? QString() : u'\n' + detail);
+            return false;
+        }
+    }
+    if (!clearAbandonedRestores(m, p.alias, &detail)) {
+        *error = QStringLiteral("Zbytky přerušené obnovy skladu %1 nelze odstranit: %2")
+                     .arg(p.alias, detail);
+        return false;
+    }
+    removeAbandoned(QDir::tempPath(), {QStringLiteral("zborn-obnova-*.data")});
     bool exists = false;
     if (!postgresUnitExists(m, p.alias, &exists, &detail)) {
         *error = detail;
@@ -586,14 +968,15 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
         *error = QStringLiteral("Dočasnou databázi nelze založit: %1").arg(detail);
         return false;
     }
-    QTemporaryFile payload;
-    if (!payload.open()) {
+    // A plain copy of the data: the owner's only, and known as abandoned by the next restore.
+    WorkFile payload(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("zborn-obnova-%1.data").arg(suffix)));
+    if (!payload.create(&detail)) {
         dropTemp();
-        *error = payload.errorString();
+        *error = detail;
         return false;
     }
-    payload.close();
-    if (!extractPayload(file, h, payload.fileName(), &detail)) {
+    if (!extractPayload(file, h, payload.path(), &detail)) {
         dropTemp();
         *error = QStringLiteral("Zálohu nelze rozbalit: %1").arg(detail);
         return false;
@@ -604,13 +987,27 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                 {QStringLiteral("--no-password"), QStringLiteral("--no-owner"),
                  QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                  QStringLiteral("--host"), p.host, QStringLiteral("--port"),
-                 QString::number(p.port), QStringLiteral("--dbname"), temp, payload.fileName()},
-                {}, 0, user, &detail);
+                 QString::number(p.port), QStringLiteral("--dbname"), temp, payload.path()},
+                {}, 0, p.connectTimeout, user, &detail);
     user.progressEnd();
     if (!loaded) {
         dropTemp();
         *error = QStringLiteral("Zálohu nelze načíst (pg_restore), nic nebylo změněno.\n") + detail;
         return false;
+    }
+    {
+        UnitFacts restored, current;
+        if (!postgresFacts(p, temp, &restored, &detail) ||
+            (exists && !postgresFacts(p, p.alias, &current, &detail))) {
+            dropTemp();
+            *error = QStringLiteral("Databázi nelze přečíst, nic nebylo změněno.\n") + detail;
+            return false;
+        }
+        if (!acceptUnit(file, p, h, restored, exists ? &current : nullptr, o, &detail)) {
+            dropTemp();
+            *error = detail;
+            return false;
+        }
     }
     if (exists) {
         if (!o.safetyBackupFolder.isEmpty()) {
@@ -626,6 +1023,13 @@ bool restorePostgres(const ConnectionParams& p, const QString& file, const Backu
                 return false;
             }
         }
+        // Server processes that serve no station (replication senders, workers) would hold the
+        // database too; they go with the data they serve.
+        QString ignored;
+        m.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                              "datname = ? AND backend_type <> 'client backend' AND pid <> "
+                              "pg_backend_pid()"),
+               {p.alias}, nullptr, &ignored);
         // A station that connected meanwhile makes the rename fail: the unit stays as it was.
         if (!m.exec(
                 QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(p.alias), quoted(old)),
@@ -682,25 +1086,30 @@ bool writeBackup(const ConnectionParams& params, const QString& outFile, UserSea
     h.engine = params.engine;
     h.alias = params.alias;
     h.created = QDateTime::currentDateTime();
-    QDir().mkpath(QFileInfo(outFile).absolutePath());
-    const QString payload = outFile + QStringLiteral(".data");
+    const QString folder = QFileInfo(outFile).absolutePath();
+    makePrivateFolder(folder);
+    // What a killed backup left here: its plain copy of the data and its unfinished file.
+    removeAbandoned(folder, {QStringLiteral("*.zbk.data"), QStringLiteral("*.zbk.part"),
+                             QFileInfo(outFile).fileName() + QStringLiteral(".data"),
+                             QFileInfo(outFile).fileName() + QStringLiteral(".part")});
+    // Created and held here, then filled by SQLite or pg_dump.
+    WorkFile payload(outFile + QStringLiteral(".data"));
     QString detail;
-    bool ok;
-    if (params.engine == Engine::Sqlite) {
+    bool ok = payload.create(&detail);
+    if (ok && params.engine == Engine::Sqlite) {
         const QString source = sqliteFileFor(params.dataDir, params.alias);
         if (!QFileInfo::exists(source)) {
             *error =
                 QStringLiteral("Databáze skladu %1 neexistuje (%2).").arg(params.alias, source);
             return false;
         }
-        ok = sqliteSnapshot(source, payload, user, &h.version, &detail);
-    } else {
-        ok = postgresDump(params, payload, user, &h.version, &detail);
+        ok = sqliteSnapshot(source, payload.path(), user, &h.version, &detail);
+    } else if (ok) {
+        ok = postgresDump(params, payload.path(), user, &h.version, &detail);
     }
     if (ok) {
-        ok = writeContainer(payload, h, outFile, &detail);
+        ok = writeContainer(payload.path(), h, outFile, &detail);
     }
-    QFile::remove(payload);
     if (!ok) {
         *error =
             QStringLiteral("Zálohu skladu %1 se nepodařilo zapsat:\n%2").arg(params.alias, detail);
@@ -739,6 +1148,7 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
     }
     BackupHeader r;
     r.format = 0;
+    QSet<QString> seen;
     for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
@@ -746,12 +1156,16 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
         }
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
+        if (seen.contains(key)) {
+            r.format = -1;  // a key twice: not written by this program
+        }
+        seen.insert(key);
         if (key == QLatin1String("format")) {
-            r.format = value.toInt();
+            r.format = r.format < 0 ? -1 : value.toInt();
         } else if (key == QLatin1String("engine")) {
             r.engine = value == QLatin1String("postgres") ? Engine::Postgres : Engine::Sqlite;
             if (value != QLatin1String("postgres") && value != QLatin1String("sqlite")) {
-                r.format = 0;
+                r.format = -1;
             }
         } else if (key == QLatin1String("version")) {
             r.version = value;
@@ -765,14 +1179,25 @@ bool readBackupHeader(const QString& file, BackupHeader* h, QString* error) {
             r.sha256 = value;
         }
     }
-    if (r.format != 1 || r.version.isEmpty() || r.sha256.size() != 64) {
+    // Format 1 summed the payload only; from format 2 on the sum also covers every header line
+    // before it, which must then end the header.
+    QByteArray covered;
+    if (r.format == 2) {
+        const qsizetype at = text.lastIndexOf("\nsha256=");
+        if (at < 0 || text.mid(at + 1) != sumLine(r.sha256)) {
+            *error = damaged;
+            return false;
+        }
+        covered = text.left(at + 1);
+    }
+    if ((r.format != 1 && r.format != 2) || r.version.isEmpty() || r.sha256.size() != 64) {
         *error = notBackup;
         return false;
     }
     r.payloadOffset = kMark.size() + 4 + headerLength;
     QString sum;
     if (f.size() != r.payloadOffset + r.payloadLength ||
-        !hashFile(f, r.payloadOffset, r.payloadLength, &sum) || sum != r.sha256) {
+        !hashFile(f, covered, r.payloadOffset, r.payloadLength, &sum) || sum != r.sha256) {
         *error = damaged;
         return false;
     }
@@ -828,7 +1253,8 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail) {
     if (!m.ok() ||
         !m.exec(QStringLiteral("SELECT COALESCE(application_name, ''), "
                                "COALESCE(host(client_addr), 'místně') FROM pg_stat_activity "
-                               "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                               "WHERE datname = ? AND backend_type = 'client backend' AND pid "
+                               "<> pg_backend_pid()"),
                 {params.alias}, &q, &error)) {
         *detail = m.ok() ? error : m.error();
         return true;
@@ -842,7 +1268,7 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail) {
 }
 
 QString backupFileName(const QString& folder, const QString& alias, const QDateTime& when) {
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     const QString stem = alias + u'_' + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     QString name = QDir(folder).filePath(stem + QStringLiteral(".zbk"));
     // Two backups within one second keep both files.
@@ -854,6 +1280,8 @@ QString backupFileName(const QString& folder, const QString& alias, const QDateT
 
 QStringList pruneBackups(const QString& folder, const QString& alias, int keep) {
     QDir dir(folder);
+    removeAbandoned(folder,
+                    {alias + QStringLiteral("_*.zbk.data"), alias + QStringLiteral("_*.zbk.part")});
     // The names sort by their date and time.
     QStringList files = dir.entryList({alias + QStringLiteral("_*.zbk")}, QDir::Files, QDir::Name);
     QStringList removed;

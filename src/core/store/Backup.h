@@ -1,7 +1,8 @@
 #pragma once
 // Backup and restore of one unit database while stations keep working: SQLite through its online
 // backup of a consistent snapshot, PostgreSQL through pg_dump's custom format. A backup file is a
-// small header (engine, database version, payload length and SHA-256) followed by the payload.
+// small header (engine, database version, unit, time, payload length and a SHA-256 over the header
+// and the payload) followed by the payload. Format 1 (checksum of the payload only) is still read.
 
 #include <QDateTime>
 #include <QString>
@@ -15,7 +16,7 @@ class TData;
 class UserSeam;
 
 struct BackupHeader {
-    int format = 1;
+    int format = 2;
     Engine engine = Engine::Sqlite;
     QString version;  // VLA_VER of the unit when the backup was taken
     QString alias;
@@ -40,8 +41,10 @@ int compareDatabaseVersions(const QString& a, const QString& b);
 struct RestoreOptions {
     bool replace = false;         // over an existing unit
     QString requiredVersion;      // the program's database version: newer backups are refused
+    bool otherUnit = false;       // a backup of another unit may replace this one
     QString safetyBackupFolder;   // with `replace`: where the fresh backup of the unit goes
     QString writtenSafetyBackup;  // out: the file of that backup
+    QString restoredUnit;         // out: the unit the backup was taken of
 };
 
 // Restores the unit `params` from `file`: into a temporary file or database first, then swapped

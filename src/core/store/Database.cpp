@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/socket.h>
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -21,13 +24,23 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "core/schema/Schema.h"
 
 namespace zborn {
 
 bool registerCzechCollation(sqlite3* h);
+
+namespace {
+// Seconds the program waits for an answer beyond the server's own statement_timeout, which ends
+// a long statement cleanly when the server still works.
+constexpr int kWatchGrace = 2;
+}  // namespace
 
 namespace {
 
@@ -183,6 +196,100 @@ bool isValidUnitName(const QString& name) {
     return re.match(name).hasMatch();
 }
 
+// Bounds a statement's wait for the server from this side: a server that stopped (or whose
+// machine froze) never sends the cancel its own statement_timeout would; TCP keeps the
+// connection up because the server's kernel still answers. When the bound passes, the socket is
+// shut down and the driver's blocked wait ends with an error.
+class ServerWatch {
+public:
+    ServerWatch(int socket, int seconds)
+        : socket_(socket), wait_(seconds), thread_([this] { run(); }) {}
+    ~ServerWatch() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void arm() {
+        std::lock_guard<std::mutex> l(m_);
+        deadline_ = std::chrono::steady_clock::now() + wait_;
+        armed_ = true;
+        cv_.notify_all();
+    }
+    // True once the bound has passed on this connection: it is of no use any more.
+    bool disarm() {
+        std::lock_guard<std::mutex> l(m_);
+        armed_ = false;
+        return fired_;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> l(m_);
+        while (!quit_) {
+            if (!armed_) {
+                cv_.wait(l);
+            } else if (std::chrono::steady_clock::now() >= deadline_) {
+                ::shutdown(socket_, SHUT_RDWR);
+                fired_ = true;
+                armed_ = false;
+            } else {
+                cv_.wait_until(l, deadline_);
+            }
+        }
+    }
+
+    int socket_;
+    std::chrono::seconds wait_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool armed_ = false;
+    bool fired_ = false;
+    bool quit_ = false;
+    std::thread thread_;  // last: started when the rest is ready
+};
+
+namespace {
+
+// Armed for one statement; `silent` tells whether the server let it wait beyond the bound.
+class Watched {
+public:
+    explicit Watched(ServerWatch* w) : w_(w) {
+        if (w_) {
+            w_->arm();
+        }
+    }
+    ~Watched() { silent(); }
+    bool silent() { return w_ && w_->disarm(); }
+
+private:
+    ServerWatch* w_;
+};
+
+}  // namespace
+
+void Database::serverSilent(const char* op) {
+    const bool pending = inTransaction_;
+    inTransaction_ = false;
+    QString text = QStringLiteral(
+                       "Aplikační server %1@%2 (port %3) neodpověděl do %4 s; spojení se serverem "
+                       "bylo ukončeno.")
+                       .arg(params_.serverName, params_.host)
+                       .arg(params_.port)
+                       .arg(params_.statementTimeout + kWatchGrace);
+    if (pending && qstrcmp(op, "commit") == 0) {
+        text += QStringLiteral(
+            "\nNelze zjistit, zda server rozpracovanou změnu zapsal: zapíše ji celou, nebo vůbec. "
+            "Ověřte ji po obnovení spojení.");
+    } else if (pending) {
+        text += QStringLiteral("\nRozpracovaná změna nebyla zapsána.");
+    }
+    throw StoreError(QString::fromLatin1(op), text);
+}
+
 Database::Database()
     : connectionName_(QStringLiteral("zborn-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
@@ -211,8 +318,24 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
                 OpenFailure::NoDatabase,
                 QStringLiteral("Databáze skladu %1 neexistuje (%2).").arg(params.alias, file));
         }
+        if (create) {
+            // The unit holds the whole business and the users' password hashes: the owner's only.
+            if (!QFileInfo::exists(params.dataDir)) {
+                QDir().mkpath(params.dataDir);
+                ::chmod(QFile::encodeName(params.dataDir).constData(), 0700);
+            }
+            const int fd =
+                ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                return fail(
+                    OpenFailure::NoDatabase,
+                    QStringLiteral("Databázi skladu %1 nelze založit (%2): %3")
+                        .arg(params.alias, file, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            ::close(fd);
+        }
         stationLock_ = ::open(QFile::encodeName(sqliteLockFileFor(params.dataDir, params.alias)),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (stationLock_ < 0 || ::flock(stationLock_, LOCK_SH | LOCK_NB) != 0) {
             return fail(OpenFailure::NoDatabase,
                         QStringLiteral("Databáze skladu %1 se právě obnovuje ze zálohy nebo je "
@@ -248,9 +371,17 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
         return fail(OpenFailure::NoDriver, QStringLiteral("Chybí ovladač databáze PostgreSQL."));
     }
     // Credentials come only from libpq's own sources (PGUSER, PGPASSWORD, ~/.pgpass, services).
-    const QString options = QStringLiteral("application_name=%1;connect_timeout=%2")
-                                .arg(quoteConnValue(params.applicationName))
-                                .arg(std::max(2, params.connectTimeout));
+    QString options = QStringLiteral("application_name=%1;connect_timeout=%2")
+                          .arg(quoteConnValue(params.applicationName))
+                          .arg(std::max(2, params.connectTimeout));
+    if (params.keepAlive > 0) {
+        // A server whose machine or network is gone is noticed even while nothing is asked.
+        options += QStringLiteral(
+                       ";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                       "keepalives_count=3")
+                       .arg(params.keepAlive)
+                       .arg(std::max(1, params.keepAlive / 3));
+    }
     db_.setHostName(params.host);
     db_.setPort(params.port);
     db_.setDatabaseName(params.alias);
@@ -287,19 +418,34 @@ OpenFailure Database::open(const ConnectionParams& params, QString* detail, bool
     q.exec(QStringLiteral("SET client_min_messages = warning"));
     // A station waiting for another's lock waits, but not for ever.
     q.exec(QStringLiteral("SET lock_timeout = '30s'"));
+    if (params.statementTimeout > 0) {
+        q.exec(QStringLiteral("SET statement_timeout = %1").arg(params.statementTimeout * 1000));
+        const QVariant handle = db_.driver()->handle();
+        // The driver names libpq's connection by its struct.
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+            qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+            PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+            if (conn && PQsocket(conn) >= 0) {
+                watch_ = std::make_unique<ServerWatch>(PQsocket(conn),
+                                                       params.statementTimeout + kWatchGrace);
+            }
+        }
+    }
     return OpenFailure::None;
 }
 
 void Database::close() {
+    const bool silent = watch_ && watch_->disarm();
     if (db_.isValid()) {
         cache_.clear();
         cachedCount_ = 0;
         routines_.clear();
-        if (inTransaction_) {
+        if (inTransaction_ && !silent) {
             QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         }
         db_.close();
     }
+    watch_.reset();
     inTransaction_ = false;
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName_)) {
@@ -341,7 +487,11 @@ std::shared_ptr<CachedStatement> Database::runDirect(const QString& sqlText, con
     // Statements without values (transaction control, DDL, locks) run as they are, in one trip.
     auto s = std::make_shared<CachedStatement>(QSqlQuery(db_));
     s->q.setForwardOnly(true);
+    Watched watched(watch_.get());
     if (!s->q.exec(names_.expand(sqlText))) {
+        if (watched.silent()) {
+            serverSilent(op);
+        }
         throw StoreError(QString::fromLatin1(op), driverText(s->q.lastError()));
     }
     s->lent = true;
@@ -377,7 +527,11 @@ std::shared_ptr<CachedStatement> Database::runCached(const QString& sqlText,
         }
         QSqlQuery q(db_);
         q.setForwardOnly(true);
+        Watched watched(watch_.get());
         if (!q.prepare(expanded)) {
+            if (watched.silent()) {
+                serverSilent(op);
+            }
             throw StoreError(QString::fromLatin1(op), driverText(q.lastError()));
         }
         s = std::make_shared<CachedStatement>(std::move(q));
@@ -387,9 +541,13 @@ std::shared_ptr<CachedStatement> Database::runCached(const QString& sqlText,
     for (int i = 0; i < binds.size(); ++i) {
         s->q.bindValue(i, binds[i]);
     }
+    Watched watched(watch_.get());
     if (!s->q.exec()) {
         const QString text = driverText(s->q.lastError());
         s->q.finish();
+        if (watched.silent()) {
+            serverSilent(op);
+        }
         throw StoreError(QString::fromLatin1(op), text);
     }
     s->lent = true;

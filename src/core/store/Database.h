@@ -22,6 +22,8 @@ struct sqlite3;
 
 namespace zborn {
 
+class ServerWatch;
+
 enum class Engine { Sqlite, Postgres };
 
 struct ConnectionParams {
@@ -31,7 +33,9 @@ struct ConnectionParams {
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;
     QString applicationName = QStringLiteral("USER");
-    int connectTimeout = 10;                     // seconds a PostgreSQL connection may take
+    int connectTimeout = 10;     // seconds a PostgreSQL connection may take
+    int statementTimeout = 120;  // seconds a statement may wait for the server (0: no bound)
+    int keepAlive = 30;          // seconds of silence before TCP probes the server (0: never)
     QString serverName = QStringLiteral("ACC");  // the server's name in messages
 };
 
@@ -183,6 +187,10 @@ private:
     // SQLite: a shared lock on the unit's lock file while open, so that a restore can tell that
     // a station is connected.
     int stationLock_ = -1;
+    // PostgreSQL: ends a statement's wait for a server that stopped answering.
+    std::unique_ptr<ServerWatch> watch_;
+    // The statement failed because the server did not answer in time: the connection is gone.
+    [[noreturn]] void serverSilent(const char* op);
 };
 
 // Rolls back unless committed.

@@ -209,7 +209,6 @@ bool createUnitDatabase(const ConnectionParams& params, const UnitCreateOptions&
                          .arg(params.alias, file);
             return false;
         }
-        QDir().mkpath(params.dataDir);
     } else {
         if (!preparePostgresDatabase(params, &createdHere, error)) {
             return false;
