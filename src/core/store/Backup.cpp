@@ -1248,20 +1248,31 @@ bool otherStationsConnected(const ConnectionParams& params, QString* detail) {
         return false;
     }
     PgConnection m(params, QStringLiteral("postgres"));
-    QSqlQuery q;
-    QString error;
-    if (!m.ok() ||
-        !m.exec(QStringLiteral("SELECT COALESCE(application_name, ''), "
-                               "COALESCE(host(client_addr), 'místně') FROM pg_stat_activity "
-                               "WHERE datname = ? AND backend_type = 'client backend' AND pid "
-                               "<> pg_backend_pid()"),
-                {params.alias}, &q, &error)) {
-        *detail = m.ok() ? error : m.error();
-        return true;
-    }
+    // A station that has just closed its connection is still listed until its server process
+    // has ended (a few milliseconds): only one still listed after a second counts.
     QStringList who;
-    while (q.next()) {
-        who << q.value(0).toString() + QStringLiteral(" na ") + q.value(1).toString();
+    for (int look = 0; look < 10; ++look) {
+        if (look > 0) {
+            QThread::msleep(100);
+        }
+        QSqlQuery q;
+        QString error;
+        if (!m.ok() ||
+            !m.exec(QStringLiteral("SELECT COALESCE(application_name, ''), "
+                                   "COALESCE(host(client_addr), 'místně') FROM pg_stat_activity "
+                                   "WHERE datname = ? AND backend_type = 'client backend' AND "
+                                   "pid <> pg_backend_pid()"),
+                    {params.alias}, &q, &error)) {
+            *detail = m.ok() ? error : m.error();
+            return true;
+        }
+        who.clear();
+        while (q.next()) {
+            who << q.value(0).toString() + QStringLiteral(" na ") + q.value(1).toString();
+        }
+        if (who.isEmpty()) {
+            break;
+        }
     }
     *detail = who.join(QStringLiteral(", "));
     return !who.isEmpty();
