@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/format/BidiControls.h"
 #include "core/schema/Schema.h"
 
 namespace zborn {
@@ -17,10 +18,6 @@ QString formatNumber(double value, const char* display);
 QString fixedNumber(double value, int decimals, int width = 0);
 // A stored value of the field as a grid or a read-only label shows it.
 QString formatValue(const FieldDef& field, const QVariant& value);
-// The text without bidirectional control characters (embeddings, overrides, isolates and the
-// marks), which could make a name show or print reordered: names from files and typed text are
-// stored without them, and grids and prints show none.
-QString withoutBidiControls(const QString& text);
 // A typed number with a decimal comma or point; false when it is not a number.
 bool parseNumber(const QString& text, double* value);
 
