@@ -18,26 +18,33 @@ namespace {
 
 struct AdminRun {
     int exitCode = -1;
-    QString err;
+    QString err;  // standard error
+    QString out;  // standard output, then standard error
 };
 
-AdminRun admin(const QString& home, const QStringList& args, const QByteArray& input) {
+// zborn-admin run on HOME with ARGS, INPUT on its standard input.
+AdminRun runAdmin(const QString& home, const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZBORN_HOME"), home);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZBORN_ADMIN), QStringList{QStringLiteral("create")} + args);
+    p.start(QStringLiteral(ZBORN_ADMIN), args);
     if (!p.waitForStarted(10000)) {
         return {};
     }
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished(5000);
         return {};
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    return {p.exitCode(), err, QString::fromUtf8(p.readAllStandardOutput()) + err};
+}
+
+AdminRun admin(const QString& home, const QStringList& args, const QByteArray& input) {
+    return runAdmin(home, QStringList{QStringLiteral("create")} + args, input);
 }
 
 }  // namespace
@@ -78,34 +85,6 @@ TEST(AdminCreate, PasswordOnlyFromStandardInput) {
     EXPECT_FALSE(hash.contains(QStringLiteral("TAJN")));
 }
 
-namespace {
-
-struct AdminOutput {
-    int exitCode = -1;
-    QString out;
-};
-
-AdminOutput runAdmin(const QString& home, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZBORN_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZBORN_ADMIN), args);
-    if (!p.waitForStarted(10000)) {
-        return {};
-    }
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
-}  // namespace
-
 // Making the demo year posts through the program's own operations, which lock cards while they
 // post: none of those locks is left behind. The check names a lock nobody holds any more.
 TEST(AdminCreate, DemoLeavesNoRecordLockAndTheCheckNamesOrphanedOnes) {
@@ -115,7 +94,7 @@ TEST(AdminCreate, DemoLeavesNoRecordLockAndTheCheckNamesOrphanedOnes) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Prodejna]\nProdejna=0001\nAliasName=0001\n");
     ini.close();
-    AdminOutput r =
+    AdminRun r =
         runAdmin(home.path(),
                  {QStringLiteral("create"), QStringLiteral("--alias"), QStringLiteral("0001"),
                   QStringLiteral("--demo"), QStringLiteral("--password-stdin")},
