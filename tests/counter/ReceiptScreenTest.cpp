@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "../ui/UiSupport.h"
 #include "counter/CashCount.h"
@@ -23,6 +24,32 @@ protected:
         for (QChar c : digits) {
             QTest::keyClick(w, Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
         }
+    }
+    // Payment form "1" (cash) typed into the receipt; the change dialog takes PAID, after
+    // INSPECT has looked at it, and is closed by Esc.
+    void payCash(TDokladUctenka& screen, const QString& paid,
+                 const std::function<void(TZaplacenoForm*)>& inspect = {}) {
+        whenModal(
+            [&](QWidget* w) {
+                auto* change = qobject_cast<TZaplacenoForm*>(w);
+                ASSERT_TRUE(change);
+                ASSERT_TRUE(reactivate(change));
+                if (inspect) {
+                    inspect(change);
+                }
+                change->paidField()->setFocus();
+                QTest::keyClicks(change->paidField(), paid);
+                QTest::keyClick(change->paidField(), Qt::Key_Return);
+                if (inspect) {
+                    inspect(change);
+                }
+                QTest::keyClick(change, Qt::Key_Escape);
+            },
+            [&] {
+                screen.paymentField()->selectAll();
+                QTest::keyClicks(screen.paymentField(), QStringLiteral("1"));
+                QTest::keyClick(screen.paymentField(), Qt::Key_Return);
+            });
     }
 };
 
@@ -74,24 +101,16 @@ TEST_P(ReceiptScreen, QuickEntryByKeysAndScannerThenPaymentAndClosing) {
     // cash opens the change dialog: 100 handed over, 2,50 back.
     QTest::keyClick(grid, Qt::Key_Return);
     ASSERT_EQ(screen.focusWidget(), screen.paymentField());
-    whenModal(
-        [&](QWidget* w) {
-            auto* change = qobject_cast<TZaplacenoForm*>(w);
-            ASSERT_TRUE(change);
-            ASSERT_TRUE(reactivate(change));
+    bool handedOver = false;
+    payCash(screen, QStringLiteral("100"), [&](TZaplacenoForm* change) {
+        if (!handedOver) {
             EXPECT_EQ(change->findChild<QLabel*>(QStringLiteral("toPay"))->text(),
                       QStringLiteral("97,50"));
-            change->paidField()->setFocus();
-            QTest::keyClicks(change->paidField(), QStringLiteral("100"));
-            QTest::keyClick(change->paidField(), Qt::Key_Return);
+        } else {
             EXPECT_EQ(change->changeLabel()->text(), QStringLiteral("    2,50"));
-            QTest::keyClick(change, Qt::Key_Escape);
-        },
-        [&] {
-            screen.paymentField()->selectAll();
-            QTest::keyClicks(screen.paymentField(), QStringLiteral("1"));
-            QTest::keyClick(screen.paymentField(), Qt::Key_Return);
-        });
+        }
+        handedOver = true;
+    });
     ASSERT_TRUE(reactivate(&screen));
     EXPECT_EQ(num(QStringLiteral("SELECT HLA_VLO FROM {UCE} WHERE HLA_DO1 = ?"),
                   {screen.header().HLA_DO1}),
@@ -148,21 +167,7 @@ TEST_P(ReceiptScreen, NextScanSellsAfterTheChangeDialogAndThePriceList) {
 
     QTest::keyClick(screen.grid(), Qt::Key_Return);
     ASSERT_EQ(screen.focusWidget(), screen.paymentField());
-    whenModal(
-        [&](QWidget* w) {
-            auto* change = qobject_cast<TZaplacenoForm*>(w);
-            ASSERT_TRUE(change);
-            ASSERT_TRUE(reactivate(change));
-            change->paidField()->setFocus();
-            QTest::keyClicks(change->paidField(), QStringLiteral("50"));
-            QTest::keyClick(change->paidField(), Qt::Key_Return);
-            QTest::keyClick(change, Qt::Key_Escape);
-        },
-        [&] {
-            screen.paymentField()->selectAll();
-            QTest::keyClicks(screen.paymentField(), QStringLiteral("1"));
-            QTest::keyClick(screen.paymentField(), Qt::Key_Return);
-        });
+    payCash(screen, QStringLiteral("50"));
     ASSERT_TRUE(reactivate(&screen));
     EXPECT_EQ(screen.focusWidget(), screen.grid());
     scan(QStringLiteral("100002"));
