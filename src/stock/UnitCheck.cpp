@@ -178,23 +178,19 @@ void headerTotals(TData& d, UnitCheckResult& r) {
 // Figures must be finite: an infinity passes every sum and comparison of the other checks unseen
 // (NaN is no figure a column keeps at all).
 void finiteFigures(TData& d, UnitCheckResult& r) {
-    static const struct {
+    struct Table {
         const char* table;
-        const char* key;  // what names a record
-    } tables[] = {{"Den", "DEN_DOK || ' ' || DEN_KAV || '/' || DEN_IND"},
-                  {"SKL", "SKL_KAV || '/' || SKL_IND"},
-                  {"SOR", "SOR_KAV"},
-                  {"FAK", "HLA_DO1"},
-                  {"DOB", "HLA_DO1"},
-                  {"UCE", "HLA_DO1"},
-                  {"PRD", "HLA_DO1"},
-                  {"PRI", "HLA_DO1"},
-                  {"VYD", "HLA_DO1"},
-                  {"VRD", "HLA_DO1"},
-                  {"VCT", "HLA_DO1"},
-                  {"PRF", "HLA_DO1"},
-                  {"OBJ", "HLA_DO1"}};
-    for (const auto& t : tables) {
+        QString key;  // what names a record
+    };
+    std::vector<Table> tables{
+        {"Den", QStringLiteral("DEN_DOK || ' ' || DEN_KAV || '/' || DEN_IND")},
+        {"SKL", QStringLiteral("SKL_KAV || '/' || SKL_IND")},
+        {"SOR", QStringLiteral("SOR_KAV")}};
+    // Every kind's header table, named by its number.
+    for (const DocumentKind& kind : documentKinds()) {
+        tables.push_back({kind.table, QLatin1String(kind.numberField)});
+    }
+    for (const Table& t : tables) {
         QStringList fields, beyond;
         for (const FieldDef& f : schema::get(QString::fromLatin1(t.table)).fields) {
             if (f.type == FieldType::Float && !f.isCalculated()) {
@@ -202,9 +198,12 @@ void finiteFigures(TData& d, UnitCheckResult& r) {
                 beyond << QStringLiteral("ABS(%1) > 1e308").arg(f.qname());
             }
         }
+        if (fields.isEmpty()) {
+            continue;
+        }
         const auto rows =
             d.db.select(QStringLiteral("SELECT %1 AS RECORD_KEY, %2 FROM {%3} WHERE %4")
-                            .arg(QLatin1String(t.key), fields.join(u','), QLatin1String(t.table),
+                            .arg(t.key, fields.join(u','), QLatin1String(t.table),
                                  beyond.join(QStringLiteral(" OR "))));
         for (const Record& row : rows) {
             for (const QString& f : fields) {
@@ -218,7 +217,7 @@ void finiteFigures(TData& d, UnitCheckResult& r) {
         }
     }
     r.notes << QStringLiteral("Konečná čísla: deník, zásoby, karty a hlavičky %1 tabulek.")
-                   .arg(std::size(tables) - 3);
+                   .arg(tables.size() - 3);
 }
 
 void numberSeries(TData& d, UnitCheckResult& r) {
